@@ -1,0 +1,80 @@
+#include "platform/bitmap.h"
+
+#include <cstring>
+
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include "platform/errors.h"
+
+Bitmap::Bitmap(int width, int height) { SetSize(width, height); }
+
+void Bitmap::SetSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        image_ = QImage();
+        return;
+    }
+    if (!image_.isNull() && image_.width() == width && image_.height() == height) return;
+    QImage image(width, height, QImage::Format_RGBA8888);
+    if (image.isNull()) throw VortelError("Not enough memory for a picture of " + std::to_string(width) + " x " +
+                                          std::to_string(height) + " pixels.");
+    image.fill(0);
+    image_ = std::move(image);
+}
+
+void Bitmap::Clear(TAlphaColor color) {
+    if (IsEmpty()) return;
+    const uint8_t px[4] = {uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color), uint8_t(color >> 24)};
+    uint32_t word;
+    std::memcpy(&word, px, 4);
+    for (int y = 0; y < Height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image_.scanLine(y));
+        std::fill(row, row + Width(), word);
+    }
+}
+
+uint8_t* Bitmap::Bits() { return image_.isNull() ? nullptr : image_.bits(); }
+
+uint8_t* Bitmap::ScanLine(int y) { return image_.scanLine(y); }
+
+TAlphaColor Bitmap::Pixel(int x, int y) const {
+    const uint8_t* p = image_.constScanLine(y) + 4 * x;
+    return (TAlphaColor(p[3]) << 24) | (TAlphaColor(p[0]) << 16) | (TAlphaColor(p[1]) << 8) | p[2];
+}
+
+void Bitmap::SetPixel(int x, int y, TAlphaColor c) {
+    uint8_t* p = image_.scanLine(y) + 4 * x;
+    p[0] = uint8_t(c >> 16);
+    p[1] = uint8_t(c >> 8);
+    p[2] = uint8_t(c);
+    p[3] = uint8_t(c >> 24);
+}
+
+void Bitmap::SetImage(const QImage& image) {
+    if (image.isNull()) {
+        image_ = QImage();
+        return;
+    }
+    image_ = image.format() == QImage::Format_RGBA8888 ? image : image.convertToFormat(QImage::Format_RGBA8888);
+}
+
+bool Bitmap::LoadWithPlatformCodec(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)) return false;
+    QImage image = reader.read();
+    if (image.isNull() || image.width() > kMaxPictureSide || image.height() > kMaxPictureSide) return false;
+    SetImage(image);
+    return true;
+}
+
+void Bitmap::SaveAsPng(const QString& path) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw VortelError("Cannot create file \"" + path.toStdString() + "\". " + file.errorString().toStdString());
+    QImageWriter writer(&file, "png");
+    if (!writer.write(image_) || !file.commit())
+        throw VortelError("Cannot write file \"" + path.toStdString() + "\". " + file.errorString().toStdString());
+}

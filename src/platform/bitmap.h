@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QImage>
+#include <QString>
+
+// A colour value: alpha in the top byte, then red, green, blue.
+using TAlphaColor = uint32_t;
+
+// The program's picture: 4 bytes a pixel in memory order red, green, blue, alpha (not
+// premultiplied), row 0 at the top. Pixel x of row y is the 4-byte slot y * (Pitch() / 4) + x.
+class Bitmap {
+public:
+    Bitmap() = default;
+    Bitmap(int width, int height);
+
+    int Width() const { return image_.width(); }
+    int Height() const { return image_.height(); }
+    bool IsEmpty() const { return image_.isNull() || image_.width() == 0 || image_.height() == 0; }
+
+    // A new size gives a picture filled with 0; setting the size it already has keeps the pixels.
+    // Sizes of 0 (or less) give an empty picture.
+    void SetSize(int width, int height);
+    // Fill every pixel with a colour value (AARRGGBB).
+    void Clear(TAlphaColor color);
+    // Copy another picture, size and pixels.
+    void Assign(const Bitmap& other) { image_ = other.image_; }
+
+    // Direct pixel access ("mapped" data). Pitch is the number of bytes per row.
+    uint8_t* Bits();
+    const uint8_t* Bits() const { return image_.constBits(); }
+    uint8_t* ScanLine(int y);
+    const uint8_t* ScanLine(int y) const { return image_.constScanLine(y); }
+    int Pitch() const { return static_cast<int>(image_.bytesPerLine()); }
+
+    TAlphaColor Pixel(int x, int y) const;
+    void SetPixel(int x, int y, TAlphaColor color);
+
+    // Reading and writing with the platform's codecs (PNG, JPEG, BMP). Load returns false when the
+    // file cannot be read as a picture and leaves this picture unchanged.
+    bool LoadWithPlatformCodec(const QString& path);
+    // Writes a PNG through a temporary file; throws VortelError when it cannot be written.
+    void SaveAsPng(const QString& path) const;
+
+    // The underlying image, always Format_RGBA8888 (or null when empty).
+    const QImage& Image() const { return image_; }
+    QImage& Image() { return image_; }
+    // Take over any image, converted to the picture format.
+    void SetImage(const QImage& image);
+
+private:
+    QImage image_;
+};
+
+// Largest side the program accepts for any picture it reads or makes.
+inline constexpr int kMaxPictureSide = 16384;

@@ -1,0 +1,74 @@
+#include "platform/textfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include "platform/errors.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, const QString& path, const QString& reason) {
+    throw VortelError(std::string(what) + " \"" + path.toStdString() + "\". " + reason.toStdString());
+}
+
+}  // namespace
+
+QStringList SplitTextLines(const QByteArray& bytes) {
+    QStringConverter::Encoding encoding = QStringConverter::Utf8;
+    qsizetype skip = 0;
+    if (auto detected = QStringConverter::encodingForData(bytes)) {
+        encoding = *detected;
+        // encodingForData only answers when it found a byte-order mark (or UTF-16/32 evidence).
+        static const QByteArray utf8Bom("\xEF\xBB\xBF", 3);
+        if (encoding == QStringConverter::Utf8) skip = bytes.startsWith(utf8Bom) ? 3 : 0;
+    }
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QString text = decoder(QByteArrayView(bytes).sliced(skip));
+    if (!text.isEmpty() && text.front() == QChar(0xFEFF)) text.remove(0, 1);
+
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.append(text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n) lines.append(text.mid(start));
+    return lines;
+}
+
+QStringList LoadLines(const QString& path) { return SplitTextLines(ReadFileBytes(path)); }
+
+void SaveLines(const QString& path, const QStringList& lines) {
+    QByteArray bytes("\xEF\xBB\xBF", 3);
+    for (const QString& line : lines) {
+        bytes += line.toUtf8();
+        bytes += '\n';
+    }
+    SaveBytes(path, bytes);
+}
+
+QByteArray ReadFileBytes(const QString& path, qint64 maxBytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) Fail("Cannot open file", path, file.errorString());
+    if (file.size() > maxBytes) Fail("Cannot read file", path, QStringLiteral("The file is too large."));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) Fail("Cannot read file", path, file.errorString());
+    return bytes;
+}
+
+void SaveBytes(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) Fail("Cannot create file", path, file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        Fail("Cannot write file", path, reason);
+    }
+    if (!file.commit()) Fail("Cannot write file", path, file.errorString());
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Text files as line lists. Reading detects a byte-order mark (UTF-8, UTF-16 LE/BE, UTF-32 LE/BE;
+// UTF-8 otherwise) and splits at CR LF, LF or a lone CR; a final line break gives no empty last
+// line. Throws VortelError when the file cannot be opened or read.
+QStringList LoadLines(const QString& path);
+// Decode bytes as LoadLines does.
+QStringList SplitTextLines(const QByteArray& bytes);
+
+// Writes UTF-8 with a byte-order mark and a line feed after every line, the last included, through
+// a temporary file that replaces the target only once complete. Throws VortelError on failure; an
+// earlier file of that name is then left intact.
+void SaveLines(const QString& path, const QStringList& lines);
+
+// Whole binary files. ReadFileBytes refuses files larger than maxBytes; both throw VortelError.
+QByteArray ReadFileBytes(const QString& path, qint64 maxBytes = qint64(1) << 31);
+void SaveBytes(const QString& path, const QByteArray& bytes);
