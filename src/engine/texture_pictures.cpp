@@ -1,0 +1,5 @@
+#include "engine/texture_pictures.h"
+
+Bitmap TxBaseBmp;
+Bitmap TxBmp;
+Bitmap TxCtrlPBmp;
