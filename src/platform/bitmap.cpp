@@ -72,7 +72,7 @@ bool Bitmap::LoadWithPlatformCodec(const QString& path) {
 
 void Bitmap::SaveAsPng(const QString& path) const {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))  // a buffered short write is lost on commit
         throw VortelError("Cannot create file \"" + path.toStdString() + "\". " + file.errorString().toStdString());
     QImageWriter writer(&file, "png");
     if (!writer.write(image_) || !file.commit())

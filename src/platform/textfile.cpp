@@ -64,7 +64,8 @@ QByteArray ReadFileBytes(const QString& path, qint64 maxBytes) {
 
 void SaveBytes(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) Fail("Cannot create file", path, file.errorString());
+    // Unbuffered: a buffered short write (disk full) is lost on commit and the cut file would replace the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) Fail("Cannot create file", path, file.errorString());
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "platform/bitmap.h"
+#include "platform/errors.h"
+#include "platform/textfile.h"
+
+namespace {
+
+// Files grow to at most `bytes` while it lives: a disk that fills up.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old_;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, handler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*handler_)(int) = nullptr;
+};
+
+}  // namespace
+
+TEST(ShortWrite, IsAnErrorAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString text = dir.filePath("a.txt"), png = dir.filePath("a.png");
+    SaveBytes(text, "old");
+    SaveBytes(png, "old");
+    Bitmap picture(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) picture.SetPixel(x, y, 0xFF000000u | uint32_t(x * 977 + y * 131071));
+    {
+        FileSizeLimit limit(64);
+        EXPECT_THROW(SaveBytes(text, QByteArray(1000, 'x')), VortelError);
+        EXPECT_THROW(SaveLines(text, QStringList(100, "line")), VortelError);
+        EXPECT_THROW(picture.SaveAsPng(png), VortelError);
+    }
+    EXPECT_EQ(ReadFileBytes(text), "old");
+    EXPECT_EQ(ReadFileBytes(png), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
