@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
+#include <exception>
 #include <string>
 #include <variant>
 
@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "platform/errors.h"
 #include "platform/ini_file.h"
 #include "platform/numbers.h"
 
@@ -220,7 +219,7 @@ QString LoadReg() {
     IniFile ini;
     try {
         ini = IniFile::Load(SettingsFile(folder));
-    } catch (const VortelError& e) {
+    } catch (const std::exception& e) {
         error = QStringLiteral("The settings could not be read; the defaults are used. ") + QString::fromUtf8(e.what());
     }
     for (const Setting& s : kSettings) ReadSetting(ini, s);
@@ -239,7 +238,7 @@ QString SaveReg(bool maximised) {
         IniFile ini = IniFile::Load(SettingsFile(folder));
         for (const Setting& s : kSettings) WriteSetting(ini, s);
         ini.Save(SettingsFile(folder));
-    } catch (const VortelError& e) {
+    } catch (const std::exception& e) {
         return prefix + QString::fromUtf8(e.what());
     }
     return {};

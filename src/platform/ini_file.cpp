@@ -28,7 +28,9 @@ bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInse
 
 IniFile IniFile::Load(const QString& path) {
     if (!QFileInfo::exists(path)) return IniFile();
-    return IniFile(LoadLines(path));
+    // A settings file is a few kilobytes; a huge one is not read into memory.
+    constexpr qint64 kMaxBytes = qint64(16) << 20;
+    return IniFile(SplitTextLines(ReadFileBytes(path, kMaxBytes)));
 }
 
 void IniFile::Save(const QString& path) const { SaveLines(path, lines_); }

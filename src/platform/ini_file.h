@@ -13,7 +13,8 @@ public:
     IniFile() = default;
     explicit IniFile(QStringList lines) : lines_(std::move(lines)) {}
 
-    // Reads the file; a missing file gives an empty INI. Throws VortelError when the file exists but cannot be read.
+    // Reads the file; a missing file gives an empty INI. Throws VortelError when the file exists but cannot be read
+    // or is larger than 16 MB.
     static IniFile Load(const QString& path);
     // Writes every line in one piece through a temporary file. Throws VortelError; an earlier file stays intact.
     void Save(const QString& path) const;
