@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "file_size_limit.h"
 #include "fileio/settings.h"
 #include "platform/ini_file.h"
 #include "platform/textfile.h"
@@ -262,16 +260,11 @@ TEST_F(Settings, FailedWriteKeepsTheOldFile) {
     const QByteArray before = ReadFileBytes(File());
     ASSERT_EQ(LoadReg(), QString());
 
-    // A disk that fills up: writes beyond 64 bytes fail (the old file is smaller).
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString error = SaveReg(false);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    QString error;
+    {
+        FileSizeLimit limit(64);  // a disk that fills up; the old file is smaller
+        error = SaveReg(false);
+    }
 
     EXPECT_TRUE(error.startsWith("The settings could not be saved.")) << error.toStdString();
     EXPECT_EQ(ReadFileBytes(File()), before);

@@ -1,38 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "file_size_limit.h"
 #include "platform/bitmap.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
-
-namespace {
-
-// Files grow to at most `bytes` while it lives: a disk that fills up.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old_;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, handler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*handler_)(int) = nullptr;
-};
-
-}  // namespace
 
 TEST(ShortWrite, IsAnErrorAndKeepsTheOldFile) {
     QTemporaryDir dir;
