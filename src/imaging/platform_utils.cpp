@@ -1,0 +1,107 @@
+#include "imaging/platform_utils.h"
+
+#include <set>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPointer>
+#include <QUrl>
+
+TAlphaColor FMXRGB(uint8_t R, uint8_t G, uint8_t B) {
+    return 0xFF000000u | (TAlphaColor(R) << 16) | (TAlphaColor(G) << 8) | TAlphaColor(B);
+}
+
+bool FMXssCtrl(Qt::KeyboardModifiers shift) { return shift.testFlag(Qt::ControlModifier); }
+
+namespace {
+
+class KeyStateFilter : public QObject {
+public:
+    using QObject::QObject;
+
+    bool IsDown(int key) const { return down_.count(key) != 0; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            // A key event reaches the filter once for every object it is offered to: the set absorbs the repeats.
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if (key->isAutoRepeat() || key->key() == 0 || key->key() == Qt::Key_unknown) break;
+            if (event->type() == QEvent::KeyPress)
+                down_.insert(key->key());
+            else
+                down_.erase(key->key());
+            break;
+        }
+        case QEvent::ApplicationStateChange:
+            if (static_cast<const QApplicationStateChangeEvent*>(event)->applicationState() != Qt::ApplicationActive)
+                down_.clear();
+            break;
+        case QEvent::FocusOut:
+            // Only a window losing the focus: the release of a key held then goes to another program.
+            if (watched->isWindowType()) down_.clear();
+            break;
+        case QEvent::WindowDeactivate:
+            down_.clear();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::set<int> down_;
+};
+
+QPointer<KeyStateFilter>& KeyFilter() {
+    static QPointer<KeyStateFilter> filter;
+    return filter;
+}
+
+}  // namespace
+
+void FMXKeyStateInstall() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || !KeyFilter().isNull()) return;
+    auto* filter = new KeyStateFilter(app);  // owned by the application
+    app->installEventFilter(filter);
+    KeyFilter() = filter;
+}
+
+bool FMXGetKeyState(int key) {
+    FMXKeyStateInstall();
+    return !KeyFilter().isNull() && KeyFilter()->IsDown(key);
+}
+
+void FMXActionShortCut(const QList<QAction*>& actions) {
+    for (QAction* action : actions) {
+        if (action != nullptr && action->menuRole() == QAction::QuitRole)
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    }
+}
+
+QString AppVersionText(const QString& raw) { return raw.endsWith(u'.') ? raw.chopped(1) : raw; }
+
+QString AppVersion() {
+#ifdef VORTEL_VERSION
+    return AppVersionText(QStringLiteral(VORTEL_VERSION));
+#else
+    return QString();
+#endif
+}
+
+void AppURLShow(const QString& url) {
+    const QUrl link(url, QUrl::StrictMode);
+    if (!link.isValid() || (link.scheme() != u"http" && link.scheme() != u"https") || link.host().isEmpty()) return;
+    QDesktopServices::openUrl(link);
+}
+
+QPointF GetMousePos() { return QPointF(QCursor::pos()); }

@@ -1,0 +1,47 @@
+#pragma once
+
+// Small wrappers through which the program meets the platform: colour values, the Command-key convention, key state,
+// the program's version, opening a link and the mouse position. UI thread only.
+
+#include <cstdint>
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <Qt>
+
+#include "platform/bitmap.h"
+
+class QAction;
+
+// The opaque colour $FF000000 | R << 16 | G << 8 | B.
+TAlphaColor FMXRGB(uint8_t R, uint8_t G, uint8_t B);
+
+// True when the Command modifier is held. Qt's ControlModifier is that key: Ctrl here, Command on a Mac (where the
+// Control key arrives as MetaModifier and does not count).
+bool FMXssCtrl(Qt::KeyboardModifiers shift);
+
+// Key state. An application event filter follows the logical keys (Qt::Key) as they go down and up, ignores
+// auto-repeat and forgets every key when the application or one of its windows loses the focus, so a key released
+// elsewhere never stays down. FMXKeyStateInstall puts the filter on the application (once; later calls do nothing);
+// the shell calls it at start-up, FMXGetKeyState installs it too when needed.
+void FMXKeyStateInstall();
+// True when the key is down now, as far as the filter has seen.
+bool FMXGetKeyState(int key);
+inline constexpr int kFMXKeySpace = Qt::Key_Space;
+
+// Shortcut carry-over, run once on the main window's actions. The actions declare their shortcuts with Ctrl, which
+// Qt already maps to the Command key on a Mac, so every shortcut is kept as declared, except that the exit action
+// (the one whose menu role is QAction::QuitRole) gets Ctrl+Q: its declared Ctrl+X would quit on a cut.
+void FMXActionShortCut(const QList<QAction*>& actions);
+
+// The program's version (the build's version number) with one trailing "." removed; empty when there is none.
+QString AppVersion();
+// The rule AppVersion applies to a raw version text: one trailing "." removed.
+QString AppVersionText(const QString& raw);
+
+// Opens a web link (http or https) with the system; anything else, or an invalid link, is ignored. Reports nothing.
+void AppURLShow(const QString& url);
+
+// The mouse position in screen coordinates.
+QPointF GetMousePos();

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QUrl>
+
+#include "imaging/platform_utils.h"
+
+TEST(PlatformUtils, FMXRGBIsOpaqueRedGreenBlue) {
+    EXPECT_EQ(FMXRGB(1, 2, 3), 0xFF010203u);
+    EXPECT_EQ(FMXRGB(255, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(FMXRGB(0, 0, 0), 0xFF000000u);
+}
+
+TEST(PlatformUtils, CommandKeyIsQtControlModifierOnly) {
+    EXPECT_TRUE(FMXssCtrl(Qt::ControlModifier));
+    EXPECT_TRUE(FMXssCtrl(Qt::ControlModifier | Qt::ShiftModifier));
+    // On a Mac the Control key arrives as Meta: it is not the Command key.
+    EXPECT_FALSE(FMXssCtrl(Qt::MetaModifier));
+    EXPECT_FALSE(FMXssCtrl(Qt::ShiftModifier | Qt::AltModifier));
+}
+
+namespace {
+
+void SendKey(QEvent::Type type, int key, bool autoRepeat = false) {
+    QObject target;
+    QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+    QCoreApplication::sendEvent(&target, &event);
+}
+
+}  // namespace
+
+TEST(PlatformUtils, KeyStateFollowsPressAndReleaseIgnoringAutoRepeat) {
+    FMXKeyStateInstall();
+    EXPECT_FALSE(FMXGetKeyState(kFMXKeySpace));
+    SendKey(QEvent::KeyPress, Qt::Key_Space);
+    SendKey(QEvent::KeyPress, Qt::Key_Space);  // the same press offered to a parent object
+    EXPECT_TRUE(FMXGetKeyState(kFMXKeySpace));
+    EXPECT_FALSE(FMXGetKeyState(Qt::Key_A));
+    SendKey(QEvent::KeyRelease, Qt::Key_Space, true);  // auto-repeat release: the key is still held
+    EXPECT_TRUE(FMXGetKeyState(kFMXKeySpace));
+    SendKey(QEvent::KeyRelease, Qt::Key_Space);
+    EXPECT_FALSE(FMXGetKeyState(kFMXKeySpace));
+}
+
+TEST(PlatformUtils, KeyStateForgetsKeysWhenTheApplicationLosesFocus) {
+    FMXKeyStateInstall();
+    SendKey(QEvent::KeyPress, Qt::Key_Space);
+    ASSERT_TRUE(FMXGetKeyState(kFMXKeySpace));
+    // The release goes to another program: the key must not stay down here.
+    QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &inactive);
+    EXPECT_FALSE(FMXGetKeyState(kFMXKeySpace));
+
+    SendKey(QEvent::KeyPress, Qt::Key_Space);
+    QObject target;
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(&target, &deactivate);
+    EXPECT_FALSE(FMXGetKeyState(kFMXKeySpace));
+}
+
+TEST(PlatformUtils, ExitGetsCtrlQAndOtherShortcutsKeepCtrl) {
+    struct Case {
+        const char* declared;
+        QAction::MenuRole role;
+        const char* want;
+    } cases[] = {
+        {"Ctrl+X", QAction::QuitRole, "Ctrl+Q"},  // the exit action, whatever it declared
+        {"", QAction::QuitRole, "Ctrl+Q"},
+        {"Ctrl+S", QAction::NoRole, "Ctrl+S"},
+        {"Shift+Ctrl+Z", QAction::NoRole, "Ctrl+Shift+Z"},
+        {"Ctrl+Alt+S", QAction::NoRole, "Ctrl+Alt+S"},
+        {"Ctrl+X", QAction::NoRole, "Ctrl+X"},
+        {"Alt+X", QAction::NoRole, "Alt+X"},
+        {"", QAction::NoRole, ""},
+    };
+    std::vector<std::unique_ptr<QAction>> owned;
+    QList<QAction*> actions;
+    for (const Case& c : cases) {
+        owned.push_back(std::make_unique<QAction>());
+        owned.back()->setShortcut(QKeySequence(QString::fromLatin1(c.declared), QKeySequence::PortableText));
+        owned.back()->setMenuRole(c.role);
+        actions.push_back(owned.back().get());
+    }
+    actions.push_back(nullptr);  // a gap in the list is skipped
+    FMXActionShortCut(actions);
+    for (size_t k = 0; k < std::size(cases); ++k)
+        EXPECT_EQ(owned[k]->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(cases[k].want))
+            << cases[k].declared;
+}
+
+TEST(PlatformUtils, VersionLosesOneTrailingDot) {
+    EXPECT_EQ(AppVersionText("1.2.3."), "1.2.3");
+    EXPECT_EQ(AppVersionText("1.2.3.."), "1.2.3.");
+    EXPECT_EQ(AppVersionText("1.2"), "1.2");
+    EXPECT_EQ(AppVersionText(""), "");
+    EXPECT_EQ(AppVersion(), QStringLiteral(VORTEL_VERSION));
+}
+
+namespace {
+
+class LinkCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.push_back(url); }
+};
+
+}  // namespace
+
+TEST(PlatformUtils, URLShowOpensOnlyWebLinks) {
+    LinkCatcher catcher;
+    for (const char* scheme : {"http", "https", "file", "ftp"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+    AppURLShow("https://example.org/vortel");
+    AppURLShow("http://example.org");
+    AppURLShow("file:///bin/sh");
+    AppURLShow("ftp://example.org/x");
+    AppURLShow("not a link");
+    AppURLShow("");
+    for (const char* scheme : {"http", "https", "file", "ftp"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    ASSERT_EQ(catcher.opened.size(), 2);
+    EXPECT_EQ(catcher.opened[0], QUrl("https://example.org/vortel"));
+    EXPECT_EQ(catcher.opened[1], QUrl("http://example.org"));
+}
+
+TEST(PlatformUtils, MousePositionIsTheCursorPosition) {
+    QCursor::setPos(100, 50);
+    EXPECT_EQ(GetMousePos(), QPointF(100, 50));
+}
+
+#include "platform_utils_test.moc"
