@@ -57,6 +57,28 @@ TDbl3D Reflect(const TDbl3D& from, const TDbl3D& mid, int c) {
     return p;
 }
 
+// The mirrors. A line is a row (rows) or a column; each line's points are reflected about the point of the middle
+// line across from them. The rows mirror rebuilds the low rows from the high ones, the columns mirror the high
+// columns from the low ones. The middle line is never written.
+void MirrorLines(TCS& CS, MirrorPlaneChooser& chooser, const QString& caption, bool rows) {
+    const int lines = rows ? CS.CPMaxJ : CS.CPMaxI, across = rows ? CS.CPMaxI : CS.CPMaxJ;
+    const auto point = [&](int line, int x) -> TDbl3D& { return rows ? CS.CP[x][line] : CS.CP[line][x]; };
+    const auto locked = [&](int line, int x) { return rows ? CS.RP[x][line] : CS.RP[line][x]; };
+    const int m = (lines - 1) / 2;
+    const int focused = FlattestPlane(across, [&](int x) -> const TDbl3D& { return point(m, x); });
+    const int r = AskPlane(chooser, caption, focused);
+    if (r >= 0) {
+        const int c = ReflectedAxis(r);
+        for (int k = 0; k < m; ++k) {
+            const int t = lines - 1 - k;
+            const int to = rows ? k : t, from = rows ? t : k;
+            for (int x = 0; x < across; ++x)
+                if (!locked(to, x)) point(to, x) = Reflect(point(from, x), point(m, x), c);
+        }
+    }
+    Finish(CS);
+}
+
 // A true modulo: the result lies in 0 .. n - 1 for any v.
 int Wrap(int64_t v, int n) {
     const int64_t r = v % n;
@@ -84,35 +106,11 @@ void CSFlipHorizontal(TCS& CS, MirrorPlaneChooser& chooser) {
 }
 
 void CSMirrorV(TCS& CS, MirrorPlaneChooser& chooser) {
-    const int I = CS.CPMaxI, J = CS.CPMaxJ;
-    const int m = (J - 1) / 2;
-    const int focused = FlattestPlane(I, [&](int i) -> const TDbl3D& { return CS.CP[i][m]; });
-    const int r = AskPlane(chooser, QStringLiteral("Mirror 08-GG From 00-G7"), focused);
-    if (r >= 0) {
-        const int c = ReflectedAxis(r);
-        for (int k = 0; k < m; ++k) {
-            const int t = J - 1 - k;
-            for (int i = 0; i < I; ++i)
-                if (!CS.RP[i][k]) CS.CP[i][k] = Reflect(CS.CP[i][t], CS.CP[i][m], c);
-        }
-    }
-    Finish(CS);
+    MirrorLines(CS, chooser, QStringLiteral("Mirror 08-GG From 00-G7"), true);
 }
 
 void CSMirrorH(TCS& CS, MirrorPlaneChooser& chooser) {
-    const int I = CS.CPMaxI, J = CS.CPMaxJ;
-    const int m = (I - 1) / 2;
-    const int focused = FlattestPlane(J, [&](int j) -> const TDbl3D& { return CS.CP[m][j]; });
-    const int r = AskPlane(chooser, QStringLiteral("Mirror 80-GG From 00-7G"), focused);
-    if (r >= 0) {
-        const int c = ReflectedAxis(r);
-        for (int k = 0; k < m; ++k) {
-            const int t = I - 1 - k;
-            for (int j = 0; j < J; ++j)
-                if (!CS.RP[t][j]) CS.CP[t][j] = Reflect(CS.CP[k][j], CS.CP[m][j], c);
-        }
-    }
-    Finish(CS);
+    MirrorLines(CS, chooser, QStringLiteral("Mirror 80-GG From 00-7G"), false);
 }
 
 void CSOffset(TCS& CS, int32_t di, int32_t dj) {
