@@ -78,8 +78,7 @@ void TorusProfiles(TCS& CS, int32_t SType, ShapeHost& host, int side) {
         for (int j = 0; j < J; ++j) {
             if ((side >= 0 && CS.RP[side][j]) || CS.RP[i][j]) continue;
             const double t = 2 * kPi * j / (J - 1);
-            const TDbl2D circle{c - r * std::cos(t), r * std::sin(t)};
-            TDbl2D d = circle;
+            TDbl2D d{c - r * std::cos(t), r * std::sin(t)};  // the circle of Ball and of Cap's upper half
             if (SType == 1 && j <= MidRow) {
                 d = {((c - r) * (MidRow - j) + (c + r) * j) / MidRow, 0};
             } else if (SType == 2) {
