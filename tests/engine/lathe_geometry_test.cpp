@@ -5,19 +5,12 @@
 #include <memory>
 #include <numbers>
 
-#include "engine/grid_setup.h"
 #include "engine/lathe_geometry.h"
+#include "grid_fixture.h"
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-std::unique_ptr<TCS> Grid(TScType type, int columns, int rows) {
-    auto cs = std::make_unique<TCS>();
-    EXPECT_TRUE(CSInit(*cs, type, columns, rows));
-    cs->DP = cs->CP;
-    return cs;
-}
 
 // Turn of (x, y) about the z axis from `before` to `after`, in degrees within (-180, 180].
 double TurnDegrees(const TDbl3D& before, const TDbl3D& after) {
@@ -40,7 +33,7 @@ TEST(LatheGeometry, ArcTan3) {
 }
 
 TEST(LatheGeometry, SelectedRunOfAColumn) {
-    auto cs = Grid(SCTYPE_SPHERE, 9, 33);
+    auto cs = MakeGrid(SCTYPE_SPHERE, 9, 33);
     int count, first, last;
     VortelSphereSESet(*cs, 3, count, first, last);
     EXPECT_EQ(count, 0);
@@ -55,7 +48,7 @@ TEST(LatheGeometry, SelectedRunOfAColumn) {
 }
 
 TEST(LatheGeometry, SelectedArcOfARingColumn) {
-    auto cs = Grid(SCTYPE_TORUS, 9, 33);
+    auto cs = MakeGrid(SCTYPE_TORUS, 9, 33);
     int first, last;
     for (int j : {30, 31, 32, 0, 1}) cs->SP[2][j] = true;  // row 32 repeats row 0
     EXPECT_TRUE(VortelTorusSESet(*cs, 2, first, last));
@@ -116,7 +109,7 @@ TEST(LatheGeometry, FlurmanteTwistTurnsRowsProgressively) {
         return -step * std::min(j1 - j, j1 - j0 == 0 ? 1 : j1 - j0);
     };
     for (const auto& c : cases) {
-        auto cs = Grid(SCTYPE_CYLINDER, 9, 33);
+        auto cs = MakeGrid(SCTYPE_CYLINDER, 9, 33);
         FlurmanteTwist(*cs, c.j0, c.j1, c.angle);
         for (int j = 0; j < 33; ++j) {
             for (int i = 0; i < 9; ++i) {
@@ -131,13 +124,13 @@ TEST(LatheGeometry, FlurmanteTwistTurnsRowsProgressively) {
 }
 
 TEST(LatheGeometry, TwistsLeaveLockedPointsAlone) {
-    auto cyl = Grid(SCTYPE_CYLINDER, 9, 17);
+    auto cyl = MakeGrid(SCTYPE_CYLINDER, 9, 17);
     cyl->RP[3][4] = true;
     FlurmanteTwist(*cyl, 0, 16, 45);
     EXPECT_EQ(cyl->CP[3][4], cyl->DP[3][4]);
     EXPECT_NE(cyl->CP[2][4], cyl->DP[2][4]);
 
-    auto torus = Grid(SCTYPE_TORUS, 17, 17);
+    auto torus = MakeGrid(SCTYPE_TORUS, 17, 17);
     torus->RP[8][3] = true;
     VortelTorusTwist(*torus, 1);
     EXPECT_EQ(torus->CP[8][3], torus->DP[8][3]);
@@ -145,7 +138,7 @@ TEST(LatheGeometry, TwistsLeaveLockedPointsAlone) {
 }
 
 TEST(LatheGeometry, TorusTwistTurnsEachCrossSection) {
-    auto cs = Grid(SCTYPE_TORUS, 17, 17);
+    auto cs = MakeGrid(SCTYPE_TORUS, 17, 17);
     VortelTorusTwist(*cs, 1);
     for (int j = 0; j < 17; ++j) {
         for (int k = 0; k < 3; ++k) {
@@ -160,7 +153,7 @@ TEST(LatheGeometry, TorusTwistTurnsEachCrossSection) {
 }
 
 TEST(LatheGeometry, TorusTwistPutsAnAxisPointOnPlusX) {
-    auto cs = Grid(SCTYPE_TORUS, 17, 17);
+    auto cs = MakeGrid(SCTYPE_TORUS, 17, 17);
     cs->DP[4][2] = {0, 0, cs->DP[4][2][2]};
     VortelTorusTwist(*cs, 1);
     EXPECT_EQ(cs->CP[4][2][1], 0);
