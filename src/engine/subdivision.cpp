@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/grid_fold.h"
+#include "engine/selection.h"
 #include "engine/settings_values.h"
 
 namespace {
@@ -25,11 +26,6 @@ int SetColumn(const TCS& CS, int i) {
 int SetRow(const TCS& CS, int j) {
     if (CS.ScType == SCTYPE_TORUS) return WrapIndex(j, CS.CPMaxJ - 1);
     return j < 0 || j >= CS.CPMaxJ ? -1 : j;
-}
-
-// TODO(select): CSisMove stand-in until the selection routines land.
-bool CSisMove(const TCS& CS, int i, int j) {
-    return !isSame3D(CS.CP[i][j], CS.DP[i][j]);
 }
 
 bool GridUsable(const TCS& CS) {
