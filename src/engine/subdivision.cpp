@@ -64,6 +64,26 @@ bool Free(const TCS& CS, int i, int j) {
     return CrI[i] == crNone && !CS.RP[i][j];
 }
 
+// The four edges of a cell, each only when one of its two corners moved: the left and right edges on crNone columns,
+// the bottom and top edges point by point on crNone columns; locked points stay. An in-between point k steps from
+// an edge's first corner a towards its second corner b becomes value(a, b, k).
+template <typename Value>
+void RebuildEdges(TCS& CS, const Cell& c, int L, Value value) {
+    auto& P = CS.CP;
+    if (CrI[c.i0] == crNone && (c.m00 || c.m01))
+        for (int k = 1; k < L; ++k)
+            if (!CS.RP[c.i0][c.j0 + k]) P[c.i0][c.j0 + k] = value(P[c.i0][c.j0], P[c.i0][c.j1], k);
+    if (CrI[c.i1] == crNone && (c.m10 || c.m11))
+        for (int k = 1; k < L; ++k)
+            if (!CS.RP[c.i1][c.j0 + k]) P[c.i1][c.j0 + k] = value(P[c.i1][c.j0], P[c.i1][c.j1], k);
+    if (c.m00 || c.m10)
+        for (int k = 1; k < L; ++k)
+            if (Free(CS, c.i0 + k, c.j0)) P[c.i0 + k][c.j0] = value(P[c.i0][c.j0], P[c.i1][c.j0], k);
+    if (c.m01 || c.m11)
+        for (int k = 1; k < L; ++k)
+            if (Free(CS, c.i0 + k, c.j1)) P[c.i0 + k][c.j1] = value(P[c.i0][c.j1], P[c.i1][c.j1], k);
+}
+
 }  // namespace
 
 void GlorinModH(TCS& CS) {
@@ -81,18 +101,7 @@ void GlorinModLinerH(TCS& CS) {
     if (L < 2 || !GridUsable(CS)) return;
     auto& P = CS.CP;
     ForMovedCells(CS, L, [&](const Cell& c) {
-        if (CrI[c.i0] == crNone && (c.m00 || c.m01))
-            for (int k = 1; k < L; ++k)
-                if (!CS.RP[c.i0][c.j0 + k]) P[c.i0][c.j0 + k] = Lerp(P[c.i0][c.j0], P[c.i0][c.j1], k, L);
-        if (CrI[c.i1] == crNone && (c.m10 || c.m11))
-            for (int k = 1; k < L; ++k)
-                if (!CS.RP[c.i1][c.j0 + k]) P[c.i1][c.j0 + k] = Lerp(P[c.i1][c.j0], P[c.i1][c.j1], k, L);
-        if (c.m00 || c.m10)
-            for (int k = 1; k < L; ++k)
-                if (Free(CS, c.i0 + k, c.j0)) P[c.i0 + k][c.j0] = Lerp(P[c.i0][c.j0], P[c.i1][c.j0], k, L);
-        if (c.m01 || c.m11)
-            for (int k = 1; k < L; ++k)
-                if (Free(CS, c.i0 + k, c.j1)) P[c.i0 + k][c.j1] = Lerp(P[c.i0][c.j1], P[c.i1][c.j1], k, L);
+        RebuildEdges(CS, c, L, [L](const TDbl3D& a, const TDbl3D& b, int k) { return Lerp(a, b, k, L); });
         // Inside: the mean of the interpolations along the row and along the column, edge columns included.
         for (int k = 0; k <= L; ++k) {
             const int i = c.i0 + k;
@@ -112,18 +121,7 @@ void GlorinModParentH(TCS& CS) {
     if (L < 2 || !GridUsable(CS)) return;
     auto& P = CS.CP;
     ForMovedCells(CS, L, [&](const Cell& c) {
-        if (CrI[c.i0] == crNone && (c.m00 || c.m01))
-            for (int k = 1; k < L; ++k)
-                if (!CS.RP[c.i0][c.j0 + k]) P[c.i0][c.j0 + k] = P[c.i0][c.j0];
-        if (CrI[c.i1] == crNone && (c.m10 || c.m11))
-            for (int k = 1; k < L; ++k)
-                if (!CS.RP[c.i1][c.j0 + k]) P[c.i1][c.j0 + k] = P[c.i1][c.j0];
-        if (c.m00 || c.m10)
-            for (int k = 1; k < L; ++k)
-                if (Free(CS, c.i0 + k, c.j0)) P[c.i0 + k][c.j0] = P[c.i0][c.j0];
-        if (c.m01 || c.m11)
-            for (int k = 1; k < L; ++k)
-                if (Free(CS, c.i0 + k, c.j1)) P[c.i0 + k][c.j1] = P[c.i0][c.j1];
+        RebuildEdges(CS, c, L, [](const TDbl3D& a, const TDbl3D&, int) { return a; });
         // Inside: each row of the block copies the left edge's point of that row.
         for (int k = 0; k < L; ++k)
             for (int m = 1; m < L; ++m)
