@@ -60,6 +60,7 @@ void ForMovedCells(const TCS& CS, int L, Fn fn) {
         }
 }
 
+// A point the linear and parent rebuilds may write: on a crNone column and not locked.
 bool Free(const TCS& CS, int i, int j) {
     return CrI[i] == crNone && !CS.RP[i][j];
 }
