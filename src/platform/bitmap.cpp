@@ -70,11 +70,11 @@ bool Bitmap::LoadWithPlatformCodec(const QString& path) {
     return true;
 }
 
-void Bitmap::SaveAsPng(const QString& path) const {
+void Bitmap::SaveWithPlatformCodec(const QString& path, const char* format) const {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))  // a buffered short write is lost on commit
         throw VortelError("Cannot create file \"" + path.toStdString() + "\". " + file.errorString().toStdString());
-    QImageWriter writer(&file, "png");
+    QImageWriter writer(&file, format);
     if (!writer.write(image_) || !file.commit())
         throw VortelError("Cannot write file \"" + path.toStdString() + "\". " + file.errorString().toStdString());
 }

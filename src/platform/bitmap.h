@@ -41,7 +41,9 @@ public:
     // file cannot be read as a picture and leaves this picture unchanged.
     bool LoadWithPlatformCodec(const QString& path);
     // Writes a PNG through a temporary file; throws VortelError when it cannot be written.
-    void SaveAsPng(const QString& path) const;
+    void SaveAsPng(const QString& path) const { SaveWithPlatformCodec(path, "png"); }
+    // The same with any encoder of the platform ("png", "jpeg", "bmp").
+    void SaveWithPlatformCodec(const QString& path, const char* format) const;
 
     // The underlying image, always Format_RGBA8888 (or null when empty).
     const QImage& Image() const { return image_; }

@@ -1,0 +1,68 @@
+#include "imaging/bitmapex.h"
+
+#include <QTransform>
+
+#include "imaging/psd.h"
+#include "imaging/tga.h"
+#include "platform/errors.h"
+
+namespace {
+
+QString LowerExtension(const QString& fileName) {
+    const qsizetype slash = fileName.lastIndexOf(u'/');
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot > slash ? fileName.mid(dot).toLower() : QString();
+}
+
+void TurnPicture(Bitmap& picture, float degrees) {
+    if (degrees == 0 || picture.IsEmpty()) return;
+    picture.SetImage(picture.Image().transformed(QTransform().rotate(degrees)));
+}
+
+}  // namespace
+
+TFMXFileKind FileExt(const QString& fileName) {
+    const QString ext = LowerExtension(fileName);
+    if (ext == ".jpg" || ext == ".jpeg" || ext == ".png" || ext == ".bmp") return fkPlatform;
+    if (ext == ".psd") return fkPSD;
+    if (ext == ".tga") return fkTGA;
+    return fkOther;
+}
+
+void TFMXBitmapEx::LoadFromFileEx(const QString& AFileName, float Rotate) {
+    switch (FileExt(AFileName)) {
+    case fkPlatform:
+        if (!LoadWithPlatformCodec(AFileName))
+            throw VortelError("Cannot read picture file \"" + AFileName.toStdString() + "\".");
+        TurnPicture(*this, Rotate);
+        break;
+    case fkPSD:
+        PSDLoadFrmoFile(AFileName, *this);
+        TurnPicture(*this, Rotate);
+        break;
+    case fkTGA:
+        TGALoadFromFile(AFileName, *this, Author);
+        TurnPicture(*this, Rotate);
+        break;
+    case fkOther:
+        break;
+    }
+}
+
+void TFMXBitmapEx::SaveToFileEx(const QString& AFileName) const {
+    switch (FileExt(AFileName)) {
+    case fkPlatform: {
+        const QString ext = LowerExtension(AFileName);
+        SaveWithPlatformCodec(AFileName, ext == ".png" ? "png" : ext == ".bmp" ? "bmp" : "jpeg");
+        break;
+    }
+    case fkPSD:
+        PSDSaveToFile(AFileName, *this);
+        break;
+    case fkTGA:
+        TGASaveToFile(AFileName, *this, Author, hasAlpha);
+        break;
+    case fkOther:
+        break;
+    }
+}

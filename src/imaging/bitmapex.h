@@ -1,0 +1,33 @@
+#pragma once
+
+// The picture through which every picture file is read and written; the codec is chosen by the
+// lower-cased file extension.
+
+#include <QString>
+
+#include "platform/bitmap.h"
+
+enum TFMXFileKind { fkPlatform = 0, fkPSD = 1, fkTGA = 2, fkOther = 3 };
+
+// ".jpg", ".jpeg", ".png", ".bmp": fkPlatform; ".psd": fkPSD; ".tga": fkTGA; anything else fkOther.
+TFMXFileKind FileExt(const QString& fileName);
+
+class TFMXBitmapEx : public Bitmap {
+public:
+    explicit TFMXBitmapEx(int AWidth = 0, int AHeight = 0) : Bitmap(AWidth, AHeight) {}
+
+    // The TGA author text: a TGA load replaces it (empty when the file has no footer), a TGA save
+    // writes it. Other kinds leave it alone.
+    QString Author = QStringLiteral("TESKA PROJECT");
+    // Steers a TGA save only: a 32-bit picture with alpha, or a 24-bit run-length-encoded one.
+    bool hasAlpha = true;
+
+    // Takes the file's size and pixels. An unknown kind loads nothing; a TGA or PSD file its reader
+    // does not take leaves the pixels as they were. Throws VortelError when the file cannot be read,
+    // or when the platform's codecs cannot decode it. `Rotate` turns the picture by that many
+    // degrees after the load.
+    void LoadFromFileEx(const QString& AFileName, float Rotate = 0);
+    // Writes the picture; an unknown kind writes nothing. Throws VortelError on failure, leaving an
+    // earlier file of that name intact.
+    void SaveToFileEx(const QString& AFileName) const;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+// Photoshop documents: the merged image of bitmap (1 bit), greyscale and RGB (8 bits) documents is
+// read; the writer makes an 8-bit RGB document with PackBits-compressed image data.
+
+#include <cstdint>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include "platform/bitmap.h"
+
+// The document header as read.
+struct TPSDFile {
+    uint16_t ColorMode = 0;
+    uint16_t Depth = 0;
+    uint16_t Channels = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+
+// Reads the merged image of a document held in memory. Returns false, leaving the picture
+// unchanged, for any document it does not take: another signature or version, a depth that does
+// not match the colour mode (1 bit only for bitmap, 8 bits only for greyscale and RGB), other colour
+// modes, colour-mode data, sizes outside 1..16384, a compression other than raw or PackBits, or
+// sections and rows that do not fit the data.
+bool PSDLoadFromBytes(QByteArrayView data, Bitmap& picture);
+
+// The document bytes of a picture: red, green and blue planes, alpha not written.
+// Throws VortelError for pictures of a side outside 1..30000.
+QByteArray PSDSaveToBytes(const Bitmap& picture);
+
+// PackBits encoding of one row: runs of 4 to 128 equal bytes become run packets, the rest literal
+// packets of at most 128 bytes.
+void PSDCompressBytes(const uint8_t* row, int length, QByteArray& out);
+
+// Reads a file (throws VortelError when it cannot be read); the result as PSDLoadFromBytes.
+bool PSDLoadFrmoFile(const QString& fileName, Bitmap& picture);
+
+// Writes a file through a temporary one; throws VortelError on failure. Returns true.
+bool PSDSaveToFile(const QString& fileName, const Bitmap& picture);

@@ -1,0 +1,73 @@
+#pragma once
+
+// TGA pictures (Truevision 2.0): true-colour types 2 and 10, 24 or 32 bits a pixel, with the
+// extension area and footer.
+
+#include <cstdint>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include "platform/bitmap.h"
+
+// A key colour, or a pixel of a 24-bit row while run-length encoding.
+struct TRGB {
+    uint8_t b = 0;
+    uint8_t g = 0;
+    uint8_t r = 0;
+};
+
+TRGB CreateRGB(uint8_t r, uint8_t g, uint8_t b);
+bool EqualRGB(const TRGB& a, const TRGB& b);
+
+// A date and time stamp of the extension area. The default is the zero date-time value
+// (30 December 1899, midnight), which is what the writer is always given.
+struct TTGADateTime {
+    int Year = 1899;
+    int Month = 12;
+    int Day = 30;
+    int Hour = 0;
+    int Minute = 0;
+    int Second = 0;
+    bool operator==(const TTGADateTime&) const = default;
+};
+
+// The values of one read or write besides the pixels.
+class TTGAParamsVals {
+public:
+    int fWidth = 0;
+    int fHeight = 0;
+    int fOriginalWidth = 0;
+    int fOriginalHeight = 0;
+    int fBitsPerSample = 0;
+    int fSamplesPerPixel = 0;
+    bool fAlphaUsed = false;       // writer: 32 bits with alpha, else 24
+    bool fTGA_Compressed = false;  // reader: type 10 was read; writer: run-length encode
+    QByteArray fTGA_Descriptor;    // image ID
+    QByteArray fTGA_Author;
+    TTGADateTime fTGA_Date;
+    QByteArray fTGA_ImageName;     // job name
+    TRGB fTGA_Background;
+    double fTGA_AspectRatio = 0.0;
+    double fTGA_Gamma = 0.0;
+
+    void ResetInfo();
+};
+
+// Reads the picture held in `stream` (its first byte is the start position, its end the file's
+// end). Returns false and leaves the picture unchanged when the file is not one this reader takes
+// or cannot hold the pixels its header promises; the extension area's values are set either way.
+// A file that ends early keeps the rows decoded so far, the rest of the picture being 0.
+bool ReadTGAStream(QByteArrayView stream, Bitmap& picture, TTGAParamsVals& params);
+
+// Appends one TGA picture to `stream`. Throws VortelError for sides over 65535 pixels.
+void WriteTGAStream(QByteArray& stream, const Bitmap& picture, TTGAParamsVals& params);
+
+// Reads a TGA file; `author` receives the extension area's author text (empty without a footer),
+// also when the pixels are not accepted. Throws VortelError when the file cannot be read.
+void TGALoadFromFile(const QString& fileName, Bitmap& picture, QString& author);
+
+// Writes a 32-bit picture with alpha (hasAlpha) or a 24-bit run-length-encoded one. The file is
+// replaced only once completely written; throws VortelError on failure.
+void TGASaveToFile(const QString& fileName, const Bitmap& picture, const QString& author, bool hasAlpha);

@@ -1,0 +1,71 @@
+#pragma once
+
+// Small pictures and byte builders shared by the imaging tests.
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include "platform/bitmap.h"
+
+// A picture of the given pixels (AARRGGBB), row by row.
+inline Bitmap MakePicture(int width, int height, std::initializer_list<TAlphaColor> pixels) {
+    Bitmap b(width, height);
+    int i = 0;
+    for (TAlphaColor c : pixels) {
+        b.SetPixel(i % width, i / width, c);
+        ++i;
+    }
+    return b;
+}
+
+// A picture whose every pixel differs, alpha included.
+inline Bitmap PatternPicture(int width, int height) {
+    Bitmap b(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            b.SetPixel(x, y, (uint32_t(x * 37 + y * 11) & 0xFF) << 24 | uint32_t(x * 7 + y) << 16 |
+                                 (uint32_t(y * 13 + x * 3) & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF));
+    return b;
+}
+
+inline bool SamePixels(const Bitmap& a, const Bitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+    return true;
+}
+
+inline QByteArray Bytes(std::initializer_list<int> values) {
+    QByteArray out;
+    for (int v : values) out.append(char(v));
+    return out;
+}
+
+inline void Le16(QByteArray& out, int v) {
+    out.append(char(v & 0xFF));
+    out.append(char((v >> 8) & 0xFF));
+}
+inline void Be16(QByteArray& out, uint32_t v) {
+    out.append(char(v >> 8));
+    out.append(char(v));
+}
+inline void Be32(QByteArray& out, uint32_t v) {
+    Be16(out, v >> 16);
+    Be16(out, v & 0xFFFF);
+}
+
+inline QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
