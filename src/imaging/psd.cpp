@@ -147,7 +147,7 @@ bool PSDLoadFromBytes(QByteArrayView data, Bitmap& picture) {
     if (compression == 1) {
         if (r.Left() < rows * 2) return false;
         for (uint32_t& n : lengths) {
-            uint16_t v;
+            uint16_t v = 0;
             r.U16(v);
             n = v;
         }
