@@ -75,24 +75,3 @@ void BM_TgaWriteRle4096(benchmark::State& state) {
 BENCHMARK(BM_TgaWriteRle4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-namespace {
-void BM_TgaEncodeOnly(benchmark::State& state) {
-    const Bitmap picture = NoisePicture(4096, 4096);
-    for (auto _ : state) {
-        TTGAParamsVals rec; rec.fAlphaUsed = true;
-        QByteArray b; WriteTGAStream(b, picture, rec);
-        benchmark::DoNotOptimize(b.data());
-    }
-}
-BENCHMARK(BM_TgaEncodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-void BM_TgaDecodeOnly(benchmark::State& state) {
-    TTGAParamsVals rec; rec.fAlphaUsed = true;
-    QByteArray b; WriteTGAStream(b, NoisePicture(4096, 4096), rec);
-    for (auto _ : state) {
-        Bitmap p; TTGAParamsVals r;
-        ReadTGAStream(b, p, r);
-        benchmark::DoNotOptimize(p.Bits());
-    }
-}
-BENCHMARK(BM_TgaDecodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-}

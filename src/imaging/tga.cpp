@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <vector>
 
+#include <QBuffer>
 #include <QDate>
+#include <QFile>
 
 #include "platform/errors.h"
 #include "platform/numbers.h"
@@ -84,13 +88,65 @@ void ReadExtensionArea(const uint8_t* e, TTGAParamsVals& rec) {
     if (gammaNum != 0 && gammaDen != 0) rec.fTGA_Gamma = double(gammaNum) / gammaDen;
 }
 
-// Decodes type-10 packets; a packet may run on across row ends. Returns false when the data ends
-// before the row is complete (the pixels decoded so far stay in the row).
+// Pixel data read through a cache; rows and packets are taken from it whole.
+class CachedReader {
+public:
+    CachedReader(QIODevice& device, uint64_t length)
+        : device_(device),
+          left_(length),
+          capacity_(size_t(std::min<uint64_t>(length, kCacheSize))),
+          cache_(new uint8_t[capacity_]) {}
+
+    // Makes at least n bytes readable at Data(); false when the data ends first, the bytes there
+    // staying readable. A row of 16384 32-bit pixels fits the cache.
+    bool Ensure(size_t n) {
+        if (end_ - begin_ >= n) return true;
+        if (n > capacity_) return false;
+        std::memmove(cache_.get(), cache_.get() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+        while (end_ < n) {
+            const qint64 want = qint64(std::min<uint64_t>(capacity_ - end_, left_));
+            const qint64 got = want > 0 ? device_.read(reinterpret_cast<char*>(cache_.get() + end_), want) : 0;
+            if (got <= 0) {
+                left_ = 0;
+                return false;
+            }
+            end_ += size_t(got);
+            left_ -= uint64_t(got);
+        }
+        return true;
+    }
+    const uint8_t* Data() const { return cache_.get() + begin_; }
+    size_t Available() const { return end_ - begin_; }
+    void Consume(size_t n) { begin_ += n; }
+
+private:
+    static constexpr size_t kCacheSize = size_t(1) << 20;
+
+    QIODevice& device_;
+    uint64_t left_;
+    size_t capacity_;
+    std::unique_ptr<uint8_t[]> cache_;
+    size_t begin_ = 0;
+    size_t end_ = 0;
+};
+
+// Converts up to `count` whole pixels from the cache; returns how many were there.
+int TakePixels(CachedReader& in, uint32_t* dst, int count, int bytes) {
+    const int n = in.Ensure(size_t(count) * bytes) ? count : int(in.Available() / bytes);
+    ConvertPixels(in.Data(), dst, n, bytes);
+    in.Consume(size_t(n) * bytes);
+    return n;
+}
+
+// Decodes type-10 packets; a packet may run on across row ends. Returns the pixels decoded into the
+// row, fewer than the width only when the data ends first.
 class RleDecoder {
 public:
-    RleDecoder(const uint8_t* p, const uint8_t* end, int bytes) : p_(p), end_(end), bytes_(bytes) {}
+    RleDecoder(CachedReader& in, int bytes) : in_(in), bytes_(bytes) {}
 
-    bool DecodeRow(uint32_t* row, int width) {
+    int DecodeRow(uint32_t* row, int width) {
         int x = 0;
         while (x < width) {
             int n;
@@ -102,8 +158,9 @@ public:
                 havePixel = run;
                 carried_ = 0;
             } else {
-                if (p_ >= end_) return false;
-                const uint8_t h = *p_++;
+                if (!in_.Ensure(1)) return x;
+                const uint8_t h = *in_.Data();
+                in_.Consume(1);
                 n = (h & 0x7F) + 1;
                 run = (h & 0x80) != 0;
             }
@@ -114,45 +171,73 @@ public:
             }
             if (run) {
                 if (!havePixel) {
-                    if (end_ - p_ < bytes_) return Stop();
-                    runPixel_ = LoadPixel(p_, bytes_);
-                    p_ += bytes_;
+                    if (!in_.Ensure(size_t(bytes_))) return Stop(x);
+                    runPixel_ = LoadPixel(in_.Data(), bytes_);
+                    in_.Consume(size_t(bytes_));
                 }
                 std::fill(row + x, row + x + n, runPixel_);
             } else {
-                const int available = int(std::min<ptrdiff_t>(n, (end_ - p_) / bytes_));
-                ConvertPixels(p_, row + x, available, bytes_);
-                p_ += ptrdiff_t(available) * bytes_;
-                if (available < n) return Stop();
+                const int taken = TakePixels(in_, row + x, n, bytes_);
+                if (taken < n) return Stop(x + taken);
             }
             x += n;
         }
-        return true;
+        return x;
     }
 
 private:
-    bool Stop() {
+    int Stop(int decoded) {
         carried_ = 0;
-        return false;
+        return decoded;
     }
 
-    const uint8_t* p_;
-    const uint8_t* end_;
+    CachedReader& in_;
     int bytes_;
     int carried_ = 0;
     bool carriedRun_ = false;
     uint32_t runPixel_ = 0;
 };
 
-// Run-length encodes one 24-bit row (B, G, R a pixel); no packet crosses the row's end.
-void TGACompress(const TRGB* px, int width, QByteArray& out) {
+// Collects written bytes into pieces of about a megabyte for the sink, counting them.
+class ChunkWriter {
+public:
+    explicit ChunkWriter(const TGAByteSink& sink) : sink_(sink) { buffer_.reserve(kChunk); }
+
+    // Room for n more bytes, to be filled by the caller.
+    uint8_t* Grow(size_t n) {
+        if (!buffer_.empty() && buffer_.size() + n > kChunk) Flush();
+        buffer_.resize(buffer_.size() + n);
+        written_ += n;
+        return buffer_.data() + buffer_.size() - n;
+    }
+    void Put(const void* data, size_t n) {
+        if (n > 0) std::memcpy(Grow(n), data, n);
+    }
+    void Flush() {
+        if (!buffer_.empty()) sink_(reinterpret_cast<const char*>(buffer_.data()), qsizetype(buffer_.size()));
+        buffer_.clear();
+    }
+    uint64_t Written() const { return written_; }
+
+private:
+    static constexpr size_t kChunk = size_t(1) << 20;
+    const TGAByteSink& sink_;
+    std::vector<uint8_t> buffer_;
+    uint64_t written_ = 0;
+};
+
+// Run-length encodes one 24-bit row (B, G, R a pixel) into `out`, which has room for width x 9
+// bytes; no packet crosses the row's end. Returns the length.
+size_t TGACompress(const TRGB* px, int width, uint8_t* out) {
+    uint8_t* o = out;
     int i = 0;
     while (i < width) {
         int n = 1;
         while (i + n < width && EqualRGB(px[i + n], px[i]) && n < 128) ++n;
         if (n >= 2) {
-            out.append(char(0x80 | (n - 1)));
-            out.append(reinterpret_cast<const char*>(&px[i]), 3);
+            *o++ = uint8_t(0x80 | (n - 1));
+            std::memcpy(o, &px[i], 3);
+            o += 3;
             i += n;
             continue;
         }
@@ -166,17 +251,16 @@ void TGACompress(const TRGB* px, int width, QByteArray& out) {
             ++n;
             ++k;
         }
-        out.append(char(n - 1));
-        out.append(reinterpret_cast<const char*>(&px[i]), qsizetype(3) * n);
+        *o++ = uint8_t(n - 1);
+        std::memcpy(o, &px[i], size_t(3) * n);
+        o += size_t(3) * n;
         i = k;
     }
+    return size_t(o - out);
 }
 
 }  // namespace
 
-TRGB CreateRGB(uint8_t r, uint8_t g, uint8_t b) { return TRGB{b, g, r}; }
-
-bool EqualRGB(const TRGB& a, const TRGB& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
 void TTGAParamsVals::ResetInfo() {
     fTGA_Descriptor.clear();
@@ -184,18 +268,17 @@ void TTGAParamsVals::ResetInfo() {
     fTGA_ImageName.clear();
 }
 
-bool ReadTGAStream(QByteArrayView stream, Bitmap& picture, TTGAParamsVals& rec) {
-    const auto* data = reinterpret_cast<const uint8_t*>(stream.data());
-    const uint64_t size = uint64_t(stream.size());
-    const uint8_t* end = data + size;
+bool ReadTGAStream(QIODevice& stream, Bitmap& picture, TTGAParamsVals& rec) {
+    const qint64 start = stream.pos();
+    const uint64_t size = uint64_t(std::max<qint64>(stream.size() - start, 0));
+    const auto readAt = [&](uint64_t offset, void* dst, qint64 n) {
+        return stream.seek(start + qint64(offset)) && stream.read(static_cast<char*>(dst), n) == n;
+    };
 
     bool footer = false;
-    uint32_t extensionOffset = 0;
-    if (size >= kFooterSize) {
-        const uint8_t* f = end - kFooterSize;
+    uint8_t f[kFooterSize];
+    if (size >= kFooterSize && readAt(size - kFooterSize, f, kFooterSize))
         footer = TextUpToNul(f + 8, 18) == kSignature;
-        extensionOffset = Le32(f);
-    }
     const QDate today = QDate::currentDate();
     rec.fTGA_Author.clear();
     rec.fTGA_ImageName.clear();
@@ -204,19 +287,22 @@ bool ReadTGAStream(QByteArrayView stream, Bitmap& picture, TTGAParamsVals& rec) 
     rec.fTGA_AspectRatio = 1.0;
     rec.fTGA_Gamma = 2.2;
     // An extension area that does not lie wholly inside the file is ignored.
-    if (footer && extensionOffset != 0 && uint64_t(extensionOffset) + kExtensionSize <= size)
-        ReadExtensionArea(data + extensionOffset, rec);
+    const uint32_t extensionOffset = footer ? Le32(f) : 0;
+    uint8_t e[kExtensionSize];
+    if (extensionOffset != 0 && uint64_t(extensionOffset) + kExtensionSize <= size &&
+        readAt(extensionOffset, e, kExtensionSize))
+        ReadExtensionArea(e, rec);
 
-    if (size < kHeaderSize) return false;
-    const uint8_t* h = data;
+    uint8_t h[kHeaderSize];
+    if (size < kHeaderSize || !readAt(0, h, kHeaderSize)) return false;
     const int idLength = h[0], colourMapType = h[1], imageType = h[2];
     const int colourMapLength = Le16(h + 5), colourMapEntryBits = h[7];
     const int width = Le16(h + 12), height = Le16(h + 14), depth = h[16], descriptor = h[17];
     if ((imageType != 2 && imageType != 10) || (depth != 24 && depth != 32)) return false;
 
     uint64_t pos = kHeaderSize;
-    if (size - pos < uint64_t(idLength)) return false;
-    const QByteArray id(reinterpret_cast<const char*>(data + pos), idLength);
+    QByteArray id(idLength, '\0');
+    if (size - pos < uint64_t(idLength) || !readAt(pos, id.data(), idLength)) return false;
     pos += idLength;
     if (colourMapType == 1) {
         const uint64_t mapBytes = uint64_t(colourMapLength) * ((colourMapEntryBits + 7) / 8);
@@ -228,7 +314,7 @@ bool ReadTGAStream(QByteArrayView stream, Bitmap& picture, TTGAParamsVals& rec) 
     const uint64_t pixels = uint64_t(width) * height;
     // The least data that can hold the pixels: raw rows, or run packets of 128 pixels each.
     const uint64_t least = imageType == 2 ? pixels * bytes : (pixels + 127) / 128 * (1 + bytes);
-    if (size - pos < least) return false;
+    if (size - pos < least || !stream.seek(start + qint64(pos))) return false;
 
     rec.fTGA_Descriptor = id;
     rec.fTGA_Compressed = imageType == 10;
@@ -237,29 +323,38 @@ bool ReadTGAStream(QByteArrayView stream, Bitmap& picture, TTGAParamsVals& rec) 
     rec.fBitsPerSample = 8;
     rec.fSamplesPerPixel = bytes;
 
-    Bitmap out(width, height);
+    // Every row is written below; only rows the data does not reach are cleared.
+    QImage image(width, height, QImage::Format_RGBA8888);
+    if (image.isNull()) throw VortelError("Not enough memory for a picture of " + std::to_string(width) + " x " +
+                                          std::to_string(height) + " pixels.");
     const bool topFirst = (descriptor & 0x20) != 0;
     const bool mirrored = (descriptor & 0x10) != 0;
-    const uint8_t* p = data + pos;
-    RleDecoder rle(p, end, bytes);
+    CachedReader in(stream, size - pos);
+    RleDecoder rle(in, bytes);
+    bool complete = true;
     for (int i = 0; i < height; ++i) {
-        auto* row = reinterpret_cast<uint32_t*>(out.ScanLine(topFirst ? i : height - 1 - i));
-        bool complete = true;
-        if (imageType == 2) {
-            ConvertPixels(p, row, width, bytes);
-            p += ptrdiff_t(width) * bytes;
-        } else {
-            complete = rle.DecodeRow(row, width);
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(topFirst ? i : height - 1 - i));
+        if (!complete) {
+            std::fill(row, row + width, 0u);
+            continue;
         }
+        const int decoded = imageType == 2 ? TakePixels(in, row, width, bytes) : rle.DecodeRow(row, width);
+        complete = decoded == width;
+        std::fill(row + decoded, row + width, 0u);
         if (mirrored) std::reverse(row, row + width);
-        if (!complete) break;
     }
-    picture.Assign(out);
+    picture.SetImage(image);
     return true;
 }
 
-void WriteTGAStream(QByteArray& stream, const Bitmap& picture, TTGAParamsVals& rec) {
-    const qsizetype start = stream.size();
+bool ReadTGAStream(QByteArrayView data, Bitmap& picture, TTGAParamsVals& rec) {
+    QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadTGAStream(buffer, picture, rec);
+}
+
+void WriteTGAStream(const TGAByteSink& sink, const Bitmap& picture, TTGAParamsVals& rec) {
     const int width = picture.IsEmpty() ? 0 : picture.Width();
     const int height = picture.IsEmpty() ? 0 : picture.Height();
     if (width > kMaxTgaSide || height > kMaxTgaSide)
@@ -269,55 +364,50 @@ void WriteTGAStream(QByteArray& stream, const Bitmap& picture, TTGAParamsVals& r
     const bool alpha = rec.fAlphaUsed;
     const bool rle = !alpha && rec.fTGA_Compressed;
     const int bytes = alpha ? 4 : 3;
+    ChunkWriter out(sink);
 
     const QByteArray id = rec.fTGA_Descriptor.left(254);
-    uint8_t header[kHeaderSize] = {};
+    uint8_t* header = out.Grow(kHeaderSize);
+    std::memset(header, 0, kHeaderSize);
     header[0] = uint8_t(id.size() + 1);
     header[2] = rle ? 10 : 2;
     PutLe16(header + 12, uint32_t(width));
     PutLe16(header + 14, uint32_t(height));
     header[16] = uint8_t(bytes * 8);
     header[17] = alpha ? 0x28 : 0x20;
-    stream.append(reinterpret_cast<const char*>(header), kHeaderSize);
-    stream.append(id);
-    stream.append('\0');
+    out.Put(id.constData(), size_t(id.size()));
+    out.Put("", 1);
 
-    if (!rle) {
-        // Every row leaves as one block of B, G, R(, A) pixels, top row first.
-        const qsizetype rowBytes = qsizetype(width) * bytes;
-        const qsizetype body = stream.size();
-        stream.resize(body + rowBytes * height);
-        auto* dst = reinterpret_cast<uint8_t*>(stream.data()) + body;
-        for (int y = 0; y < height; ++y, dst += rowBytes) {
-            const uint8_t* src = picture.ScanLine(y);
-            if (alpha) {
-                for (int x = 0; x < width; ++x) {
-                    uint32_t v;
-                    std::memcpy(&v, src + 4 * x, 4);
-                    v = Bgra32ToRgba(v);  // the same swap turns R, G, B, A into B, G, R, A
-                    std::memcpy(dst + 4 * x, &v, 4);
-                }
-            } else {
-                for (int x = 0; x < width; ++x) {
-                    dst[3 * x] = src[4 * x + 2];
-                    dst[3 * x + 1] = src[4 * x + 1];
-                    dst[3 * x + 2] = src[4 * x];
-                }
+    // Rows from the top, pixels as B, G, R(, A).
+    std::vector<TRGB> row(rle ? size_t(width) : 0);
+    std::vector<uint8_t> packed(rle ? size_t(width) * 9 : 0);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = picture.ScanLine(y);
+        if (alpha) {
+            uint8_t* dst = out.Grow(size_t(width) * 4);
+            for (int x = 0; x < width; ++x) {
+                uint32_t v;
+                std::memcpy(&v, src + 4 * x, 4);
+                v = Bgra32ToRgba(v);  // the same swap turns R, G, B, A into B, G, R, A
+                std::memcpy(dst + 4 * x, &v, 4);
             }
-        }
-    } else {
-        std::vector<TRGB> row(static_cast<size_t>(width));
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* src = picture.ScanLine(y);
+        } else if (!rle) {
+            uint8_t* dst = out.Grow(size_t(width) * 3);
+            for (int x = 0; x < width; ++x) {
+                dst[3 * x] = src[4 * x + 2];
+                dst[3 * x + 1] = src[4 * x + 1];
+                dst[3 * x + 2] = src[4 * x];
+            }
+        } else {
             for (int x = 0; x < width; ++x) row[size_t(x)] = CreateRGB(src[4 * x], src[4 * x + 1], src[4 * x + 2]);
-            TGACompress(row.data(), width, stream);
+            out.Put(packed.data(), TGACompress(row.data(), width, packed.data()));
         }
     }
 
-    const qsizetype extensionOffset = stream.size() - start;
-    if (extensionOffset > qsizetype(UINT32_MAX)) throw VortelError("The TGA picture is too large to be written.");
-
-    uint8_t e[kExtensionSize] = {};
+    const uint64_t extensionOffset = out.Written();
+    if (extensionOffset > UINT32_MAX) throw VortelError("The TGA picture is too large to be written.");
+    uint8_t* e = out.Grow(kExtensionSize);
+    std::memset(e, 0, kExtensionSize);
     PutLe16(e, kExtensionSize);
     const QByteArray author = CutText(rec.fTGA_Author, kTextField - 1);
     std::memcpy(e + 2, author.constData(), size_t(author.size()));
@@ -338,19 +428,24 @@ void WriteTGAStream(QByteArray& stream, const Bitmap& picture, TTGAParamsVals& r
     PutLe16(e + 476, 10000);
     PutLe16(e + 478, tenThousandths(rec.fTGA_Gamma));
     PutLe16(e + 480, 10000);
-    stream.append(reinterpret_cast<const char*>(e), kExtensionSize);
 
-    uint8_t f[kFooterSize] = {};
+    uint8_t* f = out.Grow(kFooterSize);
+    std::memset(f, 0, kFooterSize);
     PutLe32(f, uint32_t(extensionOffset));
     std::memcpy(f + 8, kSignature, sizeof kSignature);
-    stream.append(reinterpret_cast<const char*>(f), kFooterSize);
+    out.Flush();
+}
+
+void WriteTGAStream(QByteArray& stream, const Bitmap& picture, TTGAParamsVals& rec) {
+    WriteTGAStream([&](const char* data, qsizetype size) { stream.append(data, size); }, picture, rec);
 }
 
 void TGALoadFromFile(const QString& fileName, Bitmap& picture, QString& author) {
     TTGAParamsVals rec;
     rec.ResetInfo();
-    const QByteArray bytes = ReadFileBytes(fileName);
-    ReadTGAStream(bytes, picture, rec);
+    QFile file(fileName);
+    OpenForReading(file);
+    ReadTGAStream(file, picture, rec);
     author = QString::fromUtf8(rec.fTGA_Author);
 }
 
@@ -360,7 +455,7 @@ void TGASaveToFile(const QString& fileName, const Bitmap& picture, const QString
     rec.fTGA_Compressed = !hasAlpha;
     rec.fTGA_Author = author.toUtf8();
     rec.fAlphaUsed = hasAlpha;
-    QByteArray bytes;
-    WriteTGAStream(bytes, picture, rec);
-    SaveBytes(fileName, bytes);
+    SaveFileStream file(fileName);
+    WriteTGAStream([&](const char* data, qsizetype size) { file.Write(data, size); }, picture, rec);
+    file.Commit();
 }

@@ -4,9 +4,11 @@
 // extension area and footer.
 
 #include <cstdint>
+#include <functional>
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 
 #include "platform/bitmap.h"
@@ -18,8 +20,8 @@ struct TRGB {
     uint8_t r = 0;
 };
 
-TRGB CreateRGB(uint8_t r, uint8_t g, uint8_t b);
-bool EqualRGB(const TRGB& a, const TRGB& b);
+inline TRGB CreateRGB(uint8_t r, uint8_t g, uint8_t b) { return TRGB{b, g, r}; }
+inline bool EqualRGB(const TRGB& a, const TRGB& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
 // A date and time stamp of the extension area. The default is the zero date-time value
 // (30 December 1899, midnight), which is what the writer is always given.
@@ -55,19 +57,27 @@ public:
     void ResetInfo();
 };
 
-// Reads the picture held in `stream` (its first byte is the start position, its end the file's
-// end). Returns false and leaves the picture unchanged when the file is not one this reader takes
-// or cannot hold the pixels its header promises; the extension area's values are set either way.
-// A file that ends early keeps the rows decoded so far, the rest of the picture being 0.
-bool ReadTGAStream(QByteArrayView stream, Bitmap& picture, TTGAParamsVals& params);
+// Reads the picture that begins at the stream's current position (the start position) and ends at
+// its end, where the footer is looked for. Returns false and leaves the picture unchanged when the
+// file is not one this reader takes or cannot hold the pixels its header promises; the extension
+// area's values are set either way. Data that ends early keeps the rows decoded so far, the rest of
+// the picture being 0.
+bool ReadTGAStream(QIODevice& stream, Bitmap& picture, TTGAParamsVals& params);
+// The same for a file held in memory.
+bool ReadTGAStream(QByteArrayView data, Bitmap& picture, TTGAParamsVals& params);
 
-// Appends one TGA picture to `stream`. Throws VortelError for sides over 65535 pixels.
+// Receives the bytes of a written picture in order, in pieces.
+using TGAByteSink = std::function<void(const char* data, qsizetype size)>;
+
+// Writes one TGA picture. Throws VortelError for sides over 65535 pixels before anything is written.
+void WriteTGAStream(const TGAByteSink& sink, const Bitmap& picture, TTGAParamsVals& params);
+// The same, appended to `stream`.
 void WriteTGAStream(QByteArray& stream, const Bitmap& picture, TTGAParamsVals& params);
 
 // Reads a TGA file; `author` receives the extension area's author text (empty without a footer),
-// also when the pixels are not accepted. Throws VortelError when the file cannot be read.
+// also when the pixels are not accepted. Throws VortelError when the file cannot be opened.
 void TGALoadFromFile(const QString& fileName, Bitmap& picture, QString& author);
 
 // Writes a 32-bit picture with alpha (hasAlpha) or a 24-bit run-length-encoded one. The file is
-// replaced only once completely written; throws VortelError on failure.
+// replaced only once completely written; throws VortelError on failure, leaving an earlier file.
 void TGASaveToFile(const QString& fileName, const Bitmap& picture, const QString& author, bool hasAlpha);

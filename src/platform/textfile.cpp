@@ -1,5 +1,7 @@
 #include "platform/textfile.h"
 
+#include <fcntl.h>
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -53,23 +55,50 @@ void SaveLines(const QString& path, const QStringList& lines) {
     SaveBytes(path, bytes);
 }
 
+void OpenForReading(QFile& file) {
+    if (!file.open(QIODevice::ReadOnly)) Fail("Cannot open file", file.fileName(), file.errorString());
+}
+
 QByteArray ReadFileBytes(const QString& path, qint64 maxBytes) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) Fail("Cannot open file", path, file.errorString());
+    OpenForReading(file);
     if (file.size() > maxBytes) Fail("Cannot read file", path, QStringLiteral("The file is too large."));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) Fail("Cannot read file", path, file.errorString());
     return bytes;
 }
 
-void SaveBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
+SaveFileStream::SaveFileStream(const QString& path) : path_(path), file_(std::make_unique<QSaveFile>(path)) {
     // Unbuffered: a buffered short write (disk full) is lost on commit and the cut file would replace the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) Fail("Cannot create file", path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        Fail("Cannot write file", path, reason);
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        Fail("Cannot create file", path_, file_->errorString());
+}
+
+SaveFileStream::~SaveFileStream() = default;
+
+void SaveFileStream::Write(const char* data, qsizetype size) {
+    if (file_->write(data, size) != size) {
+        const QString reason = file_->errorString();
+        file_->cancelWriting();
+        Fail("Cannot write file", path_, reason);
     }
-    if (!file.commit()) Fail("Cannot write file", path, file.errorString());
+#ifdef __linux__
+    // Start writing large files back to disk while more is produced, so that the flush on commit
+    // finds little left to do.
+    written_ += size;
+    if (written_ - startedBack_ >= kWriteBackStep) {
+        sync_file_range(file_->handle(), startedBack_, written_ - startedBack_, SYNC_FILE_RANGE_WRITE);
+        startedBack_ = written_;
+    }
+#endif
+}
+
+void SaveFileStream::Commit() {
+    if (!file_->commit()) Fail("Cannot write file", path_, file_->errorString());
+}
+
+void SaveBytes(const QString& path, const QByteArray& bytes) {
+    SaveFileStream file(path);
+    file.Write(bytes.constData(), bytes.size());
+    file.Commit();
 }

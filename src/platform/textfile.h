@@ -1,8 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+class QFile;
+class QSaveFile;
 
 // Text files as line lists. Reading detects a byte-order mark (UTF-8, UTF-16 LE/BE, UTF-32 LE/BE;
 // UTF-8 otherwise) and splits at CR LF, LF or a lone CR; a final line break gives no empty last
@@ -19,3 +24,28 @@ void SaveLines(const QString& path, const QStringList& lines);
 // Whole binary files. ReadFileBytes refuses files larger than maxBytes; both throw VortelError.
 QByteArray ReadFileBytes(const QString& path, qint64 maxBytes = qint64(1) << 31);
 void SaveBytes(const QString& path, const QByteArray& bytes);
+
+// Opens a file for reading as ReadFileBytes does; throws VortelError when it cannot be opened.
+void OpenForReading(QFile& file);
+
+// A binary file written in pieces, as SaveBytes writes it: through a temporary file that replaces
+// the target only on Commit. A failed or short write throws VortelError; an earlier file of that
+// name stays intact, also when the stream is destroyed without Commit.
+class SaveFileStream {
+public:
+    explicit SaveFileStream(const QString& path);
+    ~SaveFileStream();
+    SaveFileStream(const SaveFileStream&) = delete;
+    SaveFileStream& operator=(const SaveFileStream&) = delete;
+
+    void Write(const char* data, qsizetype size);
+    void Commit();
+
+private:
+    static constexpr qint64 kWriteBackStep = qint64(4) << 20;
+
+    QString path_;
+    std::unique_ptr<QSaveFile> file_;
+    qint64 written_ = 0;
+    qint64 startedBack_ = 0;
+};

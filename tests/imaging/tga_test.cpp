@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
 #include <QTemporaryDir>
+
+#include "file_size_limit.h"
 
 #include "imaging/tga.h"
 #include "imaging_fixtures.h"
@@ -159,12 +162,19 @@ TEST(TgaWriter, RunLengthPacketsFollowTheTable) {
     EXPECT_EQ(Packets(file, 4), (std::vector<int>{-1, 2, -1}));
 }
 
-TEST(TgaWriter, SidesOverSixtyFiveThousandAreRefusedAndAnEarlierFileStays) {
+TEST(TgaWriter, FailedWritesRaiseAndLeaveAnEarlierFile) {
     QTemporaryDir dir;
-    const QString path = dir.filePath("wide.tga");
+    const QString path = dir.filePath("old.tga");
     WriteFile(path, "earlier");
+    // Sides over 65535 are refused, never cut to 16 bits.
     EXPECT_THROW(TGASaveToFile(path, Bitmap(65536, 1), "", true), VortelError);
     EXPECT_EQ(FileBytes(path), QByteArray("earlier"));
+    {
+        FileSizeLimit limit(4096);  // a short write, as on a full disk
+        EXPECT_THROW(TGASaveToFile(path, PatternPicture(300, 300), "", true), VortelError);
+    }
+    EXPECT_EQ(FileBytes(path), QByteArray("earlier"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     EXPECT_THROW(TGASaveToFile(dir.filePath("missing/folder/x.tga"), Bitmap(1, 1), "", true), VortelError);
 }
 
