@@ -1,0 +1,21 @@
+// Any bytes given to the TGA reader: no fault, and a picture it takes survives a write and a read.
+#include <cstdlib>
+
+#include "imaging/tga.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Bitmap picture;
+    TTGAParamsVals rec;
+    if (!ReadTGAStream(QByteArrayView(data, qsizetype(size)), picture, rec)) return 0;
+
+    TTGAParamsVals out;
+    out.fAlphaUsed = true;
+    out.fTGA_Author = rec.fTGA_Author;
+    QByteArray file;
+    WriteTGAStream(file, picture, out);
+    Bitmap back;
+    TTGAParamsVals in;
+    if (!ReadTGAStream(file, back, in) || back.Image() != picture.Image() || in.fTGA_Author != rec.fTGA_Author.left(40))
+        std::abort();
+    return 0;
+}
