@@ -15,7 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteTGAStream(file, picture, out);
     Bitmap back;
     TTGAParamsVals in;
-    if (!ReadTGAStream(file, back, in) || back.Image() != picture.Image() || in.fTGA_Author != rec.fTGA_Author.left(40))
+    // The author comes back cut to at most 40 bytes, never inside a UTF-8 sequence.
+    if (!ReadTGAStream(file, back, in) || back.Image() != picture.Image())
+        std::abort();
+    if (in.fTGA_Author.size() > 40 || !rec.fTGA_Author.startsWith(in.fTGA_Author) ||
+        (rec.fTGA_Author.size() <= 40 && in.fTGA_Author != rec.fTGA_Author))
         std::abort();
     return 0;
 }

@@ -26,7 +26,9 @@ constexpr char kSignature[] = "TRUEVISION-XFILE.";
 constexpr int kMaxTgaSide = 65535;
 
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 void PutLe16(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
@@ -101,21 +103,20 @@ public:
     // staying readable. A row of 16384 32-bit pixels fits the cache.
     bool Ensure(size_t n) {
         if (end_ - begin_ >= n) return true;
-        if (n > capacity_) return false;
         std::memmove(cache_.get(), cache_.get() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
-        while (end_ < n) {
+        while (end_ < std::min(n, capacity_)) {
             const qint64 want = qint64(std::min<uint64_t>(capacity_ - end_, left_));
             const qint64 got = want > 0 ? device_.read(reinterpret_cast<char*>(cache_.get() + end_), want) : 0;
             if (got <= 0) {
                 left_ = 0;
-                return false;
+                break;
             }
             end_ += size_t(got);
             left_ -= uint64_t(got);
         }
-        return true;
+        return end_ >= n;
     }
     const uint8_t* Data() const { return cache_.get() + begin_; }
     size_t Available() const { return end_ - begin_; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QTemporaryDir>
@@ -261,6 +262,11 @@ TEST(TgaReader, TruncatedRunsKeepTheRowsDecodedSoFar) {
     TTGAParamsVals rec;
     ASSERT_TRUE(ReadTGAStream(file, picture, rec));
     EXPECT_TRUE(SamePixels(picture, MakePicture(2, 3, {0xFF0000FFu, 0xFF0000FFu, 0xFF00FF00u, 0, 0, 0})));
+
+    // The whole pixel data is one raw packet cut short.
+    const QByteArray cut = TgaHeader(10, 2, 1, 24, 0x20) + Bytes({0x01}) + Stored(0x00FF00u, 24);
+    ASSERT_TRUE(ReadTGAStream(cut, picture, rec));
+    EXPECT_TRUE(SamePixels(picture, MakePicture(2, 1, {0xFF00FF00u, 0})));
 }
 
 TEST(TgaReader, ExtensionAreaValuesAndFooterCases) {
@@ -284,6 +290,16 @@ TEST(TgaReader, ExtensionAreaValuesAndFooterCases) {
     EXPECT_TRUE(EqualRGB(in.fTGA_Background, CreateRGB(1, 2, 3)));
     EXPECT_EQ(in.fTGA_AspectRatio, 1.5);
     EXPECT_EQ(in.fTGA_Gamma, 2.2);
+
+    // Offsets count from the position the stream had when the read began.
+    QByteArray shifted = QByteArray("junk!!!") + file;
+    QBuffer buffer(&shifted);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    buffer.seek(7);
+    TTGAParamsVals fromBuffer;
+    ASSERT_TRUE(ReadTGAStream(buffer, picture, fromBuffer));
+    EXPECT_EQ(fromBuffer.fTGA_Author, "Someone");
+    EXPECT_EQ(picture.Pixel(0, 0), 0xFF000000u);
 
     const QDate today = QDate::currentDate();
     const TTGADateTime todayStamp{today.year(), today.month(), today.day(), 0, 0, 0};
