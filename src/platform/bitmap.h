@@ -26,6 +26,9 @@ public:
     void Clear(TAlphaColor color);
     // Copy another picture, size and pixels.
     void Assign(const Bitmap& other) { image_ = other.image_; }
+    // Copy the pixels of a rectangle of another picture (or of this one, when the rectangles do not
+    // overlap) to (dx, dy), unblended; the parts outside either picture are left out.
+    void CopyRect(const Bitmap& source, int sx, int sy, int width, int height, int dx, int dy);
 
     // Direct pixel access ("mapped" data). Pitch is the number of bytes per row.
     uint8_t* Bits();
