@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/qt_canvas.h"
 #include "platform/recording_canvas.h"
 
@@ -41,6 +43,33 @@ TEST(QtCanvas, LinesHaveFlatEndsAndCoverTheirWidth) {
     EXPECT_NEAR(Red(b.Pixel(17, 4)), 128, 2);
     EXPECT_EQ(b.Pixel(14, 4), kWhite);
     EXPECT_EQ(b.Pixel(18, 4), kWhite);
+}
+
+TEST(QtCanvas, AxisParallelLinesCoverTheirExactArea) {
+    // A black line over white: each pixel keeps the white of the part the line leaves uncovered.
+    const auto shade = [](double cover) {
+        const unsigned a = unsigned(std::nearbyint(cover * 255));
+        return int((255 * (255 - a) + 127) / 255);
+    };
+    Bitmap b = WhitePicture(30, 300);
+    {
+        QtCanvas c(b);
+        c.SetStrokeColor(kBlack);
+        c.SetStrokeThickness(3);
+        c.DrawLine({20.25f, 299}, {20.25f, 0.5f}, 1);  // x 18.75 .. 21.75, y 0.5 .. 299
+        c.SetStrokeThickness(1);
+        c.DrawLine({2, 10.5f}, {6.5f, 10.5f}, 0.5f);  // half opacity, x 2 .. 6.5
+    }
+    EXPECT_EQ(Red(b.Pixel(18, 100)), shade(0.25));
+    EXPECT_EQ(b.Pixel(19, 100), kBlack);
+    EXPECT_EQ(b.Pixel(20, 299 - 1), kBlack);
+    EXPECT_EQ(Red(b.Pixel(21, 100)), shade(0.75));
+    EXPECT_EQ(b.Pixel(22, 100), kWhite);
+    EXPECT_EQ(Red(b.Pixel(19, 0)), shade(0.5));
+    EXPECT_EQ(b.Pixel(19, 299), kWhite);
+    EXPECT_EQ(Red(b.Pixel(3, 10)), shade(0.5));
+    EXPECT_EQ(Red(b.Pixel(6, 10)), shade(0.25));
+    EXPECT_EQ(b.Pixel(7, 10), kWhite);
 }
 
 TEST(QtCanvas, FillsBlendWithOpacityAndClearReplaces) {
