@@ -158,20 +158,30 @@ void DrawMarks(Canvas& canvas, const TCS& CS, const QRect* area) {
 // clipped, which gives the pixels of one drawing over the whole picture.
 Bitmap gLineLayer;
 
+// What a picture's drawing depends on besides the flags and marks it keeps itself.
+struct LayerInputs {
+    int32_t I, J, txW, txH, divStep, topCapRow;
+    bool dividedHorizontal;
+    TAlphaColor line, current;
+    qint64 baseKey;  // TxBmp's contents
+    bool operator==(const LayerInputs&) const = default;
+};
+struct MarksInputs {
+    int32_t I, J;
+    TAlphaColor select, lock;
+    bool operator==(const MarksInputs&) const = default;
+};
+
 struct LayerState {
     bool valid = false;
-    int32_t I = 0, J = 0, txW = 0, txH = 0, divStep = 0, topCapRow = 0;
-    bool dividedHorizontal = false;
-    TAlphaColor line = 0, current = 0;
-    qint64 baseKey = 0;  // TxBmp's contents
+    LayerInputs inputs{};
     TCrIs crI{}, crJ{};
 };
 LayerState gLayer;
 
 struct MarksState {
     bool valid = false;
-    int32_t I = 0, J = 0;
-    TAlphaColor select = 0, lock = 0;
+    MarksInputs inputs{};
     qint64 ctrlKey = 0;          // TxCtrlPBmp's contents after the update
     std::vector<uint8_t> marks;  // per point, index i * J + j: bit 0 selected, bit 1 locked
 };
@@ -187,19 +197,21 @@ uint64_t gTextureMeshVersion = 0;
 
 uint8_t PointMarks(const TCS& CS, int32_t i, int32_t j) { return uint8_t(CS.SP[i][j] | (CS.RP[i][j] << 1)); }
 
+LayerInputs LayerInputsNow(const TCS& CS) {
+    return {CS.CPMaxI, CS.CPMaxJ, TxW, TxH, DivStep, TopCapRow, DividedHorizontal, TxLineColor, TxCurrentColor,
+            TxBmp.Image().cacheKey()};
+}
+
+MarksInputs MarksInputsNow(const TCS& CS) { return {CS.CPMaxI, CS.CPMaxJ, TxSelectColor, TxLockColor}; }
+
 bool LayerCurrent(const TCS& CS) {
-    const LayerState& s = gLayer;
-    return s.valid && s.I == CS.CPMaxI && s.J == CS.CPMaxJ && s.txW == TxW && s.txH == TxH &&
-           s.divStep == DivStep && s.topCapRow == TopCapRow && s.dividedHorizontal == DividedHorizontal &&
-           s.line == TxLineColor && s.current == TxCurrentColor && s.baseKey == TxBmp.Image().cacheKey() &&
-           gLineLayer.Width() == TxBmp.Width() && gLineLayer.Height() == TxBmp.Height();
+    return gLayer.valid && gLayer.inputs == LayerInputsNow(CS) && gLineLayer.Width() == TxBmp.Width() &&
+           gLineLayer.Height() == TxBmp.Height();
 }
 
 bool MarksCurrent(const TCS& CS) {
-    const MarksState& s = gMarks;
-    return s.valid && s.I == CS.CPMaxI && s.J == CS.CPMaxJ && s.select == TxSelectColor && s.lock == TxLockColor &&
-           s.ctrlKey == TxCtrlPBmp.Image().cacheKey() && TxCtrlPBmp.Width() == gLineLayer.Width() &&
-           TxCtrlPBmp.Height() == gLineLayer.Height();
+    return gMarks.valid && gMarks.inputs == MarksInputsNow(CS) && gMarks.ctrlKey == TxCtrlPBmp.Image().cacheKey() &&
+           TxCtrlPBmp.Width() == gLineLayer.Width() && TxCtrlPBmp.Height() == gLineLayer.Height();
 }
 
 // Copy the area from below and draw this picture's part of the overlay in it.
@@ -245,33 +257,17 @@ bool LayerUpdate(const TCS& CS, std::vector<int32_t>& columns, std::vector<int32
 }
 
 void LayerSave(const TCS& CS) {
-    LayerState& s = gLayer;
-    s.valid = true;
-    s.I = CS.CPMaxI;
-    s.J = CS.CPMaxJ;
-    s.txW = TxW;
-    s.txH = TxH;
-    s.divStep = DivStep;
-    s.topCapRow = TopCapRow;
-    s.dividedHorizontal = DividedHorizontal;
-    s.line = TxLineColor;
-    s.current = TxCurrentColor;
-    s.baseKey = TxBmp.Image().cacheKey();
-    s.crI = CrI;
-    s.crJ = CrJ;
+    gLayer = {true, LayerInputsNow(CS), CrI, CrJ};
 }
 
 void MarksSave(const TCS& CS) {
     MarksState& s = gMarks;
     s.valid = true;
-    s.I = CS.CPMaxI;
-    s.J = CS.CPMaxJ;
-    s.select = TxSelectColor;
-    s.lock = TxLockColor;
+    s.inputs = MarksInputsNow(CS);
     s.ctrlKey = TxCtrlPBmp.Image().cacheKey();
-    s.marks.resize(std::size_t(s.I) * s.J);
-    for (int32_t i = 0; i < s.I; ++i)
-        for (int32_t j = 0; j < s.J; ++j) s.marks[std::size_t(i) * s.J + j] = PointMarks(CS, i, j);
+    s.marks.resize(std::size_t(CS.CPMaxI) * CS.CPMaxJ);
+    for (int32_t i = 0; i < CS.CPMaxI; ++i)
+        for (int32_t j = 0; j < CS.CPMaxJ; ++j) s.marks[std::size_t(i) * CS.CPMaxJ + j] = PointMarks(CS, i, j);
 }
 
 // The areas of TxCtrlPBmp to redraw: a tile of 16 x 16 pixels round every point whose flags changed and round

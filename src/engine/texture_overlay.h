@@ -47,7 +47,9 @@ void TxCtrlBmpDraw(Canvas& canvas, const TCS& CS);
 void TxCtrlBmpDraw(Canvas& canvas, const TCS& CS, const QRect& area);
 
 // TxCtrlPBmp := TxBmp with the overlay when DisplayMeshFlag is set. When only flags or side marks changed since
-// the last call, only the areas they touch are redrawn; the result is the same as a full redraw.
+// the last call, only the areas they touch are redrawn; the result is the same as a full redraw. (A copy of TxBmp
+// with the overlay's lines is kept for this, as large as the texture.)
 void TxCtrlPBmpUpdate(const TCS& CS);
-// Hand TxCtrlPBmp to the preview: copy what changed into the model's texture and raise its change counter.
+// Hand TxCtrlPBmp to the preview: the model's texture shares its pixels, the areas changed since the model last
+// got it are added to its list and its change counter is raised. Nothing happens when nothing changed.
 void TextureUpdate(TPreviewModel& mesh);

@@ -1,6 +1,7 @@
 #include "platform/qt_canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -11,6 +12,9 @@
 #include <QGuiApplication>
 #include <QPolygonF>
 #include <QTextOption>
+
+// The blending below reads a pixel's four bytes as one word with alpha in the top byte.
+static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
