@@ -24,14 +24,14 @@ void Bitmap::SetSize(int width, int height) {
     image_ = std::move(image);
 }
 
-void Bitmap::Clear(TAlphaColor color) {
-    if (IsEmpty()) return;
-    const uint8_t px[4] = {uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color), uint8_t(color >> 24)};
-    uint32_t word;
-    std::memcpy(&word, px, 4);
-    for (int y = 0; y < Height(); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image_.scanLine(y));
-        std::fill(row, row + Width(), word);
+void Bitmap::FillRect(int x, int y, int width, int height, TAlphaColor color) {
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + width, Width()), bottom = std::min(y + height, Height());
+    if (left >= right || top >= bottom) return;
+    const uint32_t word = PixelWord(color);
+    for (int row = top; row < bottom; ++row) {
+        auto* p = reinterpret_cast<uint32_t*>(image_.scanLine(row));
+        std::fill(p + left, p + right, word);
     }
 }
 

@@ -79,12 +79,7 @@ inline void BlendPixel(uint8_t* p, uint32_t color, unsigned a) {
 }
 
 // The pixel word of a colour, made opaque.
-inline uint32_t OpaqueWord(TAlphaColor color) {
-    const uint8_t px[4] = {uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color), 255};
-    uint32_t word;
-    std::memcpy(&word, px, 4);
-    return word;
-}
+inline uint32_t OpaqueWord(TAlphaColor color) { return PixelWord(color | 0xFF000000u); }
 
 // Source-over of a colour onto a row of pixels, with an alpha of 0 .. 255 per pixel. Runs of eight opaque pixels
 // (the usual case) take a branch-free loop that the compiler vectorises; alpha 0 leaves a pixel as it is and 255
@@ -177,6 +172,7 @@ QtCanvas::QtCanvas(Bitmap& target) : width_(target.Width()), height_(target.Heig
     pen_.setColor(ToQColor(strokeColor_));
     pen_.setWidthF(1);
     if (target.IsEmpty()) return;
+    target_ = &target;
     bits_ = target.Bits();
     pitch_ = std::size_t(target.Pitch());
     painter_.begin(&target.Image());
@@ -312,14 +308,7 @@ void QtCanvas::Clear(TAlphaColor color) {
     if (!bits_) return;
     // Written straight into the pixels: a colour whose alpha is below 255 is kept as it is.
     const QRect area = Writable();
-    if (area.isEmpty()) return;
-    const uint8_t px[4] = {uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color), uint8_t(color >> 24)};
-    uint32_t word;
-    std::memcpy(&word, px, 4);
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(bits_ + std::size_t(y) * pitch_) + area.left();
-        std::fill(row, row + area.width(), word);
-    }
+    target_->FillRect(area.x(), area.y(), area.width(), area.height(), color);
 }
 
 void QtCanvas::DrawLine(TPointF from, TPointF to, float opacity) {

@@ -75,6 +75,7 @@ private:
     void BlendMask(const Mask& mask, int x, int y, TAlphaColor color, float opacity);
 
     QPainter painter_;
+    Bitmap* target_ = nullptr;
     uint8_t* bits_ = nullptr;
     std::size_t pitch_ = 0;
     int width_ = 0;
