@@ -16,6 +16,7 @@ struct TPreviewVertex {
     float x, y, z;
     float u, v;
 };
+static_assert(sizeof(TPreviewVertex) == 5 * sizeof(float), "uploaded as packed floats");
 
 struct TPreviewModel {
     std::vector<TPreviewVertex> Vertices;

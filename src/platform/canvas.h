@@ -53,7 +53,7 @@ public:
     virtual void SetClip(const TRectF& rect) = 0;
     virtual void ClearClip() = 0;
 
-    // Every pixel := color, whatever was there.
+    // Every pixel (within the clip) := color, whatever was there.
     virtual void Clear(TAlphaColor color) = 0;
 
     virtual void DrawLine(TPointF from, TPointF to, float opacity) = 0;

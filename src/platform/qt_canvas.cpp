@@ -7,6 +7,7 @@
 #include <map>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -158,6 +159,19 @@ std::unordered_map<std::string, QtCanvas::Mask>& TextMasks() {
     static std::unordered_map<std::string, QtCanvas::Mask> masks;
     return masks;
 }
+
+// Masks are kept per position within a pixel and per size, both in steps of an eighth of a pixel, so that shapes
+// placed anywhere share a bounded number of them.
+constexpr double kMaskStep = 8;
+float MaskQuantum(float v) { return float(std::floor(double(v) * kMaskStep + 0.5) / kMaskStep); }
+// A coordinate as whole pixels and a fraction, in those steps.
+std::pair<int, float> SplitPixel(float v) {
+    const float q = MaskQuantum(v), whole = std::floor(q);
+    return {int(whole), q - whole};
+}
+
+// Text larger than this (in pixels, either way) is drawn by QPainter without a mask.
+constexpr double kMaxMaskedText = 1024;
 
 template <typename T>
 void AppendBytes(std::string& key, const T& value) {
@@ -343,13 +357,13 @@ void QtCanvas::DrawEllipse(const TRectF& rect, float opacity) {
 
 void QtCanvas::FillEllipse(const TRectF& rect, float opacity) {
     if (!bits_ || fillKind_ == TBrushKind::None) return;
-    const float w = rect.Width(), h = rect.Height();
+    const float w = MaskQuantum(rect.Width()), h = MaskQuantum(rect.Height());
     if (!(w > 0 && h > 0 && w <= kMaxMaskedEllipse && h <= kMaxMaskedEllipse)) {
         if (BeginFill(opacity)) painter_.drawEllipse(ToQRectF(rect));
         return;
     }
-    const float x = std::floor(rect.Left), y = std::floor(rect.Top);
-    const float fx = rect.Left - x, fy = rect.Top - y;
+    const auto [x, fx] = SplitPixel(rect.Left);
+    const auto [y, fy] = SplitPixel(rect.Top);
     auto& masks = EllipseMasks();
     const auto key = std::tuple{w, h, fx, fy};
     auto found = masks.find(key);
@@ -396,9 +410,23 @@ const QFont& QtCanvas::TextFont() {
 void QtCanvas::FillText(const TRectF& rect, const std::string& text, bool wordWrap, float opacity, bool rightToLeft,
                         TTextAlign horizontal, TTextAlign vertical) {
     if (!bits_ || fillKind_ == TBrushKind::None || text.empty() || !(fontSize_ > 0)) return;
-    const float x = std::floor(rect.Left), y = std::floor(rect.Top);
-    const QRectF local(rect.Left - x, rect.Top - y, rect.Width(), rect.Height());
     const QFont& font = TextFont();
+    const QString qtext = QString::fromStdString(text);
+    QTextOption option(ToQtAlignment(horizontal, true) | ToQtAlignment(vertical, false));
+    option.setWrapMode(wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    if (std::fabs(rect.Width()) > kMaxMaskedText || std::fabs(rect.Height()) > kMaxMaskedText) {
+        painter_.setFont(font);
+        painter_.setPen(ToQColor(fillColor_));
+        painter_.setBrush(Qt::NoBrush);
+        mode_ = Mode::None;
+        SetOpacity(opacity);
+        painter_.drawText(ToQRectF(rect), qtext, option);
+        return;
+    }
+    const auto [x, fx] = SplitPixel(rect.Left);
+    const auto [y, fy] = SplitPixel(rect.Top);
+    const QRectF local(fx, fy, MaskQuantum(rect.Width()), MaskQuantum(rect.Height()));
 
     std::string& key = textKey_;  // kept between calls: no allocation per label
     key.assign(text);
@@ -414,10 +442,6 @@ void QtCanvas::FillText(const TRectF& rect, const std::string& text, bool wordWr
     auto found = masks.find(key);
     if (found == masks.end()) {
         if (masks.size() >= kMaxTextMasks) masks.clear();
-        const QString qtext = QString::fromStdString(text);
-        QTextOption option(ToQtAlignment(horizontal, true) | ToQtAlignment(vertical, false));
-        option.setWrapMode(wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-        option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         // The laid-out text may overflow its rectangle (no wrap) and glyphs may overhang the layout.
         const QFontMetricsF metrics(font, painter_.device());
         const int flags = int(option.alignment()) | (wordWrap ? Qt::TextWordWrap : 0);
@@ -437,7 +461,7 @@ void QtCanvas::FillText(const TRectF& rect, const std::string& text, bool wordWr
         }
         found = masks.emplace(key, MaskFrom(image, left, top)).first;
     }
-    BlendMask(found->second, int(x), int(y), fillColor_, opacity);
+    BlendMask(found->second, x, y, fillColor_, opacity);
 }
 
 void QtCanvas::DrawBitmap(const Bitmap& picture, const TRectF& source, const TRectF& destination, float opacity,

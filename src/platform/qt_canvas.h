@@ -17,9 +17,10 @@
 // picture draws nothing.
 //
 // Axis-parallel solid lines and filled rectangles are blended straight into the pixels by their exact coverage,
-// and small filled ellipses and text are blended from coverage masks that are rendered once by QPainter and kept:
-// QPainter is slow for tall thin shapes and for many small ones, and a picture of 4096 x 4096 pixels needs tens
-// of thousands of them. Everything else is drawn by QPainter. The masks are kept per process (UI thread only).
+// and small filled ellipses and text are blended from coverage masks that are rendered once by QPainter and kept
+// (placed and sized in steps of an eighth of a pixel): QPainter is slow for tall thin shapes and for many small
+// ones, and a picture of 4096 x 4096 pixels needs tens of thousands of them. Everything else is drawn by QPainter.
+// The masks are kept per process (UI thread only).
 class QtCanvas final : public Canvas {
 public:
     explicit QtCanvas(Bitmap& target);

@@ -184,6 +184,18 @@ TEST(QtCanvas, TextIsDrawnInTheFillColourCentredInItsRectangle) {
             }
     EXPECT_GT(inked, 40);
     EXPECT_NEAR((left + right) / 2.0, 16, 3);  // centred on the rectangle, not on the picture
+
+    // Text in a very large rectangle is drawn too (without a kept mask).
+    Bitmap wide = WhitePicture(1200, 40);
+    {
+        QtCanvas c(wide);
+        c.SetFillColor(kBlack);
+        c.SetFontSize(20);
+        c.FillText({0, 0, 1200, 40}, "wide", false, 1, false, TTextAlign::Leading, TTextAlign::Center);
+    }
+    int dark = 0;
+    for (int x = 0; x < 100; ++x) dark += wide.Pixel(x, 20) != kWhite;
+    EXPECT_GT(dark, 3);
 }
 
 TEST(QtCanvas, RightToLeftKeepsTheOrderOfDigitsAndLatinLetters) {
