@@ -49,7 +49,8 @@ public:
     // Text height in pixels (the font's em size).
     virtual void SetFontSize(float pixels) = 0;
 
-    // Drawing is limited to the rectangle until ClearClip.
+    // Drawing is limited to the rectangle until ClearClip; a pixel is inside when its centre is (give whole
+    // pixels for the same result from every kind of drawing).
     virtual void SetClip(const TRectF& rect) = 0;
     virtual void ClearClip() = 0;
 

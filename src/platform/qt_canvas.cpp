@@ -91,6 +91,9 @@ void BlendRow(uint8_t* row, const uint8_t* alpha, std::size_t n, uint32_t color)
     constexpr std::size_t kChunk = 8;
     std::size_t k = 0;
     for (; k + kChunk <= n; k += kChunk) {
+        uint64_t any;
+        std::memcpy(&any, alpha + k, kChunk);
+        if (any == 0) continue;  // nothing to draw here (the gaps of text)
         uint32_t all = 0xFFFFFFFFu;
         for (std::size_t c = 0; c < kChunk; ++c) all &= p[k + c];
         if ((all >> 24) != 255) {
