@@ -60,20 +60,21 @@ void PlainOverlay(benchmark::State& state) {
     }
 }
 
-// A selection change handed to the preview model.
+// A selection change of 32 x 32 points handed to the preview model, by a view that drops the texture once it
+// has uploaded it (argument 0) or keeps it (1).
 void SelectionChangeToPreview(benchmark::State& state) {
     auto cs = LargeSculpt();
+    const bool keep = state.range(0) != 0;
     TPreviewModel model;
     TextureUpdate(model);
-    model.Texture = Bitmap();
+    if (!keep) model.Texture = Bitmap();
     for (auto _ : state) {
         for (int i = 100; i < 132; ++i)
             for (int j = 60; j < 92; ++j) cs->SP[i][j] = !cs->SP[i][j];
         TxCtrlPBmpUpdate(*cs);
         TextureUpdate(model);
-        // What the view does once it has uploaded the changed areas.
-        model.TextureDirty.clear();
-        model.Texture = Bitmap();
+        model.TextureDirty.clear();  // uploaded
+        if (!keep) model.Texture = Bitmap();
     }
 }
 
@@ -87,5 +88,5 @@ void BaseTexture(benchmark::State& state) {
 BENCHMARK(SelectionChange)->Arg(1)->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(SelectAll)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainOverlay)->Unit(benchmark::kMillisecond);
-BENCHMARK(SelectionChangeToPreview)->Unit(benchmark::kMillisecond);
+BENCHMARK(SelectionChangeToPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BaseTexture)->Unit(benchmark::kMillisecond);

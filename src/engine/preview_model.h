@@ -21,8 +21,9 @@ static_assert(sizeof(TPreviewVertex) == 5 * sizeof(float), "uploaded as packed f
 struct TPreviewModel {
     std::vector<TPreviewVertex> Vertices;
     std::vector<uint32_t> Indices;  // three per triangle
-    // The texture, row 0 at v = 0. It shares its pixels with the overlay picture: the view should drop it
-    // (Texture = Bitmap()) once it has uploaded it, or the next overlay update has to copy the whole picture.
+    // The texture, row 0 at v = 0. After a full change it shares its pixels with the overlay picture, later
+    // changes are copied into it area by area. A view that drops it once uploaded (Texture = Bitmap()) saves a
+    // picture's worth of memory; the next change then shares again.
     Bitmap Texture;
 
     // Raised whenever the matching part changes.

@@ -498,7 +498,13 @@ void TextureUpdate(TPreviewModel& mesh) {
     const bool full = gTexturePendingAll || &mesh != gTextureMesh || mesh.TextureVersion != gTextureMeshVersion ||
                       gCtrlKey != source.Image().cacheKey();
     if (!full && gTexturePending.empty()) return;  // nothing changed
-    mesh.Texture.Assign(source);  // shared until either side changes it
+    if (full || mesh.Texture.Width() != source.Width() || mesh.Texture.Height() != source.Height()) {
+        // Shared, not copied: the first of the two pictures to change next gets its own pixels.
+        mesh.Texture.Assign(source);
+    } else {
+        for (const QRect& r : gTexturePending)
+            mesh.Texture.CopyRect(source, r.x(), r.y(), r.width(), r.height(), r.x(), r.y());
+    }
     if (full || mesh.TextureDirty.size() + gTexturePending.size() > kMaxPendingAreas)
         mesh.TextureDirty.assign(1, QRect(0, 0, source.Width(), source.Height()));
     else

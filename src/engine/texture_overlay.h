@@ -50,6 +50,7 @@ void TxCtrlBmpDraw(Canvas& canvas, const TCS& CS, const QRect& area);
 // the last call, only the areas they touch are redrawn; the result is the same as a full redraw. (A copy of TxBmp
 // with the overlay's lines is kept for this, as large as the texture.)
 void TxCtrlPBmpUpdate(const TCS& CS);
-// Hand TxCtrlPBmp to the preview: the model's texture shares its pixels, the areas changed since the model last
-// got it are added to its list and its change counter is raised. Nothing happens when nothing changed.
+// Hand TxCtrlPBmp to the preview: the model's texture gets its pixels (shared, or the changed areas copied), the
+// areas changed since the model last got it are added to its list and its change counter is raised. Nothing
+// happens when nothing changed.
 void TextureUpdate(TPreviewModel& mesh);
