@@ -1,5 +1,6 @@
 #include "platform/bitmap.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QImageReader>
@@ -23,15 +24,34 @@ void Bitmap::SetSize(int width, int height) {
     image_ = std::move(image);
 }
 
-void Bitmap::Clear(TAlphaColor color) {
-    if (IsEmpty()) return;
-    const uint8_t px[4] = {uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color), uint8_t(color >> 24)};
-    uint32_t word;
-    std::memcpy(&word, px, 4);
-    for (int y = 0; y < Height(); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image_.scanLine(y));
-        std::fill(row, row + Width(), word);
+void Bitmap::FillRect(int x, int y, int width, int height, TAlphaColor color) {
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + width, Width()), bottom = std::min(y + height, Height());
+    if (left >= right || top >= bottom) return;
+    const uint32_t word = PixelWord(color);
+    for (int row = top; row < bottom; ++row) {
+        auto* p = reinterpret_cast<uint32_t*>(image_.scanLine(row));
+        std::fill(p + left, p + right, word);
     }
+}
+
+void Bitmap::CopyRect(const Bitmap& source, int sx, int sy, int width, int height, int dx, int dy) {
+    // Clip against the source, then against this picture, moving both corners together.
+    const auto clip = [&](int& s, int& d, int& n, int sLimit, int dLimit) {
+        if (s < 0) { n += s; d -= s; s = 0; }
+        if (d < 0) { n += d; s -= d; d = 0; }
+        n = std::min({n, sLimit - s, dLimit - d});
+    };
+    clip(sx, dx, width, source.Width(), Width());
+    clip(sy, dy, height, source.Height(), Height());
+    if (width <= 0 || height <= 0) return;
+    const uint8_t* from = source.Bits();
+    const int fromPitch = source.Pitch();
+    uint8_t* to = Bits();
+    const int toPitch = Pitch();
+    for (int y = 0; y < height; ++y)
+        std::memcpy(to + std::size_t(dy + y) * toPitch + 4 * dx, from + std::size_t(sy + y) * fromPitch + 4 * sx,
+                    std::size_t(width) * 4);
 }
 
 uint8_t* Bitmap::Bits() { return image_.isNull() ? nullptr : image_.bits(); }

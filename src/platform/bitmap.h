@@ -1,12 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include <QImage>
 #include <QString>
 
 // A colour value: alpha in the top byte, then red, green, blue.
 using TAlphaColor = uint32_t;
+
+// The four bytes of a colour as a mapped row holds them (red, green, blue, alpha), read as one word.
+inline uint32_t PixelWord(TAlphaColor color) {
+    const uint8_t px[4] = {uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color), uint8_t(color >> 24)};
+    uint32_t word;
+    std::memcpy(&word, px, 4);
+    return word;
+}
 
 // The program's picture: 4 bytes a pixel in memory order red, green, blue, alpha (not
 // premultiplied), row 0 at the top. Pixel x of row y is the 4-byte slot y * (Pitch() / 4) + x.
@@ -23,9 +32,14 @@ public:
     // Sizes of 0 (or less) give an empty picture.
     void SetSize(int width, int height);
     // Fill every pixel with a colour value (AARRGGBB).
-    void Clear(TAlphaColor color);
+    void Clear(TAlphaColor color) { FillRect(0, 0, Width(), Height(), color); }
+    // Set the pixels of a rectangle to a colour value, unblended; the part outside the picture is left out.
+    void FillRect(int x, int y, int width, int height, TAlphaColor color);
     // Copy another picture, size and pixels.
     void Assign(const Bitmap& other) { image_ = other.image_; }
+    // Copy the pixels of a rectangle of another picture (or of this one, when the rectangles do not
+    // overlap) to (dx, dy), unblended; the parts outside either picture are left out.
+    void CopyRect(const Bitmap& source, int sx, int sy, int width, int height, int dx, int dy);
 
     // Direct pixel access ("mapped" data). Pitch is the number of bytes per row.
     uint8_t* Bits();

@@ -1,0 +1,92 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/grid_setup.h"
+#include "engine/texture_overlay.h"
+#include "engine/texture_pictures.h"
+#include "platform/qt_canvas.h"
+
+namespace {
+
+// A 257 x 257 sphere with its generated texture and overlay drawn once (4096 x 4096 pixels).
+std::unique_ptr<TCS> LargeSculpt() {
+    auto cs = std::make_unique<TCS>();
+    CSInit(*cs, SCTYPE_SPHERE, 257, 257);
+    TxBaseBmpInit(257, 257);
+    TxCtrlPBmpUpdate(*cs);
+    return cs;
+}
+
+// Toggle the selection of a square of n x n points and update the overlay.
+void SelectionChange(benchmark::State& state) {
+    auto cs = LargeSculpt();
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        for (int i = 100; i < 100 + n; ++i)
+            for (int j = 60; j < 60 + n; ++j) cs->SP[i][j] = !cs->SP[i][j];
+        TxCtrlPBmpUpdate(*cs);
+    }
+    state.SetLabel(std::to_string(n * n) + " points");
+}
+
+// Select every point (argument 1) or clear a selection of every point (0): the whole overlay is redrawn.
+void SelectAll(benchmark::State& state) {
+    auto cs = LargeSculpt();
+    const bool select = state.range(0) != 0;
+    const auto set = [&](bool on) {
+        for (int i = 0; i < 257; ++i)
+            for (int j = 0; j < 257; ++j) cs->SP[i][j] = on;
+        TxCtrlPBmpUpdate(*cs);
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        set(!select);
+        state.ResumeTiming();
+        set(select);
+    }
+}
+
+// The overlay drawn in one go, the way the drawing routine alone does it.
+void PlainOverlay(benchmark::State& state) {
+    auto cs = LargeSculpt();
+    for (int i = 0; i < 257; i += 3)
+        for (int j = 0; j < 257; j += 2) cs->SP[i][j] = true;
+    Bitmap b;
+    for (auto _ : state) {
+        b.Assign(TxBmp);
+        QtCanvas canvas(b);
+        TxCtrlBmpDraw(canvas, *cs);
+    }
+}
+
+// A selection change of 32 x 32 points handed to the preview model, by a view that drops the texture once it
+// has uploaded it (argument 0) or keeps it (1).
+void SelectionChangeToPreview(benchmark::State& state) {
+    auto cs = LargeSculpt();
+    const bool keep = state.range(0) != 0;
+    TPreviewModel model;
+    TextureUpdate(model);
+    if (!keep) model.Texture = Bitmap();
+    for (auto _ : state) {
+        for (int i = 100; i < 132; ++i)
+            for (int j = 60; j < 92; ++j) cs->SP[i][j] = !cs->SP[i][j];
+        TxCtrlPBmpUpdate(*cs);
+        TextureUpdate(model);
+        model.TextureDirty.clear();  // uploaded
+        if (!keep) model.Texture = Bitmap();
+    }
+}
+
+void BaseTexture(benchmark::State& state) {
+    auto cs = LargeSculpt();
+    for (auto _ : state) TxBaseBmpInit(257, 257);
+}
+
+}  // namespace
+
+BENCHMARK(SelectionChange)->Arg(1)->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
+BENCHMARK(SelectAll)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainOverlay)->Unit(benchmark::kMillisecond);
+BENCHMARK(SelectionChangeToPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BaseTexture)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,516 @@
+#include "engine/texture_overlay.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/grid_setup.h"
+#include "engine/settings_values.h"
+#include "engine/texture_pictures.h"
+#include "platform/qt_canvas.h"
+
+bool DisplayMeshFlag = true;
+TAlphaColor TxLineColor = 0xFFC0C0C0u;
+TAlphaColor TxCurrentColor = 0xFFEF810Fu;
+TAlphaColor TxSelectColor = 0xFFFF0000u;
+TAlphaColor TxLockColor = 0xFF00FFFFu;
+
+namespace {
+
+constexpr int kCell = 16;                 // texture pixels per grid cell
+constexpr int32_t kCellsPerPicture = 1024;  // cells a sculpt-map picture holds
+constexpr TAlphaColor kBlack = 0xFF000000u;
+constexpr TAlphaColor kWhite = 0xFFFFFFFFu;
+constexpr TAlphaColor kBandGrey = 0xFFDDDDDDu;
+constexpr TAlphaColor kPieceColor = 0xFF00FF00u;
+constexpr TAlphaColor kTopCapColor = 0xFFFF00FFu;
+constexpr float kLockRadius = 6.5f;
+constexpr float kSelectRadius = 5.5f;
+
+// Whatever the overlay draws for a grid line or point stays within this many pixels of its grid position.
+constexpr int kReach = 8;
+// Pixel rows of the bands in which a full overlay is drawn.
+constexpr int kBand = 64;
+
+TAlphaColor StepColor(int32_t N) {
+    if (N % 8 == 0) return 0xFFFF0000u;
+    if (N % 4 == 0) return 0xFF0000FFu;
+    if (N % 2 == 0) return kBlack;
+    return 0xFF808080u;
+}
+
+bool PieceLine(int32_t N, int32_t count, bool horizontalSplit) {
+    return DivStep > 0 && DivStep != count - 1 && DividedHorizontal == horizontalSplit && N % DivStep == 0;
+}
+
+float Px(int32_t line) { return float(kCell * line); }
+
+// Index range [first, last] of the grid lines 0 .. count - 1 (at 16 k) whose reach meets the pixels lo .. hi - 1.
+struct IndexRange {
+    int32_t first, last;
+};
+IndexRange LinesNear(int lo, int hi, int32_t count) {
+    const auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    return {std::max(0, floorDiv(lo - kReach, kCell)), std::min(count - 1, floorDiv(hi - 1 + kReach, kCell) + 1)};
+}
+
+// The labels, all of them or those that can reach an area (text is centred in its block and stays well within
+// half a block of it).
+void DrawLabels(Canvas& canvas, int32_t I, int32_t J, const QRect* area) {
+    const int32_t na = (I - 1) / 2, nb = (J - 1) / 2;
+    const int32_t bw = TxW / na, bh = TxH / nb;
+    canvas.SetFillKind(TBrushKind::Solid);
+    canvas.SetFillColor(kBlack);
+    canvas.SetFontSize(0.75f * float(bw));
+    int32_t a0 = 0, a1 = na - 1, b0 = 0, b1 = nb - 1;
+    if (area) {
+        a0 = std::max(a0, (area->left() - bw / 2) / bw);
+        a1 = std::min(a1, (area->right() + bw / 2) / bw);
+        b0 = std::max(b0, (area->top() - bh / 2) / bh);
+        b1 = std::min(b1, (area->bottom() + bh / 2) / bh);
+    }
+    for (int32_t a = a0; a <= a1; ++a)
+        for (int32_t b = b0; b <= b1; ++b) {
+            const TRectF block{float(a * bw), float(b * bh), float((a + 1) * bw), float((b + 1) * bh)};
+            canvas.FillText(block, IntToMeshNo(2 * a, I) + IntToMeshNo(2 * b, J), false, 1, true, TTextAlign::Center,
+                            TTextAlign::Center);
+        }
+}
+
+TAlphaColor MarkColor(TCrI mark) {
+    switch (mark) {
+    case crCurrent: return TxCurrentColor;
+    case crSide0: return kTxSide0Color;
+    case crSide1: return kTxSide1Color;
+    default: return 0;
+    }
+}
+
+// Index ranges of the columns and rows (rows in picture order, t = J - 1 - j) whose drawing can reach an area,
+// with the canvas clipped to it; all of them without an area.
+struct Reach {
+    IndexRange columns, rows;
+};
+Reach ReachOf(Canvas& canvas, int32_t I, int32_t J, const QRect* area) {
+    if (!area) return {{0, I - 1}, {0, J - 1}};
+    canvas.SetClip({float(area->left()), float(area->top()), float(area->right() + 1), float(area->bottom() + 1)});
+    return {LinesNear(area->left(), area->right() + 1, I), LinesNear(area->top(), area->bottom() + 1, J)};
+}
+
+// The overlay's lines (the first part of the drawing); with an area, only what can reach it, clipped to it.
+void DrawLines(Canvas& canvas, const TCS& CS, const QRect* area) {
+    const int32_t I = CS.CPMaxI, J = CS.CPMaxJ;
+    const auto [columns, rows] = ReachOf(canvas, I, J, area);
+    const float w = float(TxW), h = float(TxH);
+
+    canvas.SetStrokeThickness(2);
+    for (int32_t i = columns.first; i <= columns.last; ++i) {
+        canvas.SetStrokeColor(CrI[i] == crNone ? TxLineColor : CPPenColor(i, I, 0));
+        canvas.DrawLine({Px(i) + 0.5f, 0}, {Px(i) + 0.5f, h}, 1);
+    }
+    for (int32_t j = J - 1 - rows.last; j <= J - 1 - rows.first; ++j) {
+        canvas.SetStrokeColor(CrJ[j] == crNone ? TxLineColor : CPPenColor(j, J, 1));
+        canvas.DrawLine({0, Px(J - 1 - j) + 0.5f}, {w, Px(J - 1 - j) + 0.5f}, 1);
+    }
+
+    canvas.SetStrokeThickness(3);
+    for (int32_t i = columns.first; i <= columns.last; ++i) {
+        const TAlphaColor color = MarkColor(CrI[i]);
+        if (color == 0) continue;
+        canvas.SetStrokeColor(color);
+        canvas.DrawLine({Px(i) - 2.5f, 0}, {Px(i) - 2.5f, h}, 1);
+        canvas.DrawLine({Px(i) + 2.5f, 0}, {Px(i) + 2.5f, h}, 1);
+    }
+    for (int32_t j = J - 1 - rows.last; j <= J - 1 - rows.first; ++j) {
+        const TAlphaColor color = MarkColor(CrJ[j]);
+        if (color == 0) continue;
+        canvas.SetStrokeColor(color);
+        canvas.DrawLine({0, Px(J - 1 - j) - 2.5f}, {w, Px(J - 1 - j) - 2.5f}, 1);
+        canvas.DrawLine({0, Px(J - 1 - j) + 2.5f}, {w, Px(J - 1 - j) + 2.5f}, 1);
+    }
+    if (area) canvas.ClearClip();
+}
+
+// The lock and selection dots and the labels, drawn over the lines.
+void DrawMarks(Canvas& canvas, const TCS& CS, const QRect* area) {
+    const int32_t I = CS.CPMaxI, J = CS.CPMaxJ;
+    const auto [columns, rows] = ReachOf(canvas, I, J, area);
+    canvas.SetStrokeThickness(1);
+    canvas.SetFillKind(TBrushKind::Solid);
+    for (int32_t j = J - 1 - rows.last; j <= J - 1 - rows.first; ++j)
+        for (int32_t i = columns.first; i <= columns.last; ++i) {
+            const float x = Px(i) + 0.5f, y = Px(J - 1 - j) + 0.5f;
+            if (CS.RP[i][j]) {
+                canvas.SetFillColor(TxLockColor);
+                canvas.FillEllipse({x - kLockRadius, y - kLockRadius, x + kLockRadius, y + kLockRadius}, 1);
+            }
+            if (CS.SP[i][j]) {
+                canvas.SetFillColor(TxSelectColor);
+                canvas.FillEllipse({x - kSelectRadius, y - kSelectRadius, x + kSelectRadius, y + kSelectRadius}, 1);
+            }
+        }
+    DrawLabels(canvas, I, J, area);
+    if (area) canvas.ClearClip();
+}
+
+// The overlay is kept in two pictures: the line layer, TxBmp with the overlay's lines (which change only with the
+// side marks), and TxCtrlPBmp, the line layer with the dots and labels. Each remembers what it was drawn from, so an
+// update redraws only the areas whose inputs changed, from the picture below it; an area is restored and drawn
+// clipped, which gives the pixels of one drawing over the whole picture.
+Bitmap gLineLayer;
+
+// What a picture's drawing depends on besides the flags and marks it keeps itself.
+struct LayerInputs {
+    int32_t I, J, txW, txH, divStep, topCapRow;
+    bool dividedHorizontal;
+    TAlphaColor line, current;
+    qint64 baseKey;  // TxBmp's contents
+    bool operator==(const LayerInputs&) const = default;
+};
+struct MarksInputs {
+    int32_t I, J;
+    TAlphaColor select, lock;
+    bool operator==(const MarksInputs&) const = default;
+};
+
+struct LayerState {
+    bool valid = false;
+    LayerInputs inputs{};
+    TCrIs crI{}, crJ{};
+};
+LayerState gLayer;
+
+struct MarksState {
+    bool valid = false;
+    MarksInputs inputs{};
+    qint64 ctrlKey = 0;          // TxCtrlPBmp's contents after the update
+    std::vector<uint8_t> marks;  // per point, index i * J + j: bit 0 selected, bit 1 locked
+};
+MarksState gMarks;
+
+// Areas of TxCtrlPBmp changed since the last TextureUpdate.
+std::vector<QRect> gTexturePending;
+bool gTexturePendingAll = true;
+constexpr std::size_t kMaxPendingAreas = 1024;
+qint64 gCtrlKey = 0;  // TxCtrlPBmp's contents after the last update
+const TPreviewModel* gTextureMesh = nullptr;
+uint64_t gTextureMeshVersion = 0;
+
+uint8_t PointMarks(const TCS& CS, int32_t i, int32_t j) { return uint8_t(CS.SP[i][j] | (CS.RP[i][j] << 1)); }
+
+LayerInputs LayerInputsNow(const TCS& CS) {
+    return {CS.CPMaxI, CS.CPMaxJ, TxW, TxH, DivStep, TopCapRow, DividedHorizontal, TxLineColor, TxCurrentColor,
+            TxBmp.Image().cacheKey()};
+}
+
+MarksInputs MarksInputsNow(const TCS& CS) { return {CS.CPMaxI, CS.CPMaxJ, TxSelectColor, TxLockColor}; }
+
+bool LayerCurrent(const TCS& CS) {
+    return gLayer.valid && gLayer.inputs == LayerInputsNow(CS) && gLineLayer.Width() == TxBmp.Width() &&
+           gLineLayer.Height() == TxBmp.Height();
+}
+
+bool MarksCurrent(const TCS& CS) {
+    return gMarks.valid && gMarks.inputs == MarksInputsNow(CS) && gMarks.ctrlKey == TxCtrlPBmp.Image().cacheKey() &&
+           TxCtrlPBmp.Width() == gLineLayer.Width() && TxCtrlPBmp.Height() == gLineLayer.Height();
+}
+
+// Copy the area from below and draw this picture's part of the overlay in it.
+void Redraw(Bitmap& picture, QtCanvas& canvas, const Bitmap& below, const QRect& area,
+            void (*draw)(Canvas&, const TCS&, const QRect*), const TCS& CS) {
+    picture.CopyRect(below, area.x(), area.y(), area.width(), area.height(), area.x(), area.y());
+    draw(canvas, CS, &area);
+}
+
+// Band by band, each copied and drawn while it is in the cache. The picture's own buffer is reused when it has the
+// size: a fresh one costs more than the copy.
+void RedrawAll(Bitmap& picture, const Bitmap& below, void (*draw)(Canvas&, const TCS&, const QRect*),
+               const TCS& CS) {
+    if (picture.Width() != below.Width() || picture.Height() != below.Height()) picture.Assign(below);
+    QtCanvas canvas(picture);  // from here on the picture's pixels are its own
+    // Bands centred on grid rows, so that no dot is cut between two of them.
+    for (int top = -kCell / 2; top < below.Height(); top += kBand)
+        Redraw(picture, canvas, below, QRect(0, top, below.Width(), kBand) & QRect(0, 0, below.Width(), below.Height()),
+               draw, CS);
+}
+
+QRect ColumnStrip(int32_t i) { return QRect(kCell * i - kCell / 2, 0, kCell, TxH) & QRect(0, 0, TxW, TxH); }
+QRect RowStrip(int32_t t) { return QRect(0, kCell * t - kCell / 2, TxW, kCell) & QRect(0, 0, TxW, TxH); }
+
+// Bring the line layer up to date; false when it was redrawn whole.
+bool LayerUpdate(const TCS& CS, std::vector<int32_t>& columns, std::vector<int32_t>& rows) {
+    columns.clear();
+    rows.clear();
+    if (!LayerCurrent(CS)) {
+        RedrawAll(gLineLayer, TxBmp, DrawLines, CS);
+        return false;
+    }
+    for (int32_t i = 0; i < CS.CPMaxI; ++i)
+        if (gLayer.crI[i] != CrI[i]) columns.push_back(i);
+    for (int32_t j = 0; j < CS.CPMaxJ; ++j)
+        if (gLayer.crJ[j] != CrJ[j]) rows.push_back(CS.CPMaxJ - 1 - j);
+    if (columns.empty() && rows.empty()) return true;
+    // One strip after the other: each is restored and drawn whole, so strips may overlap.
+    QtCanvas canvas(gLineLayer);
+    for (int32_t i : columns) Redraw(gLineLayer, canvas, TxBmp, ColumnStrip(i), DrawLines, CS);
+    for (int32_t t : rows) Redraw(gLineLayer, canvas, TxBmp, RowStrip(t), DrawLines, CS);
+    return true;
+}
+
+void LayerSave(const TCS& CS) {
+    gLayer = {true, LayerInputsNow(CS), CrI, CrJ};
+}
+
+void MarksSave(const TCS& CS) {
+    MarksState& s = gMarks;
+    s.valid = true;
+    s.inputs = MarksInputsNow(CS);
+    s.ctrlKey = TxCtrlPBmp.Image().cacheKey();
+    s.marks.resize(std::size_t(CS.CPMaxI) * CS.CPMaxJ);
+    for (int32_t i = 0; i < CS.CPMaxI; ++i)
+        for (int32_t j = 0; j < CS.CPMaxJ; ++j) s.marks[std::size_t(i) * CS.CPMaxJ + j] = PointMarks(CS, i, j);
+}
+
+// The areas of TxCtrlPBmp to redraw: a tile of 16 x 16 pixels round every point whose flags changed and round
+// every point of the columns and rows whose lines changed, joined into few rectangles. Returns false when so much
+// changed that a redraw of everything is as cheap.
+bool ChangedAreas(const TCS& CS, const std::vector<int32_t>& columns, const std::vector<int32_t>& rows,
+                  std::vector<QRect>& areas) {
+    const int32_t I = CS.CPMaxI, J = CS.CPMaxJ;
+    static std::vector<uint8_t> tiles;  // tile (i, t) at index t * I + i, t = J - 1 - j
+    tiles.assign(std::size_t(I) * J, 0);
+    std::size_t dirty = 0;
+    const auto mark = [&](int32_t i, int32_t t) {
+        uint8_t& tile = tiles[std::size_t(t) * I + i];
+        dirty += !tile;
+        tile = 1;
+    };
+    for (int32_t i = 0; i < I; ++i)
+        for (int32_t j = 0; j < J; ++j)
+            if (gMarks.marks[std::size_t(i) * J + j] != PointMarks(CS, i, j)) mark(i, J - 1 - j);
+    for (int32_t i : columns)
+        for (int32_t t = 0; t < J; ++t) mark(i, t);
+    for (int32_t t : rows)
+        for (int32_t i = 0; i < I; ++i) mark(i, t);
+    areas.clear();
+    if (dirty * 4 > std::size_t(I) * J * 3) return false;
+    const QRect picture(0, 0, TxW, TxH);
+    for (int32_t t = 0; t < J; ++t)
+        for (int32_t i = 0; i < I; ++i) {
+            if (!tiles[std::size_t(t) * I + i]) continue;
+            int32_t i1 = i, t1 = t;
+            while (i1 + 1 < I && tiles[std::size_t(t) * I + i1 + 1]) ++i1;
+            const auto rowDirty = [&](int32_t row) {
+                for (int32_t k = i; k <= i1; ++k)
+                    if (!tiles[std::size_t(row) * I + k]) return false;
+                return true;
+            };
+            while (t1 + 1 < J && rowDirty(t1 + 1)) ++t1;
+            for (int32_t row = t; row <= t1; ++row)
+                std::fill_n(tiles.begin() + std::ptrdiff_t(std::size_t(row) * I + i), i1 - i + 1, uint8_t(0));
+            const QRect area = QRect(QPoint(kCell * i - kCell / 2, kCell * t - kCell / 2),
+                                     QPoint(kCell * i1 + kCell / 2 - 1, kCell * t1 + kCell / 2 - 1)) &
+                               picture;
+            if (!area.isEmpty()) areas.push_back(area);
+            i = i1;
+        }
+    return true;
+}
+
+void AddPending(const QRect& area) {
+    if (gTexturePendingAll) return;
+    if (gTexturePending.size() >= kMaxPendingAreas) {
+        gTexturePendingAll = true;
+        gTexturePending.clear();
+        return;
+    }
+    gTexturePending.push_back(area);
+}
+
+}  // namespace
+
+TAlphaColor CPPenColor(int32_t N, int32_t count, int32_t direction) {
+    switch (direction) {
+    case 0:
+        if (PieceLine(N, count, false)) return kPieceColor;
+        return StepColor(N);
+    case 1:
+        if (PieceLine(N, count, true)) return kPieceColor;
+        if (N == TopCapRow) return kTopCapColor;
+        return StepColor(N);
+    case 2:
+        if (N % 4 == 0) return 0xFFFF0000u;  // every fourth line, the eighths included
+        if (N % 2 == 0) return 0xFF009900u;
+        return 0xFF000099u;
+    default: return kWhite;
+    }
+}
+
+std::string IntToMeshNo(int32_t N, int32_t count) {
+    if (N == count - 1) return "G";
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return std::string(1, kDigits[((N / 2) % 16 + 16) % 16]);
+}
+
+std::string IntToMeshNo2(int32_t N, int32_t count) {
+    if (N == count - 1) return "G0";
+    return IntToMeshNo(N, count) + char('0' + (N % 2 + 2) % 2);
+}
+
+void MeshBitmapChar(Canvas& canvas, int32_t I, int32_t J) { DrawLabels(canvas, I, J, nullptr); }
+
+void TxBaseBG(Canvas& canvas, int32_t I, int32_t J) {
+    canvas.SetStrokeThickness(1);
+    canvas.SetFillKind(TBrushKind::Solid);
+    const float w = float(TxW), h = float(TxH);
+    if ((I - 1) * (J - 1) <= kCellsPerPicture) {
+        canvas.SetFillColor(kWhite);
+        canvas.FillRect({0, 0, w, h}, 1);
+        return;
+    }
+    // Alternate bands, one per piece of the split sculpt map, from the top of the picture.
+    const bool rows = DividedHorizontal;
+    const int32_t step = kCellsPerPicture / (rows ? I - 1 : J - 1) + 1;
+    const int32_t end = rows ? J - 1 : I - 1;
+    const auto band = [&](int32_t k, TAlphaColor color) {
+        canvas.SetFillColor(color);
+        if (rows)
+            canvas.FillRect({0, Px(k), w, Px(k + step - 1)}, 1);
+        else
+            canvas.FillRect({Px(k), 0, Px(k + step - 1), h}, 1);
+    };
+    for (int32_t k = 0; k < end;) {
+        band(k, kWhite);
+        k += step - 1;
+        band(k, kBandGrey);
+        k += step - 1;
+    }
+}
+
+void TxBaseBmpInit(Canvas& canvas, int32_t I, int32_t J) {
+    TxBaseBG(canvas, I, J);
+    const float w = float(TxW), h = float(TxH);
+    // Every inner grid line covers the two pixels on either side of 16 k, each border line one.
+    for (int32_t k = 1; k <= I - 1; ++k) {
+        canvas.SetStrokeColor(CPPenColor(k, I, 0));
+        canvas.DrawLine({Px(k) - 0.5f, 0}, {Px(k) - 0.5f, h}, 1);
+    }
+    for (int32_t k = 1; k <= J - 1; ++k) {
+        canvas.SetStrokeColor(CPPenColor(J - 1 - k, J, 1));
+        canvas.DrawLine({0, Px(k) - 0.5f}, {w, Px(k) - 0.5f}, 1);
+    }
+    for (int32_t k = 0; k <= I - 2; ++k) {
+        canvas.SetStrokeColor(CPPenColor(k, I, 0));
+        canvas.DrawLine({Px(k) + 0.5f, 0}, {Px(k) + 0.5f, h}, 1);
+    }
+    for (int32_t k = 0; k <= J - 2; ++k) {
+        canvas.SetStrokeColor(CPPenColor(J - 1 - k, J, 1));
+        canvas.DrawLine({0, Px(k) + 0.5f}, {w, Px(k) + 0.5f}, 1);
+    }
+    MeshBitmapChar(canvas, I, J);
+}
+
+void TxBaseBmpInit(int32_t I, int32_t J) {
+    {
+        QtCanvas canvas(TxBaseBmp);
+        TxBaseBmpInit(canvas, I, J);
+    }
+    TxBmp.Assign(TxBaseBmp);
+}
+
+void TxBaseBmpDraw(Canvas& canvas, const TCS& CS) {
+    const int32_t I = CS.CPMaxI, J = CS.CPMaxJ;
+    canvas.SetStrokeColor(PenColor);
+    canvas.SetFillColor(PenColor);
+    canvas.SetFillKind(TBrushKind::Solid);
+    canvas.SetStrokeThickness(1);
+    for (int32_t j = 0; j <= J - 2; ++j)
+        for (int32_t i = 0; i <= I - 2; ++i) {
+            const bool a = CS.SP[i][j], b = CS.SP[i + 1][j], c = CS.SP[i][j + 1], d = CS.SP[i + 1][j + 1];
+            const float left = Px(i), right = Px(i + 1), top = Px(J - 2 - j), bottom = Px(J - 1 - j);
+            if (a && b && c && d)
+                canvas.FillRect({left, top, right, bottom}, 1);
+            else if (a && b)  // the edge along row j
+                canvas.DrawLine({left + 1.5f, bottom - 1.5f}, {right - 0.5f, bottom - 1.5f}, 1);
+            else if (a && c)  // along column i
+                canvas.DrawLine({left + 1.5f, top + 0.5f}, {left + 1.5f, bottom - 1.5f}, 1);
+            else if (d && b)  // along column i + 1
+                canvas.DrawLine({right - 1.5f, bottom - 0.5f}, {right - 1.5f, top + 1.5f}, 1);
+            else if (d && c)  // along row j + 1
+                canvas.DrawLine({left + 0.5f, top + 1.5f}, {right - 1.5f, top + 1.5f}, 1);
+        }
+}
+
+void TxBaseBmpDraw(const TCS& CS) {
+    {
+        QtCanvas canvas(TxBaseBmp);
+        TxBaseBmpDraw(canvas, CS);
+    }
+    TxBmp.Assign(TxBaseBmp);
+}
+
+void TxCtrlBmpDraw(Canvas& canvas, const TCS& CS) {
+    DrawLines(canvas, CS, nullptr);
+    DrawMarks(canvas, CS, nullptr);
+}
+
+void TxCtrlBmpDraw(Canvas& canvas, const TCS& CS, const QRect& area) {
+    DrawLines(canvas, CS, &area);
+    DrawMarks(canvas, CS, &area);
+}
+
+void TxCtrlBmpDraw(const TCS& CS) {
+    QtCanvas canvas(TxCtrlPBmp);
+    TxCtrlBmpDraw(canvas, CS);
+}
+
+void TxCtrlPBmpUpdate(const TCS& CS) {
+    if (!CSSizeValid(CS.CPMaxI, CS.CPMaxJ)) return;
+    if (!DisplayMeshFlag || TxBmp.IsEmpty()) {
+        TxCtrlPBmp.Assign(TxBmp);
+        gMarks.valid = false;
+        gTexturePendingAll = true;
+        gCtrlKey = TxCtrlPBmp.Image().cacheKey();
+        return;
+    }
+    static std::vector<int32_t> columns, rows;
+    static std::vector<QRect> areas;
+    const bool layerKept = LayerUpdate(CS, columns, rows);
+    LayerSave(CS);
+    if (layerKept && MarksCurrent(CS) && ChangedAreas(CS, columns, rows, areas)) {
+        if (areas.empty()) return;
+        QtCanvas canvas(TxCtrlPBmp);
+        for (const QRect& r : areas) {
+            Redraw(TxCtrlPBmp, canvas, gLineLayer, r, DrawMarks, CS);
+            AddPending(r);
+        }
+    } else {
+        RedrawAll(TxCtrlPBmp, gLineLayer, DrawMarks, CS);
+        gTexturePendingAll = true;
+    }
+    MarksSave(CS);
+    gCtrlKey = gMarks.ctrlKey;
+}
+
+void TextureUpdate(TPreviewModel& mesh) {
+    const Bitmap& source = TxCtrlPBmp;
+    // Anything the overlay did not draw itself (a resize, a copy with the overlay off), or a change the model has
+    // not been told about, goes over in full.
+    const bool full = gTexturePendingAll || &mesh != gTextureMesh || mesh.TextureVersion != gTextureMeshVersion ||
+                      gCtrlKey != source.Image().cacheKey();
+    if (!full && gTexturePending.empty()) return;  // nothing changed
+    if (full || mesh.Texture.Width() != source.Width() || mesh.Texture.Height() != source.Height()) {
+        // Shared, not copied: the first of the two pictures to change next gets its own pixels.
+        mesh.Texture.Assign(source);
+    } else {
+        for (const QRect& r : gTexturePending)
+            mesh.Texture.CopyRect(source, r.x(), r.y(), r.width(), r.height(), r.x(), r.y());
+    }
+    if (full || mesh.TextureDirty.size() + gTexturePending.size() > kMaxPendingAreas)
+        mesh.TextureDirty.assign(1, QRect(0, 0, source.Width(), source.Height()));
+    else
+        mesh.TextureDirty.insert(mesh.TextureDirty.end(), gTexturePending.begin(), gTexturePending.end());
+    gTexturePending.clear();
+    gTexturePendingAll = false;
+    gTextureMesh = &mesh;
+    gTextureMeshVersion = ++mesh.TextureVersion;
+}
