@@ -103,11 +103,14 @@ void TScBase::EditMove(TCS& CS, const TDbl2D& d) {
 
 void TScBase::WarpSettle(TCS& CS) {
     // Only an uncommitted warp leaves the points away from their backup between gestures; an edit that recomputes
-    // from the backup would otherwise drop it. The edit's own commit records both.
+    // from the backup would otherwise drop it. The points are backed up, the rest frame stays; the edit's own commit
+    // records both.
     for (int i = 0; i < CS.CPMaxI; ++i)
         for (int j = 0; j < CS.CPMaxJ; ++j)
             if (CSisMove(CS, i, j)) {
+                const TRengeD rest = CS.R0;
                 CSBackup(CS);
+                CS.R0 = rest;
                 return;
             }
 }

@@ -118,6 +118,12 @@ public:
                       D3ToF2(CS.CP[CrSide][j]), CrSide % 2 == 0 && j % 2 == 0);
     }
 
+    // A stand-in silhouette: a grey triangle in the pane's bottom-left corner.
+    void D2DObjDisp(TCS&, Canvas& canvas) override {
+        canvas.SetFillColor(0xFF000000u);
+        canvas.FillPolygon({{20, 380}, {120, 380}, {20, 300}}, 40.0f / 255);
+    }
+
     int KeyUp(TCS& CS, int& Key, TShiftState Shift) override {
         ++keyUpCalls;
         return TScBase::KeyUp(CS, Key, Shift);
