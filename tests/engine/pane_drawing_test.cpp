@@ -1,8 +1,11 @@
 #include "pane_fixture.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 #include <vector>
 
+#include "platform/qt_canvas.h"
 #include "platform/recording_canvas.h"
 
 using Kind = RecordingCanvas::Kind;
@@ -13,8 +16,28 @@ protected:
     RecordingCanvas canvas{600, 400};
 
     void Paint(bool isObj = true) { pane->D2DPaint(*cs, canvas, isObj); }
+    // Grid lines, each counted once however many pieces it was drawn in.
     std::size_t GridLines() const {
-        return canvas.Count([](const Call& c) { return c.kind == Kind::Line && c.strokeColor == 0xFFC0C0C0u; });
+        std::set<std::pair<bool, float>> lines;
+        for (const Call& c : canvas.Calls())
+            if (c.kind == Kind::Line && c.strokeColor == 0xFFC0C0C0u) {
+                const bool vertical = c.points[0].x == c.points[1].x;
+                lines.insert({vertical, vertical ? c.points[0].x : c.points[0].y});
+            }
+        return lines.size();
+    }
+    // Lines of one stroke colour and thickness, with the pieces of a long vertical line joined again.
+    std::vector<Call> JoinedLines(TAlphaColor color, float thickness) const {
+        std::vector<Call> lines;
+        for (const Call& c : canvas.Calls()) {
+            if (c.kind != Kind::Line || c.strokeColor != color || c.thickness != thickness) continue;
+            if (!lines.empty() && lines.back().points[1].x == c.points[0].x &&
+                lines.back().points[0].x == c.points[1].x && lines.back().points[1].y == c.points[0].y)
+                lines.back().points[1] = c.points[1];
+            else
+                lines.push_back(c);
+        }
+        return lines;
     }
 };
 
@@ -32,8 +55,7 @@ TEST_F(PaneDrawing, GridLineCounts) {
     pane->Setup(*cs);
     canvas = RecordingCanvas(600, 400);
     Paint();
-    const Call& first = *std::find_if(canvas.Calls().begin(), canvas.Calls().end(),
-                                      [](const Call& c) { return c.strokeColor == 0xFFC0C0C0u; });
+    const Call first = JoinedLines(0xFFC0C0C0u, 1).front();
     EXPECT_EQ(first.points[0].x, 44.5f);
     EXPECT_EQ(first.points[0].y, -55.5f);
     EXPECT_EQ(first.points[1].y, 456.5f);
@@ -68,11 +90,13 @@ TEST_F(PaneDrawing, LayersComeInTheirOrder) {
     EXPECT_EQ(calls[2].kind, Kind::FillPolygon);
     std::size_t k = 3;
     while (k < calls.size() && calls[k].strokeColor == 0xFFC0C0C0u) ++k;
-    EXPECT_EQ(k, 3 + 66);
+    EXPECT_EQ(GridLines(), 66u);
+    EXPECT_GE(k, 3u + 66);
     std::size_t boxStart = k;
     while (boxStart < calls.size() && calls[boxStart].thickness != RangeLineWidth) ++boxStart;
     EXPECT_EQ(boxStart, k + 9);  // five markers: four selected (fill and outline), one hollow
-    EXPECT_EQ(calls.size(), boxStart + 4 + 1 + 16);
+    EXPECT_EQ(JoinedLines(0xFF000000u, RangeLineWidth).size(), 4u);
+    EXPECT_EQ(canvas.Count(Kind::Rect) + canvas.Count(Kind::FillRect), 5u + 17);  // markers, then the box
 
     // Without the background or the silhouette those layers are left out.
     pane->isBitmap = false;
@@ -134,16 +158,19 @@ TEST_F(PaneDrawing, NormalBoxAndWarpPatch) {
 
     Select({0, 1, 2, 3});
     pane->D2DRgDisp0(*cs, canvas);
-    const auto outline = [](const Call& c) { return c.kind == Kind::Line && c.thickness == 3.0f; };
-    EXPECT_EQ(canvas.Count(outline), 4u);
-    EXPECT_EQ(canvas.Count([](const Call& c) { return c.kind == Kind::Line && c.opacity == 128.0f / 255; }), 4u);
+    const std::vector<Call> sides = JoinedLines(0xFF000000u, RangeLineWidth);
+    ASSERT_EQ(sides.size(), 4u);
+    for (const Call& side : sides) EXPECT_EQ(side.opacity, 128.0f / 255);
+    EXPECT_EQ(sides[0].points[0].y, 72.5f);  // r00 - r01, down the left side
+    EXPECT_EQ(sides[0].points[1].y, 328.5f);
     EXPECT_EQ(canvas.Count(Kind::Rect), 9u);  // the pivot and the eight handles
     EXPECT_EQ(canvas.Count(Kind::FillRect), 8u);
-    const Call& pivot = canvas.Calls()[4];
+    const std::size_t firstHandle = canvas.Calls().size() - 17;
+    const Call& pivot = canvas.Calls()[firstHandle];
     EXPECT_EQ(pivot.kind, Kind::Rect);
     EXPECT_EQ(pivot.rect.Left, 297.5f);
     EXPECT_EQ(pivot.thickness, 1);
-    const Call& cornerFill = canvas.Calls()[5];
+    const Call& cornerFill = canvas.Calls()[firstHandle + 1];
     EXPECT_EQ(cornerFill.kind, Kind::FillRect);
     EXPECT_EQ(cornerFill.fillColor, 0xFFFFFFFFu);
     EXPECT_EQ(cornerFill.rect.Left, 169.5f);  // r00 at (172.5, 72.5)
@@ -154,10 +181,9 @@ TEST_F(PaneDrawing, NormalBoxAndWarpPatch) {
     cs->R1.b0 = TDbl2D{0, -0.75};
     canvas = RecordingCanvas(600, 400);
     Paint();
-    const auto restFrame = [](const Call& c) {
-        return c.kind == Kind::Line && c.strokeColor == 0xFF808080u && c.thickness == 3 && c.opacity == 32.0f / 255;
-    };
-    EXPECT_EQ(canvas.Count(restFrame), 4u);
+    const std::vector<Call> rest = JoinedLines(0xFF808080u, 3);
+    EXPECT_EQ(rest.size(), 4u);
+    for (const Call& side : rest) EXPECT_EQ(side.opacity, 32.0f / 255);
     const auto patch = [](Kind kind) {
         return [kind](const Call& c) {
             return c.kind == kind && c.opacity == 128.0f / 255 && c.strokeColor == 0xFF202020u &&
@@ -213,4 +239,73 @@ TEST_F(PaneDrawing, RubberBandIsDrawnOverTheSavedPicture) {
     EXPECT_FALSE(rowDiffers(60, 110, 250) || rowDiffers(59, 110, 250));
     EXPECT_FALSE(rowDiffers(20, 110, 250) || rowDiffers(19, 110, 250));
     EXPECT_TRUE(rowDiffers(20, 30, 90) || rowDiffers(19, 30, 90));
+}
+
+TEST(PaneLine, LongVerticalLinesGoInPiecesWithTheSamePixels) {
+    RecordingCanvas rec(100, 300);
+    D2DLine(rec, TPointF{10.5f, 250.5f}, TPointF{10.5f, 3.5f}, 0.5f);
+    ASSERT_GT(rec.Calls().size(), 1u);
+    float y = 3.5f;
+    for (const Call& c : rec.Calls()) {
+        EXPECT_EQ(c.points[0].y, y);
+        EXPECT_LE(c.points[1].y - c.points[0].y, 32);
+        EXPECT_EQ(c.points[0].x, 10.5f);
+        y = c.points[1].y;
+        if (y != 250.5f) {
+            EXPECT_EQ(y, std::floor(y));
+        }
+    }
+    EXPECT_EQ(y, 250.5f);
+    RecordingCanvas slanted(100, 300);
+    D2DLine(slanted, TPointF{10.5f, 250.5f}, TPointF{11.5f, 3.5f}, 0.5f);
+    EXPECT_EQ(slanted.Calls().size(), 1u);
+
+    // Drawn by the platform's canvas the pieces give exactly the pixels of one line, at any x.
+    for (float x : {10.5f, 20.0f, 30.25f}) {
+        Bitmap whole(64, 300), pieces(64, 300);
+        whole.Clear(0xFFFFFFFFu);
+        pieces.Clear(0xFFFFFFFFu);
+        {
+            QtCanvas a(whole);
+            a.SetStrokeColor(0xFF336699u);
+            a.SetStrokeThickness(3);
+            a.DrawLine(TPointF{x, 3.5f}, TPointF{x, 250.5f}, 0.5f);
+            QtCanvas b(pieces);
+            b.SetStrokeColor(0xFF336699u);
+            b.SetStrokeThickness(3);
+            D2DLine(b, TPointF{x, 3.5f}, TPointF{x, 250.5f}, 0.5f);
+        }
+        EXPECT_TRUE(whole.Image() == pieces.Image()) << x;
+    }
+}
+
+TEST_F(PaneDrawing, TheKeptGridPictureMatchesTheLinesAndFollowsTheView) {
+    ScopedValue<int32_t> g(Grid, 4);
+    pane->Setup(*cs);
+    const auto direct = [&] {
+        Bitmap b(int(image.Width), int(image.Height));
+        QtCanvas c(b);
+        pane->D2DPaint(*cs, c, true, false);
+        return b;
+    };
+    const auto maxDifference = [](const Bitmap& a, const Bitmap& b) {
+        int worst = 0;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x)
+                for (int s = 0; s < 32; s += 8)
+                    worst = std::max(worst, std::abs(int((a.Pixel(x, y) >> s) & 0xFF) - int((b.Pixel(x, y) >> s) & 0xFF)));
+        return worst;
+    };
+    for (float scroll : {0.0f, 37.0f, -101.0f}) {
+        pane->Edit_X = scroll;
+        pane->Edit_Y = scroll / 2;
+        pane->MainDisp(*cs, image);
+        EXPECT_LE(maxDifference(image.Picture, direct()), 1) << scroll;
+    }
+    pane->ZoomKey(1);
+    pane->MainDisp(*cs, image);
+    EXPECT_LE(maxDifference(image.Picture, direct()), 1);
+    image.Width = 333;
+    pane->MainDisp(*cs, image);
+    EXPECT_LE(maxDifference(image.Picture, direct()), 1);
 }
