@@ -136,20 +136,23 @@ void TEditBase::RubberBandDraw(TPaneImage& Image) {
     if (Image.Repaint) Image.Repaint();
 }
 
-void TEditBase::MouseLDown(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y) {
+bool TEditBase::MouseLDown(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y) {
+    // A press while a gesture is still open: its release was lost; end it where it was last seen.
+    const bool commit = isDrag && Release(CS, Image, ssShift(Shift), lastX, lastY);
     isDrag = true;
     mx0 = mx1 = lastX = X;
     my0 = my1 = lastY = Y;
     if (isSpaceDown()) {
         CursorSet(kCursorHandClosed);
         RangeMode = kModeHandScroll;
-        return;
+        return commit;
     }
     MouseDown(CS, Image, Shift, X, Y);
     if (RangeMode == kModeRubberBand) {
         XorBitmap.Assign(Image.Picture);
         RubberBandDraw(Image);
     }
+    return commit;
 }
 
 int TEditBase::MouseMove(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y) {

@@ -77,8 +77,9 @@ public:
     // The repaint used while the mouse drags.
     void MainDispMove(TCS& CS, TPaneImage& Image);
 
-    // Left button pressed at (X, Y), pane pixels.
-    void MouseLDown(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y);
+    // Left button pressed at (X, Y), pane pixels. True when a gesture whose release was lost had to be ended first
+    // and asks for a commit, as after MouseLUp.
+    bool MouseLDown(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y);
     // Mouse moved; see TMoveResult.
     int MouseMove(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y);
     // A button released: True when the main window must commit the gesture.
@@ -136,6 +137,9 @@ protected:
     // Whether Space is down now, and showing a cursor of the drawn set: the platform's, replaceable in tests.
     virtual bool isSpaceDown() const;
     virtual void CursorSet(int Index);
+
+    // A gesture is under way (the left button went down on the pane and has not come up).
+    bool isDragging() const { return isDrag; }
 
     // Hand scroll: the picture follows the mouse.
     bool MouseScroll(float X, float Y);

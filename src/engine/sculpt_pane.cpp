@@ -104,7 +104,8 @@ void TScBase::EditMove(TCS& CS, const TDbl2D& d) {
 void TScBase::WarpSettle(TCS& CS) {
     // Only an uncommitted warp leaves the points away from their backup between gestures; an edit that recomputes
     // from the backup would otherwise drop it. The points are backed up, the rest frame stays; the edit's own commit
-    // records both.
+    // records both. During a gesture the backup is the gesture's start and stays.
+    if (isDragging()) return;
     for (int i = 0; i < CS.CPMaxI; ++i)
         for (int j = 0; j < CS.CPMaxJ; ++j)
             if (CSisMove(CS, i, j)) {

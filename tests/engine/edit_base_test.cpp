@@ -155,6 +155,16 @@ TEST_F(EditBase, AMoveWithoutTheButtonEndsADragWhoseReleaseWasLost) {
     ExpectNear2D(D(0), TDbl2D{-0.375, -0.5}, 1e-12);
 }
 
+TEST_F(EditBase, APressWhileADragIsOpenEndsItFirst) {
+    Select({0, 1, 2, 3});
+    Press(300, 150, Qt::AltModifier);
+    Move(332, 150, Qt::AltModifier);
+    // No release and no move without the button: the next press ends the open move and asks for its commit.
+    EXPECT_TRUE(pane->MouseLDown(*cs, image, TShiftState{kNone, Qt::LeftButton}, 10, 10));
+    EXPECT_EQ(pane->RangeMode, kModeRubberBand);
+    ExpectNear2D(D(0), TDbl2D{-0.375, -0.5}, 1e-12);
+}
+
 TEST_F(EditBase, CommandPlusAndMinusZoomWithoutReachingTheEditor) {
     Select({0, 1});
     const TShiftState command{Qt::ControlModifier, Qt::NoButton};

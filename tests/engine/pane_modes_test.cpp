@@ -252,6 +252,18 @@ TEST_F(PaneModes, ANudgeRotateOrAlignAfterAWarpKeepsTheWarp) {
     EXPECT_EQ(cs->R0.rp, (TDbl2D{0, 0}));
 }
 
+TEST_F(PaneModes, DuringADragTheBackupStaysTheDragsStart) {
+    Select({0, 1, 2, 3});
+    Press(300, 150, kOption);
+    Move(332, 150, kOption);
+    int key = Qt::Key_Right;
+    pane->KeyLUp(*cs, key, TShiftState{});
+    Move(364, 150, kOption);
+    // The drag is measured from its start, not from where the key left the points.
+    EXPECT_EQ(D(0), (TDbl2D{-0.25, -0.5}));
+    ReleaseAndCommit(364, 150, kOption);
+}
+
 TEST_F(PaneModes, HoverShowsTheCursorOfWhatAPressWouldStart) {
     Select({0, 1, 2, 3});
     const struct { float x, y; Qt::KeyboardModifiers keys; int cursor; } cases[] = {
