@@ -81,21 +81,4 @@ void BM_PaneRepaint659x540(benchmark::State& state) {
 }
 BENCHMARK(BM_PaneRepaint659x540)->Arg(1)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// A repaint while the view moves (a hand scroll): the grid picture is redrawn every time.
-void BM_PaneRepaintScrolling659x540(benchmark::State& state) {
-    const int32_t savedGrid = Grid;
-    Grid = int32_t(state.range(0));
-    PaneBench b(659, 540);
-    b.pane->Setup(*b.cs);
-    float x = 0;
-    for (auto _ : state) {
-        x = x == 0 ? 1 : 0;
-        b.pane->Scroll1W(50 + x);
-        b.pane->MainDisp(*b.cs, b.image);
-        benchmark::DoNotOptimize(b.image.Picture.Bits());
-    }
-    Grid = savedGrid;
-}
-BENCHMARK(BM_PaneRepaintScrolling659x540)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
-
 }  // namespace

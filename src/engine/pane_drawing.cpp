@@ -1,9 +1,6 @@
 // Painting the sculpt pane: the layers of a repaint in their order, the background picture, the grid lines, the
 // point markers, the Normal box and the Warp patch, and the coordinate read-out of the status bar.
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/selection.h"
 #include "engine/sculpt_pane.h"
 #include "engine/settings_values.h"
@@ -26,22 +23,7 @@ TRectF Square(TPointF P, float s) { return TRectF{P.x - s, P.y - s, P.x + s, P.y
 
 TPointF Mid(TPointF a, TPointF b) { return TPointF{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
-constexpr float kLinePieceRows = 32;
-
 }  // namespace
-
-void D2DLine(Canvas& canvas, TPointF a, TPointF b, float opacity) {
-    if (a.x != b.x || std::abs(b.y - a.y) <= kLinePieceRows) {
-        canvas.DrawLine(a, b, opacity);
-        return;
-    }
-    if (a.y > b.y) std::swap(a, b);
-    for (float y = a.y; y < b.y;) {
-        const float next = std::min(b.y, std::floor(y) + kLinePieceRows);
-        canvas.DrawLine(TPointF{a.x, y}, TPointF{a.x, next}, opacity);
-        y = next;
-    }
-}
 
 void TScBase::DispSet() {
     if (SimplifiedDisplay) {
@@ -57,12 +39,12 @@ void TScBase::DispSet() {
 void TScBase::D2DDisp(TCS& CS, TPaneImage& Image, bool isObj) {
     {
         QtCanvas canvas(Image.Picture);
-        D2DPaint(CS, canvas, isObj, true);
+        D2DPaint(CS, canvas, isObj);
     }
     if (Image.Repaint) Image.Repaint();
 }
 
-void TScBase::D2DPaint(TCS& CS, Canvas& canvas, bool isObj, bool cachedGrid) {
+void TScBase::D2DPaint(TCS& CS, Canvas& canvas, bool isObj) {
     canvas.SetStrokeDash(TStrokeDash::Solid);
     canvas.SetStrokeThickness(1);
     canvas.SetFillKind(TBrushKind::Solid);
@@ -71,8 +53,6 @@ void TScBase::D2DPaint(TCS& CS, Canvas& canvas, bool isObj, bool cachedGrid) {
     if (isObj) D2DObjDisp(CS, canvas);
     if (_Grid == 0)
         D2DGrid6(canvas);
-    else if (cachedGrid)
-        D2DGridCached(canvas);
     else
         D2DGridX(canvas);
     D2DAxisDraw(canvas);
@@ -89,20 +69,6 @@ void TScBase::D2DbgDraw(Canvas& canvas, const Bitmap& picture) const {
     canvas.DrawBitmap(picture, source, F2D2DRect(), 1, false);
 }
 
-void TScBase::D2DGridCached(Canvas& canvas) {
-    const TGridView view{canvas.Width(), canvas.Height(), _Grid, Edit_Zoom, Edit_ZX, Edit_ZY, bx, by, Edit_X, Edit_Y};
-    if (view.width <= 0 || view.height <= 0) return;
-    if (!(view == gridLayerView) || gridLayer.Width() != view.width || gridLayer.Height() != view.height) {
-        gridLayer.SetSize(view.width, view.height);
-        gridLayer.Clear(0);
-        QtCanvas layer(gridLayer);
-        D2DGridX(layer);
-        gridLayerView = view;
-    }
-    const TRectF all{0, 0, float(view.width), float(view.height)};
-    canvas.DrawBitmap(gridLayer, all, all, 1, true);
-}
-
 void TScBase::D2DGridX(Canvas& canvas) {
     // The step is the copy Setup took: the setting itself may have become 0 since.
     if (_Grid <= 0) return;
@@ -112,11 +78,11 @@ void TScBase::D2DGridX(Canvas& canvas) {
     canvas.SetStrokeThickness(1);
     for (int k = 0; k <= n; ++k) {
         const double x = k * step - 1;
-        D2DLine(canvas, D2ToF2(TDbl2D{x, -1}), D2ToF2(TDbl2D{x, 1}), kHalf);
+        canvas.DrawLine(D2ToF2(TDbl2D{x, -1}), D2ToF2(TDbl2D{x, 1}), kHalf);
     }
     for (int k = 0; k <= n; ++k) {
         const double y = k * step - 1;
-        D2DLine(canvas, D2ToF2(TDbl2D{-1, y}), D2ToF2(TDbl2D{1, y}), kHalf);
+        canvas.DrawLine(D2ToF2(TDbl2D{-1, y}), D2ToF2(TDbl2D{1, y}), kHalf);
     }
 }
 
@@ -158,10 +124,10 @@ void TScBase::D2DRgDisp0(TCS& CS, Canvas& canvas) {
     const TPointF pp = D2ToF2(R.rp);
     canvas.SetStrokeColor(kBlack);
     canvas.SetStrokeThickness(RangeLineWidth);
-    D2DLine(canvas, p00, p01, kHalf);
-    D2DLine(canvas, p01, p11, kHalf);
-    D2DLine(canvas, p11, p10, kHalf);
-    D2DLine(canvas, p10, p00, kHalf);
+    canvas.DrawLine(p00, p01, kHalf);
+    canvas.DrawLine(p01, p11, kHalf);
+    canvas.DrawLine(p11, p10, kHalf);
+    canvas.DrawLine(p10, p00, kHalf);
 
     canvas.SetStrokeThickness(1);
     canvas.SetFillColor(kWhite);
@@ -185,10 +151,10 @@ void TScBase::D2DRgDisp1(TCS& CS, Canvas& canvas) {
     canvas.SetStrokeColor(kRestFrameColor);
     canvas.SetStrokeThickness(3);
     const float faint = 32.0f / 255.0f;
-    D2DLine(canvas, q00, q01, faint);
-    D2DLine(canvas, q01, q11, faint);
-    D2DLine(canvas, q11, q10, faint);
-    D2DLine(canvas, q10, q00, faint);
+    canvas.DrawLine(q00, q01, faint);
+    canvas.DrawLine(q01, q11, faint);
+    canvas.DrawLine(q11, q10, faint);
+    canvas.DrawLine(q10, q00, faint);
 
     const TRengeD& R = CS.R1;
     canvas.SetStrokeColor(kPatchStroke);

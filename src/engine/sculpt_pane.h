@@ -18,11 +18,6 @@ class TScBase;
 // A range display: draws the range frame of the current RgMode.
 using TD2DRgDisp = void (TScBase::*)(TCS& CS, Canvas& canvas);
 
-// A solid line on the canvas. A long vertical line goes in pieces of at most 32 rows split on whole pixel rows: the
-// same pixels, but the platform's raster engine hands a long run of short spans to its thread pool in parts, which
-// costs far more than the drawing.
-void D2DLine(Canvas& canvas, TPointF a, TPointF b, float opacity);
-
 // Stroke thickness of the Normal box's outline.
 inline constexpr float RangeLineWidth = 3.0f;
 
@@ -97,10 +92,8 @@ public:
     void D2DDisp0(TCS& CS, TPaneImage& Image) { D2DDisp(CS, Image, true); }
     void D2DDisp1(TCS& CS, TPaneImage& Image) { D2DDisp(CS, Image, true); }
     void D2DDisp2(TCS& CS, TPaneImage& Image) { D2DDisp(CS, Image, false); }
-    // The layers of a repaint, in their order, on any canvas. With cachedGrid the grid lines come from a picture
-    // of them kept until the view changes (drawing them is the slowest part of a repaint and they only move with the
-    // view); otherwise they are drawn on the canvas itself.
-    void D2DPaint(TCS& CS, Canvas& canvas, bool isObj, bool cachedGrid = false);
+    // The layers of a repaint, in their order, on any canvas.
+    void D2DPaint(TCS& CS, Canvas& canvas, bool isObj);
     void D2DbgDraw(Canvas& canvas, const Bitmap& picture) const;
     // One grid point's marker at P: a ring in the group's colour, then the marker filled by lock and selection.
     void D2DCPDraw(Canvas& canvas, TAlphaColor Color, bool isLocked, bool isSelected, int Group, TPointF P,
@@ -182,18 +175,6 @@ protected:
 private:
     // A Warp drag is not committed: before an edit recomputes from the backup, the warped points become the backup.
     void WarpSettle(TCS& CS);
-    // The grid lines from their picture, redrawn (with D2DGridX, which must depend on nothing but the view and
-    // _Grid) when the view or the canvas size changed.
-    void D2DGridCached(Canvas& canvas);
-
-    struct TGridView {
-        int width = 0, height = 0, grid = 0;
-        double zoom = 0, zx = 0, zy = 0, bx = 0, by = 0;
-        float x = 0, y = 0;
-        bool operator==(const TGridView&) const = default;
-    };
-    Bitmap gridLayer;         // the grid lines on a transparent picture
-    TGridView gridLayerView;  // the view they were drawn for
 
     TD2DRgDisp D2DRgDisp = &TScBase::D2DRgDisp0;
     TRengeD R2{};  // R1 when the current Warp drag started

@@ -1,11 +1,8 @@
 #include "pane_fixture.h"
 
 #include <algorithm>
-#include <set>
-#include <utility>
 #include <vector>
 
-#include "platform/qt_canvas.h"
 #include "platform/recording_canvas.h"
 
 using Kind = RecordingCanvas::Kind;
@@ -16,27 +13,12 @@ protected:
     RecordingCanvas canvas{600, 400};
 
     void Paint(bool isObj = true) { pane->D2DPaint(*cs, canvas, isObj); }
-    // Grid lines, each counted once however many pieces it was drawn in.
-    std::size_t GridLines() const {
-        std::set<std::pair<bool, float>> lines;
-        for (const Call& c : canvas.Calls())
-            if (c.kind == Kind::Line && c.strokeColor == 0xFFC0C0C0u) {
-                const bool vertical = c.points[0].x == c.points[1].x;
-                lines.insert({vertical, vertical ? c.points[0].x : c.points[0].y});
-            }
-        return lines.size();
-    }
-    // Lines of one stroke colour and thickness, with the pieces of a long vertical line joined again.
-    std::vector<Call> JoinedLines(TAlphaColor color, float thickness) const {
+    std::size_t GridLines() const { return Lines(0xFFC0C0C0u, 1).size(); }
+    // Lines of one stroke colour and thickness, in the order drawn.
+    std::vector<Call> Lines(TAlphaColor color, float thickness) const {
         std::vector<Call> lines;
-        for (const Call& c : canvas.Calls()) {
-            if (c.kind != Kind::Line || c.strokeColor != color || c.thickness != thickness) continue;
-            if (!lines.empty() && lines.back().points[1].x == c.points[0].x &&
-                lines.back().points[0].x == c.points[1].x && lines.back().points[1].y == c.points[0].y)
-                lines.back().points[1] = c.points[1];
-            else
-                lines.push_back(c);
-        }
+        for (const Call& c : canvas.Calls())
+            if (c.kind == Kind::Line && c.strokeColor == color && c.thickness == thickness) lines.push_back(c);
         return lines;
     }
 };
@@ -55,7 +37,7 @@ TEST_F(PaneDrawing, GridLineCounts) {
     pane->Setup(*cs);
     canvas = RecordingCanvas(600, 400);
     Paint();
-    const Call first = JoinedLines(0xFFC0C0C0u, 1).front();
+    const Call first = Lines(0xFFC0C0C0u, 1).front();
     EXPECT_EQ(first.points[0].x, 44.5f);
     EXPECT_EQ(first.points[0].y, -55.5f);
     EXPECT_EQ(first.points[1].y, 456.5f);
@@ -91,11 +73,11 @@ TEST_F(PaneDrawing, LayersComeInTheirOrder) {
     std::size_t k = 3;
     while (k < calls.size() && calls[k].strokeColor == 0xFFC0C0C0u) ++k;
     EXPECT_EQ(GridLines(), 66u);
-    EXPECT_GE(k, 3u + 66);
+    EXPECT_EQ(k, 3u + 66);
     std::size_t boxStart = k;
     while (boxStart < calls.size() && calls[boxStart].thickness != RangeLineWidth) ++boxStart;
     EXPECT_EQ(boxStart, k + 9);  // five markers: four selected (fill and outline), one hollow
-    EXPECT_EQ(JoinedLines(0xFF000000u, RangeLineWidth).size(), 4u);
+    EXPECT_EQ(Lines(0xFF000000u, RangeLineWidth).size(), 4u);
     EXPECT_EQ(canvas.Count(Kind::Rect) + canvas.Count(Kind::FillRect), 5u + 17);  // markers, then the box
 
     // Without the background or the silhouette those layers are left out.
@@ -158,7 +140,7 @@ TEST_F(PaneDrawing, NormalBoxAndWarpPatch) {
 
     Select({0, 1, 2, 3});
     pane->D2DRgDisp0(*cs, canvas);
-    const std::vector<Call> sides = JoinedLines(0xFF000000u, RangeLineWidth);
+    const std::vector<Call> sides = Lines(0xFF000000u, RangeLineWidth);
     ASSERT_EQ(sides.size(), 4u);
     for (const Call& side : sides) EXPECT_EQ(side.opacity, 128.0f / 255);
     EXPECT_EQ(sides[0].points[0].y, 72.5f);  // r00 - r01, down the left side
@@ -181,7 +163,7 @@ TEST_F(PaneDrawing, NormalBoxAndWarpPatch) {
     cs->R1.b0 = TDbl2D{0, -0.75};
     canvas = RecordingCanvas(600, 400);
     Paint();
-    const std::vector<Call> rest = JoinedLines(0xFF808080u, 3);
+    const std::vector<Call> rest = Lines(0xFF808080u, 3);
     EXPECT_EQ(rest.size(), 4u);
     for (const Call& side : rest) EXPECT_EQ(side.opacity, 32.0f / 255);
     const auto patch = [](Kind kind) {
@@ -239,73 +221,4 @@ TEST_F(PaneDrawing, RubberBandIsDrawnOverTheSavedPicture) {
     EXPECT_FALSE(rowDiffers(60, 110, 250) || rowDiffers(59, 110, 250));
     EXPECT_FALSE(rowDiffers(20, 110, 250) || rowDiffers(19, 110, 250));
     EXPECT_TRUE(rowDiffers(20, 30, 90) || rowDiffers(19, 30, 90));
-}
-
-TEST(PaneLine, LongVerticalLinesGoInPiecesWithTheSamePixels) {
-    RecordingCanvas rec(100, 300);
-    D2DLine(rec, TPointF{10.5f, 250.5f}, TPointF{10.5f, 3.5f}, 0.5f);
-    ASSERT_GT(rec.Calls().size(), 1u);
-    float y = 3.5f;
-    for (const Call& c : rec.Calls()) {
-        EXPECT_EQ(c.points[0].y, y);
-        EXPECT_LE(c.points[1].y - c.points[0].y, 32);
-        EXPECT_EQ(c.points[0].x, 10.5f);
-        y = c.points[1].y;
-        if (y != 250.5f) {
-            EXPECT_EQ(y, std::floor(y));
-        }
-    }
-    EXPECT_EQ(y, 250.5f);
-    RecordingCanvas slanted(100, 300);
-    D2DLine(slanted, TPointF{10.5f, 250.5f}, TPointF{11.5f, 3.5f}, 0.5f);
-    EXPECT_EQ(slanted.Calls().size(), 1u);
-
-    // Drawn by the platform's canvas the pieces give exactly the pixels of one line, at any x.
-    for (float x : {10.5f, 20.0f, 30.25f}) {
-        Bitmap whole(64, 300), pieces(64, 300);
-        whole.Clear(0xFFFFFFFFu);
-        pieces.Clear(0xFFFFFFFFu);
-        {
-            QtCanvas a(whole);
-            a.SetStrokeColor(0xFF336699u);
-            a.SetStrokeThickness(3);
-            a.DrawLine(TPointF{x, 3.5f}, TPointF{x, 250.5f}, 0.5f);
-            QtCanvas b(pieces);
-            b.SetStrokeColor(0xFF336699u);
-            b.SetStrokeThickness(3);
-            D2DLine(b, TPointF{x, 3.5f}, TPointF{x, 250.5f}, 0.5f);
-        }
-        EXPECT_TRUE(whole.Image() == pieces.Image()) << x;
-    }
-}
-
-TEST_F(PaneDrawing, TheKeptGridPictureMatchesTheLinesAndFollowsTheView) {
-    ScopedValue<int32_t> g(Grid, 4);
-    pane->Setup(*cs);
-    const auto direct = [&] {
-        Bitmap b(int(image.Width), int(image.Height));
-        QtCanvas c(b);
-        pane->D2DPaint(*cs, c, true, false);
-        return b;
-    };
-    const auto maxDifference = [](const Bitmap& a, const Bitmap& b) {
-        int worst = 0;
-        for (int y = 0; y < a.Height(); ++y)
-            for (int x = 0; x < a.Width(); ++x)
-                for (int s = 0; s < 32; s += 8)
-                    worst = std::max(worst, std::abs(int((a.Pixel(x, y) >> s) & 0xFF) - int((b.Pixel(x, y) >> s) & 0xFF)));
-        return worst;
-    };
-    for (float scroll : {0.0f, 37.0f, -101.0f}) {
-        pane->Edit_X = scroll;
-        pane->Edit_Y = scroll / 2;
-        pane->MainDisp(*cs, image);
-        EXPECT_LE(maxDifference(image.Picture, direct()), 1) << scroll;
-    }
-    pane->ZoomKey(1);
-    pane->MainDisp(*cs, image);
-    EXPECT_LE(maxDifference(image.Picture, direct()), 1);
-    image.Width = 333;
-    pane->MainDisp(*cs, image);
-    EXPECT_LE(maxDifference(image.Picture, direct()), 1);
 }
