@@ -44,7 +44,6 @@ struct TPaneImage {
     std::function<void()> Repaint;
 };
 
-class TEditBase;
 // A repaint routine: draws the sculpt into the pane's picture.
 using TDisp = std::function<void(TCS& CS, TPaneImage& Image)>;
 
