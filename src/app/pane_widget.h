@@ -1,0 +1,50 @@
+#pragma once
+
+// The 2-D editing pane control: shows the picture the editor draws and hands mouse, wheel, enter and leave on as
+// plain events. It knows nothing of the editor; the main window routes the events.
+
+#include <functional>
+
+#include <QPoint>
+#include <QWidget>
+
+class Bitmap;
+
+// One mouse event of the pane, in pane pixels.
+struct TPaneMouse {
+    Qt::MouseButton Button = Qt::NoButton;    // the button pressed or released; none for a move
+    Qt::MouseButtons Buttons;                 // the buttons held (after the event)
+    Qt::KeyboardModifiers Keys;
+    float X = 0;
+    float Y = 0;
+    QPoint Global;                            // the same point on the screen
+};
+
+class TPaneWidget : public QWidget {
+public:
+    explicit TPaneWidget(QWidget* parent = nullptr);
+
+    // The picture shown at the top left (not owned; may be null).
+    void SetPicture(const Bitmap* picture) { picture_ = picture; }
+
+    std::function<void(const TPaneMouse&)> OnMouseDown;
+    std::function<void(const TPaneMouse&)> OnMouseMove;
+    std::function<void(const TPaneMouse&)> OnMouseUp;
+    std::function<void(int delta)> OnWheel;  // the vertical wheel turn, in eighths of a degree
+    std::function<void()> OnEnter;
+    std::function<void()> OnLeave;
+    std::function<void()> OnResized;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    const Bitmap* picture_ = nullptr;
+};

@@ -1,0 +1,224 @@
+#include "app/preview_view.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLBuffer>
+#include <QOpenGLContext>
+#include <QOpenGLShaderProgram>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+bool forceNoOpenGL = false;
+
+// Whether a context can be made and made current; asked once per run (and again when tests force it off).
+bool OpenGLAvailable() {
+    if (forceNoOpenGL) return false;
+    static const bool available = [] {
+        QOpenGLContext context;
+        if (!context.create()) return false;
+        QOffscreenSurface surface;
+        surface.setFormat(context.format());
+        surface.create();
+        if (!surface.isValid() || !context.makeCurrent(&surface)) return false;
+        context.doneCurrent();
+        return true;
+    }();
+    return available;
+}
+
+QVector4D ColorOf(uint32_t argb, float opacity) {
+    return QVector4D(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
+                     float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f * opacity);
+}
+
+const char* kLineVertex = R"(
+attribute vec3 pos;
+uniform mat4 mvp;
+void main() { gl_Position = mvp * vec4(pos, 1.0); }
+)";
+const char* kLineFragment = R"(
+uniform vec4 color;
+void main() { gl_FragColor = color; }
+)";
+
+// The twelve edges of the cube -1..1.
+constexpr float kCubeEdges[24][3] = {
+    {-1, -1, -1}, {1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, 1, -1}, {-1, -1, -1},
+    {-1, -1, 1},  {1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {1, 1, 1},  {-1, 1, 1},  {-1, 1, 1},  {-1, -1, 1},
+    {-1, -1, -1}, {-1, -1, 1}, {1, -1, -1}, {1, -1, 1}, {1, 1, -1}, {1, 1, 1},   {-1, 1, -1}, {-1, 1, 1},
+};
+
+}  // namespace
+
+float CameraWheelZ(float z, int delta) {
+    z = delta > 0 ? z * 0.75f : z * 1.25f;
+    if (z < -4) z = -4;
+    if (z > -2) z = -2;
+    return z;
+}
+
+QMatrix4x4 PreviewViewMatrix(const TPreviewScene& scene) {
+    // The camera's place in the scene: DummyY, then DummyX, then its own position.
+    QMatrix4x4 camera;
+    camera.rotate(scene.DummyYAngle, 0, 1, 0);
+    camera.rotate(scene.DummyXAngle, 1, 0, 0);
+    camera.translate(0, 0, scene.CameraZ);
+    // The camera looks along +z with y down; OpenGL's eye looks along -z with y up.
+    QMatrix4x4 eye;
+    eye.scale(1, -1, -1);
+    return eye * camera.inverted();
+}
+
+QMatrix4x4 PreviewProjection(float aspect) {
+    QMatrix4x4 m;
+    m.perspective(45.0f, aspect > 0 ? aspect : 1.0f, 0.1f, 100.0f);
+    return m;
+}
+
+QMatrix4x4 PreviewSceneMatrix() {
+    QMatrix4x4 m;
+    m.rotate(90.0f, 0, 1, 0);
+    return m;
+}
+
+const std::array<TAxisSegment, 6>& PreviewAxes() {
+    // Each grid is a line of length 2 about its centre: along y unturned, along z turned 90 about X, along x
+    // turned 90 about Z.
+    static const std::array<TAxisSegment, 6> axes = {{
+        {{0, -2, 0}, {0, 0, 0}, 0xFF2222FFu},
+        {{0, 0, 0}, {0, 0, 2}, 0xFF00FF00u},
+        {{0, 0, 0}, {2, 0, 0}, 0xFFFF0000u},
+        {{0, 0, 0}, {0, 2, 0}, 0xFF000022u},
+        {{0, 0, -2}, {0, 0, 0}, 0xFF002200u},
+        {{-2, 0, 0}, {0, 0, 0}, 0xFF220000u},
+    }};
+    return axes;
+}
+
+// ---- the OpenGL view ----
+
+class TPreviewGL : public QOpenGLWidget, protected QOpenGLFunctions {
+public:
+    TPreviewGL(const TPreviewScene& scene, QWidget* parent) : QOpenGLWidget(parent), scene_(scene) {}
+
+    ~TPreviewGL() override {
+        if (!initialised_) return;
+        makeCurrent();
+        lines_.destroy();
+        delete lineProgram_;
+        doneCurrent();
+    }
+
+protected:
+    void initializeGL() override {
+        initializeOpenGLFunctions();
+        lineProgram_ = new QOpenGLShaderProgram;
+        lineProgram_->addShaderFromSourceCode(QOpenGLShader::Vertex, kLineVertex);
+        lineProgram_->addShaderFromSourceCode(QOpenGLShader::Fragment, kLineFragment);
+        lineProgram_->bindAttributeLocation("pos", 0);
+        lineProgram_->link();
+
+        // Axis segments first (two points each), then the cube's edges.
+        std::vector<float> data;
+        for (const TAxisSegment& a : PreviewAxes()) {
+            data.insert(data.end(), a.From.begin(), a.From.end());
+            data.insert(data.end(), a.To.begin(), a.To.end());
+        }
+        for (const auto& p : kCubeEdges) data.insert(data.end(), p, p + 3);
+        lines_.create();
+        lines_.bind();
+        lines_.allocate(data.data(), int(data.size() * sizeof(float)));
+        lines_.release();
+        initialised_ = true;
+    }
+
+    void paintGL() override {
+        const QVector4D bg = ColorOf(kPreviewBackground, 1.0f);
+        glClearColor(bg.x(), bg.y(), bg.z(), 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+
+        const QMatrix4x4 viewProj =
+            PreviewProjection(height() > 0 ? float(width()) / float(height()) : 1.0f) * PreviewViewMatrix(scene_);
+        const QMatrix4x4 world = viewProj * PreviewSceneMatrix();
+
+        lineProgram_->bind();
+        lines_.bind();
+        lineProgram_->enableAttributeArray(0);
+        lineProgram_->setAttributeBuffer(0, GL_FLOAT, 0, 3);
+
+        if (scene_.CubeVisible) {
+            QMatrix4x4 cube = world;
+            cube.scale(scene_.CubeSize[0] / 2, scene_.CubeSize[1] / 2, scene_.CubeSize[2] / 2);
+            lineProgram_->setUniformValue("mvp", cube);
+            lineProgram_->setUniformValue("color", ColorOf(0xFFFFFFFFu, 1.0f));
+            glDrawArrays(GL_LINES, 12, 24);
+        }
+
+        // The axes are see-through: drawn last, blended, without writing depth.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        lineProgram_->setUniformValue("mvp", world);
+        for (int k = 0; k < 6; ++k) {
+            lineProgram_->setUniformValue("color", ColorOf(PreviewAxes()[k].Color, kAxisOpacity));
+            glDrawArrays(GL_LINES, 2 * k, 2);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+
+        lineProgram_->disableAttributeArray(0);
+        lines_.release();
+        lineProgram_->release();
+    }
+
+private:
+    const TPreviewScene& scene_;
+    bool initialised_ = false;
+    QOpenGLShaderProgram* lineProgram_ = nullptr;
+    QOpenGLBuffer lines_{QOpenGLBuffer::VertexBuffer};
+};
+
+// ---- the area ----
+
+TPreviewArea::TPreviewArea(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (OpenGLAvailable()) {
+        gl_ = new TPreviewGL(scene_, this);
+        gl_->setAttribute(Qt::WA_TransparentForMouseEvents);  // the area itself takes the mouse
+        layout->addWidget(gl_);
+    } else {
+        message_ = new QLabel(NoOpenGLText(), this);
+        message_->setAlignment(Qt::AlignCenter);
+        layout->addWidget(message_);
+    }
+}
+
+TPreviewArea::~TPreviewArea() = default;
+
+QString TPreviewArea::NoOpenGLText() { return QStringLiteral("No 3-D preview: OpenGL is not available."); }
+
+void TPreviewArea::ForceNoOpenGL(bool force) { forceNoOpenGL = force; }
+
+void TPreviewArea::Redraw() {
+    if (gl_ != nullptr) gl_->update();
+}
+
+QImage TPreviewArea::Grab() { return gl_ != nullptr ? gl_->grabFramebuffer() : QImage(); }
+
+void TPreviewArea::mousePressEvent(QMouseEvent* event) {
+    if (OnMouseDown) OnMouseDown(float(event->position().x()), float(event->position().y()));
+}
+
+void TPreviewArea::mouseMoveEvent(QMouseEvent* event) {
+    if (OnMouseMove) OnMouseMove(event->buttons(), float(event->position().x()), float(event->position().y()));
+}
+
+void TPreviewArea::wheelEvent(QWheelEvent* event) {
+    if (OnWheel) OnWheel(event->angleDelta().y());
+}

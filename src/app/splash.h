@@ -1,0 +1,20 @@
+#pragma once
+
+// The splash window shown while the program starts: a borderless 512 x 256 window centred on the screen with a
+// picture the program draws itself. It has no behaviour of its own.
+
+#include <QImage>
+#include <QWidget>
+
+class QLabel;
+
+// The splash picture, 512 x 256.
+QImage SplashPicture();
+
+class TSplashFrm : public QWidget {
+public:
+    TSplashFrm();
+
+private:
+    QLabel* Image1;
+};

@@ -1,0 +1,92 @@
+#include "app/ui_services.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::StandardButton ToButton(TMsgResult r) {
+    switch (r) {
+    case TMsgResult::Ok: return QMessageBox::Ok;
+    case TMsgResult::Cancel: return QMessageBox::Cancel;
+    case TMsgResult::Yes: return QMessageBox::Yes;
+    case TMsgResult::No: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+class PlatformUi : public UiServices {
+public:
+    void Message(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VORTEL4"), text, QMessageBox::Ok, parent);
+        box.exec();
+    }
+
+    TMsgResult Question(QWidget* parent, const QString& text, TMsgButtons buttons, TMsgResult defaultButton) override {
+        QMessageBox::StandardButtons set;
+        switch (buttons) {
+        case TMsgButtons::Ok: set = QMessageBox::Ok; break;
+        case TMsgButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case TMsgButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+        case TMsgButtons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        }
+        QMessageBox box(QMessageBox::Question, QStringLiteral("VORTEL4"), text, set, parent);
+        box.setDefaultButton(ToButton(defaultButton));
+        switch (box.exec()) {
+        case QMessageBox::Ok: return TMsgResult::Ok;
+        case QMessageBox::Yes: return TMsgResult::Yes;
+        case QMessageBox::No: return TMsgResult::No;
+        default: return buttons == TMsgButtons::YesNo ? TMsgResult::No : TMsgResult::Cancel;
+        }
+    }
+
+    bool OpenPanel(QWidget* parent, TFilePanel& panel) override { return Run(parent, panel, QFileDialog::AcceptOpen); }
+    bool SavePanel(QWidget* parent, TFilePanel& panel) override { return Run(parent, panel, QFileDialog::AcceptSave); }
+
+    int Modal(QDialog& dialog) override { return dialog.exec(); }
+
+private:
+    static bool Run(QWidget* parent, TFilePanel& panel, QFileDialog::AcceptMode mode) {
+        QFileDialog dialog(parent, panel.Title, panel.Folder);
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (mode == QFileDialog::AcceptSave && !panel.AskOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        const QStringList filters = FilePanelFilters(panel.Filter);
+        if (!filters.isEmpty()) {
+            dialog.setNameFilters(filters);
+            const int index = panel.FilterIndex >= 1 && panel.FilterIndex <= filters.size() ? panel.FilterIndex : 1;
+            dialog.selectNameFilter(filters[index - 1]);
+        }
+        if (!panel.FileName.isEmpty()) dialog.selectFile(panel.FileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+        panel.FileName = dialog.selectedFiles().constFirst();
+        const int chosen = filters.indexOf(dialog.selectedNameFilter());
+        if (chosen >= 0) panel.FilterIndex = chosen + 1;
+        return true;
+    }
+};
+
+PlatformUi& Platform() {
+    static PlatformUi ui;
+    return ui;
+}
+
+UiServices* installed = nullptr;
+
+}  // namespace
+
+UiServices& Ui() { return installed != nullptr ? *installed : Platform(); }
+
+void SetUi(UiServices* services) { installed = services; }
+
+QStringList FilePanelFilters(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList result;
+    for (qsizetype k = 0; k + 1 < parts.size(); k += 2) {
+        QString patterns = parts[k + 1];
+        patterns.replace(u';', u' ');
+        result << parts[k] + QStringLiteral(" (") + patterns.trimmed() + u')';
+    }
+    return result;
+}
