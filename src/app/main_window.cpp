@@ -1,0 +1,301 @@
+// The main window's life: creation, show, resize, close, the refresh routines and the idle pass.
+
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QToolButton>
+
+#include "app/guard.h"
+#include "app/ui_services.h"
+#include "engine/grid_setup.h"
+#include "engine/selection.h"
+#include "fileio/settings.h"
+#include "imaging/cursors.h"
+#include "imaging/platform_utils.h"
+
+TMainFrm* MainFrm = nullptr;
+
+QString ScTypeCaption(TScType type) {
+    switch (type) {
+    case SCTYPE_SPHERE: return QStringLiteral("SculptType:SPHERE");
+    case SCTYPE_TORUS: return QStringLiteral("SculptType:TORUS");
+    case SCTYPE_PLANE: return QStringLiteral("SculptType:PLANE");
+    case SCTYPE_CYLINDER: return QStringLiteral("SculptType:CYLINDER");
+    }
+    return QString();
+}
+
+TMainFrm::TMainFrm(const QStringList& args) {
+    MainFrm = this;
+    CreateLayout();
+    CreateActions();
+    ConnectEvents();
+    FormCreate(args);
+}
+
+TMainFrm::~TMainFrm() {
+    idleTimer_.stop();
+    FMXCursorForm({});
+    if (MainFrm == this) MainFrm = nullptr;
+}
+
+// ---- the boundary and the idle pass ----
+
+void TMainFrm::Safe(const std::function<void()>& handler) {
+    if (!Guarded(this, handler)) RecoverSculpt();
+    IdleRequest();
+}
+
+void TMainFrm::RecoverSculpt() {
+    // The handler may have left the grid half changed: go back to the state the undo ring holds as current.
+    Guarded(this, [this] {
+        if (UBuf.b[UBuf.p0] == 0) return;
+        SPCtrlStatePop(UBuf.d[UBuf.p0], CS);
+        ARSet(CS);
+        CSBackup(CS);
+        isMesh = true;
+        EPageDisp1(true);
+    });
+}
+
+bool TMainFrm::IdlePending() const { return isMesh || isTxPaint || isWhPaint != 0 || isPanelPaint; }
+
+void TMainFrm::IdleRequest() {
+    if (!isFirst && !destroyed_ && !idleTimer_.isActive()) idleTimer_.start();
+}
+
+void TMainFrm::OnIdleHandler() {
+    // Pending events run inside the pass; one of them may ask for another pass, which must not start inside this one.
+    if (isFirst || inIdle_ || destroyed_) return;
+    inIdle_ = true;
+    Guarded(this, [this] {
+        if (isMesh || isTxPaint || isWhPaint != 0) QCoreApplication::processEvents();
+        if (destroyed_) return;
+        if (isMesh) {
+            isMesh = false;
+        }
+        if (isTxPaint) {
+            isTxPaint = false;
+        }
+        if (isPanelPaint) {
+            isPanelPaint = false;
+            Viewport3D1->Scene().PlaneVisible = false;  // the background plane belongs to another page
+        }
+        if (isWhPaint != 0) {
+            const int what = isWhPaint;
+            isWhPaint = 0;
+            if (what == 2)
+                Image1Update();
+            else if (what == 3)
+                UpdateAll();
+            ScrollBarUpdate();
+        }
+        ActionsUpdate();
+    });
+    inIdle_ = false;
+    IdleRequest();
+}
+
+// ---- window events ----
+
+void TMainFrm::FormCreate(const QStringList& args) {
+    Q_UNUSED(args);
+    isFirst = true;
+    isTxPaint = false;
+    isWhPaint = 0;
+    isMesh = false;
+    isPanelPaint = true;
+    StType = -1;
+    isScrollBarChange = true;
+
+    FMXCursorForm([this](const QCursor& cursor) { Image1->setCursor(cursor); });
+    FMXCursorSet(0);
+
+    const QString settingsError = LoadReg();
+    if (!settingsError.isEmpty()) Ui().Message(this, settingsError);
+    DispSet();
+    Viewport3D1->Scene().CubeVisible = CubeOfPreview;
+    {
+        const QSignalBlocker b1(CBCubeDisp), b2(CBPanelDisp);
+        CBCubeDisp->setChecked(CubeOfPreview);
+        CBPanelDisp->setChecked(GlorinBackground);
+    }
+    OpenDialog1Set();
+    StInit(SCTYPE_SPHERE, 33, 33);
+    EPageInit();
+    UBufInit(UBuf, CS);
+    ActionsUpdate();
+    {
+        const QSignalBlocker b1(CBisSurface), b2(CBisDispGlorinLine);
+        CBisSurface->setChecked(GlorinSurface);
+        CBisDispGlorinLine->setChecked(GlorinLine);
+    }
+    BEXYZSet();
+    TrackBarXYZSet(true);
+    ScrollBarSet();
+    if (MaximizedWindow) setWindowState(windowState() | Qt::WindowMaximized);
+    QList<QAction*> actions;
+    for (const TActionEntry& e : ActionList1) actions << e.Action;
+    FMXActionShortCut(actions);
+    FMXKeyStateInstall();
+    idleTimer_.setSingleShot(true);
+    idleTimer_.setInterval(0);
+    connect(&idleTimer_, &QTimer::timeout, this, [this] { OnIdleHandler(); });
+}
+
+void TMainFrm::FormShow() {
+    if (isFirst) isFirst = false;
+    Layout3->setFocus();
+    FormResize();
+}
+
+void TMainFrm::FormResize() {
+    if (isFirst) return;
+    ScrollBarUpdate();
+    isWhPaint = 3;
+    const int w = width();
+    Splitter1->setSizes({int(w / 3.0), w - int(w / 3.0) - Splitter1->handleWidth()});
+}
+
+void TMainFrm::FormDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    idleTimer_.stop();
+    const QString error = SaveReg(isMaximized());
+    if (!error.isEmpty()) Ui().Message(this, error);
+}
+
+void TMainFrm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    Safe([this] { FormShow(); });
+}
+
+void TMainFrm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Safe([this] { FormResize(); });
+}
+
+void TMainFrm::closeEvent(QCloseEvent* event) {
+    Guarded(this, [this] { FormDestroy(); });
+    event->accept();
+}
+
+void TMainFrm::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) return;
+    Safe([this, event] { FormKeyUp(event->key(), event->modifiers()); });
+}
+
+// ---- refresh routines ----
+
+void TMainFrm::UpdateAll() {
+    CSBackup(CS);
+    if (!UBufSet(UBuf, CS)) Ui().Message(this, QString::fromUtf8(kUBufSetFailedMessage));
+    isMesh = true;
+    EPageDisp1(true);
+}
+
+void TMainFrm::EPageDisp1(bool isRgSet) {
+    Q_UNUSED(isRgSet);
+    Image1Update();
+    for (QToolButton* b : {spBtnGDn, spBtnGUp, spBtnGLk}) b->hide();
+    GLDisp();
+    for (QWidget* w : std::initializer_list<QWidget*>{CbEv, LbELv, SBXY, CbRgMode, LbRgMode}) w->show();
+    {
+        const QSignalBlocker block(CbRgMode);
+        CbRgMode->setCurrentIndex(0);
+    }
+    SbRgModeUpdate->setVisible(false);
+    CBLORSet();
+    isTxPaint = true;
+    isPanelPaint = true;
+}
+
+void TMainFrm::EPageInit() {}
+
+void TMainFrm::Image1Update() { Image1->update(); }
+
+void TMainFrm::DispSet() {}
+
+void TMainFrm::CBLORSet() {
+    const QSignalBlocker block(CbEv);
+    if (EditLevel == 1)
+        CbEv->setCurrentIndex(0);
+    else if (EditLevel == 2)
+        CbEv->setCurrentIndex(1);
+    else if (EditLevel == 4)
+        CbEv->setCurrentIndex(2);
+}
+
+void TMainFrm::TabControl1Change() {
+    if (isFirst) return;
+    EPageDisp1(true);
+    ScrollBarUpdate();
+}
+
+void TMainFrm::ScTypeDisp() {
+    const QString type = ScTypeCaption(CS.ScType);
+    if (!type.isEmpty()) StatusbarLabel0->setText(type);
+    StatusbarLabel1->setText(QStringLiteral("Aspect Ratio:%1x%2").arg(CS.CPMaxI - 1).arg(CS.CPMaxJ - 1));
+}
+
+void TMainFrm::GLDisp() {}
+
+void TMainFrm::SelectAllNone(bool flag) {
+    SRPInit(CS.SP, CS.CPMaxI, CS.CPMaxJ, flag);
+    CSBackup(CS);
+    isTxPaint = true;
+    CSGetCount(CS);
+    if (!UBufSet(UBuf, CS)) Ui().Message(this, QString::fromUtf8(kUBufSetFailedMessage));
+    Image1Update();
+}
+
+void TMainFrm::StInit(TScType type, int columns, int rows) {
+    CSInit(CS, type, columns, rows);
+    CSBackup(CS);
+    StatusbarLabel2->setText(QStringLiteral("Sculpted Prim:Initial Data"));
+    EPageInit();
+    TxInit();
+    isMesh = true;
+    ScTypeDisp();
+}
+
+void TMainFrm::TxInit() {
+    StatusbarLabel3->setText(QStringLiteral("Texture:Initial Data"));
+    isTxPaint = true;
+}
+
+void TMainFrm::OpenDialog1Set() {}
+
+void TMainFrm::ScrollBarSet() {
+    if (SmartScrollBar) return;
+    for (QScrollBar* bar : {ScrollBarW1, ScrollBarH1}) {
+        bar->setMaximum(100);
+        bar->setSingleStep(10);
+    }
+    ScrollBarUpdate();
+}
+
+void TMainFrm::ScrollBarUpdate() {
+    if (SmartScrollBar) return;
+    isScrollBarChange = false;
+    isScrollBarChange = true;
+}
+
+void TMainFrm::ScrollBarW1Change1() {
+    if (!isScrollBarChange) return;
+}
+
+void TMainFrm::ScrollBarH1Change1() {
+    if (!isScrollBarChange) return;
+}

@@ -1,0 +1,199 @@
+#pragma once
+
+// The main window: owns the undo ring, binds the editor object to the window and keeps the three views of the sculpt
+// in step (the 2-D editing pane, the 3-D preview and the status bar). Handlers change the sculpt and then call a
+// refresh routine or set a pending-work flag; the idle pass, run from a zero-delay timer, serves the flags once.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QMainWindow>
+#include <QPointF>
+#include <QStringList>
+#include <QTimer>
+
+#include "app/pane_widget.h"
+#include "app/preview_view.h"
+#include "engine/undo_ring.h"
+#include "platform/bitmap.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QScrollBar;
+class QSplitter;
+class QToolButton;
+
+struct TPoint3D {
+    float x = 0, y = 0, z = 0;
+};
+
+class TMainFrm : public QMainWindow {
+public:
+    // Builds the window and runs FormCreate; args are the program's arguments without the program name.
+    explicit TMainFrm(const QStringList& args = {});
+    ~TMainFrm() override;
+
+    // ---- fields ----
+    TPoint3D dPos3D;            // rig angles when a preview drag began
+    QPointF mxy;                // mouse point where the preview drag began
+    bool isFirst = true;        // until the first show: input, resize and idle handlers do nothing
+    bool isTxPaint = false;     // the preview texture must be pushed
+    int isWhPaint = 0;          // pending pane repaint: 0 none, 1 drag repaint, 2 full repaint, 3 UpdateAll
+    bool isPanelPaint = true;   // the background plane's visibility must be re-decided
+    TUBuf UBuf;                 // the undo ring
+    int StType = -1;            // format of the last save, -1 before the first
+    bool isMesh = false;        // the preview mesh must be rebuilt
+    bool isScrollBarChange = true;  // false while code writes the scroll bars
+
+    // ---- refresh routines ----
+    void UpdateAll();
+    void EPageDisp1(bool isRgSet);
+    void EPageInit();
+    void Image1Update();
+    void DispSet();
+    void CBLORSet();
+    void TabControl1Change();
+    void ScTypeDisp();
+    void GLDisp();
+    void SelectAllNone(bool flag);
+    void StInit(TScType type, int columns, int rows);
+    void TxInit();
+    void OpenDialog1Set();
+    void ScrollBarSet();
+    void ScrollBarUpdate();
+    void ScrollBarW1Change1();
+    void ScrollBarH1Change1();
+
+    // ---- window events ----
+    void FormCreate(const QStringList& args);
+    void FormShow();
+    void FormResize();
+    void FormDestroy();
+    // The idle pass; the zero-delay timer runs it. Public so tests run it without waiting.
+    void OnIdleHandler();
+    // Arms the idle timer when any flag is pending.
+    void IdleRequest();
+    bool IdlePending() const;
+
+    // ---- input routing ----
+    void Image1MouseDown(const TPaneMouse& m);
+    void Image1MouseMove(const TPaneMouse& m);
+    void Image1MouseUp(const TPaneMouse& m);
+    void Image1MouseWheel(int delta);
+    void Image1MouseEnter();
+    void Image1MouseLeave();
+    void FormKeyUp(int key, Qt::KeyboardModifiers shift);
+    void Viewport3D1MouseDown(float x, float y);
+    void Viewport3D1MouseMove(Qt::MouseButtons buttons, float x, float y);
+    void Viewport3D1MouseWheel(int delta);
+    void CbEvChange();
+    void CbRgModeChange();
+    void SbRgModeUpdateClick();
+    void SpinBoxXChange(int tag);
+    void TrackBarXYZSet(bool b);
+    void CBCubeDispChange();
+    void CBPanelDispChange();
+    void CBisSurfaceChange();
+    void CBisDispGlorinLineChange();
+    void Splitter1MouseUp();
+
+    // Runs a handler at a Qt boundary: an exception is shown and the last committed sculpt is kept; afterwards the
+    // idle pass is armed when work is pending.
+    void Safe(const std::function<void()>& handler);
+
+    // ---- actions ----
+    // An action of ActionList1: its execute handler runs at the boundary; its update handler runs before a menu
+    // shows and after every idle pass.
+    QAction* NewAction(const QString& name, const QString& caption, const QKeySequence& shortcut, int tag,
+                       std::function<void(QAction*)> execute, std::function<void(QAction*)> update = {});
+    void ActionsUpdate();
+    struct TActionEntry {
+        QAction* Action;
+        std::function<void(QAction*)> Update;
+    };
+    std::vector<TActionEntry> ActionList1;
+    QAction* AEditUndo = nullptr;
+    QAction* AEditRedo = nullptr;
+    QAction* AFileExit = nullptr;
+
+    // ---- components (names of the layout) ----
+    QWidget* Layout1 = nullptr;
+    QMenuBar* MenuBar1 = nullptr;
+    QMenu* MTexture = nullptr;
+    TPreviewArea* Viewport3D1 = nullptr;
+    QWidget* Layout2 = nullptr;
+    QDoubleSpinBox* SpinBoxX = nullptr;
+    QDoubleSpinBox* SpinBoxY = nullptr;
+    QDoubleSpinBox* SpinBoxZ = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QCheckBox* CBCubeDisp = nullptr;
+    QCheckBox* CBPanelDisp = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QWidget* Layout3 = nullptr;
+    QMenuBar* MenuBar2 = nullptr;
+    QMenu* MFile = nullptr;
+    QMenu* MEdit = nullptr;
+    QMenu* MShape = nullptr;
+    QMenu* MView = nullptr;
+    QMenu* MSides = nullptr;
+    QMenu* MSection = nullptr;
+    QMenu* MTools = nullptr;
+    QMenu* MBitmap = nullptr;
+    QMenu* MHelp = nullptr;
+    TPaneWidget* Image1 = nullptr;
+    QScrollBar* ScrollBarW1 = nullptr;
+    QScrollBar* ScrollBarH1 = nullptr;
+    QWidget* Layout4 = nullptr;
+    QLabel* LbELv = nullptr;
+    QComboBox* CbEv = nullptr;
+    QLabel* LbRgMode = nullptr;
+    QComboBox* CbRgMode = nullptr;
+    QToolButton* SbRgModeUpdate = nullptr;
+    QToolButton* spBtnGDn = nullptr;
+    QToolButton* spBtnGLk = nullptr;
+    QToolButton* spBtnGUp = nullptr;
+    QLabel* SBXY = nullptr;
+    QCheckBox* CBisSurface = nullptr;
+    QCheckBox* CBisDispGlorinLine = nullptr;
+    QLabel* StatusbarLabel0 = nullptr;
+    QLabel* StatusbarLabel1 = nullptr;
+    QLabel* StatusbarLabel2 = nullptr;
+    QLabel* StatusbarLabel3 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+
+    // The pane's picture (drawn by the editor, shown by Image1).
+    Bitmap PanePicture;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void CreateLayout();     // the component tree
+    void CreateActions();    // ActionList1 and the menus' items
+    void ConnectEvents();    // the controls' events to the handlers
+    void RecoverSculpt();    // after an exception: back to the last committed sculpt
+
+    QTimer idleTimer_;
+    bool inIdle_ = false;
+    bool destroyed_ = false;
+    // The values code last wrote into the size boxes, as the boxes hold them (rounded to their decimals).
+    double shownSize_[3] = {0, 0, 0};
+};
+
+// The one main window while it exists (the program block creates it).
+extern TMainFrm* MainFrm;
+
+// The status texts.
+QString ScTypeCaption(TScType type);

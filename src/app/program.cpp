@@ -1,0 +1,48 @@
+#include "app/program.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "app/guard.h"
+#include "app/main_window.h"
+#include "app/splash.h"
+#include "imaging/cursors.h"
+
+bool TVortelApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportException(nullptr, std::current_exception());
+        return false;
+    }
+}
+
+void ModulesInit() { FMXCursorCreate(); }
+
+void ModulesDone() { FMXCursorFree(); }
+
+TMainFrm* ProgramStart(const QStringList& args, int splashPauseMs) {
+    {
+        auto splash = std::make_unique<TSplashFrm>();
+        splash->show();
+        QCoreApplication::processEvents();
+        if (splashPauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(splashPauseMs));
+        splash->close();
+    }
+    auto* window = new TMainFrm(args);
+    window->show();
+    return window;
+}
+
+int RunProgram(int argc, char** argv) {
+    TVortelApplication app(argc, argv);
+    ModulesInit();
+    QStringList args = QCoreApplication::arguments();
+    if (!args.isEmpty()) args.removeFirst();
+    std::unique_ptr<TMainFrm> window(ProgramStart(args, 500));
+    const int code = app.exec();
+    window.reset();
+    ModulesDone();
+    return code;
+}

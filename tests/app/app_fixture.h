@@ -1,0 +1,41 @@
+#pragma once
+
+// A main window for a test: its settings in a temporary folder, scripted answers for every question, shown at once
+// (no event is waited for).
+
+#include <memory>
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "fileio/settings.h"
+#include "scripted_ui.h"
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(settingsDir.isValid());
+        SetApplicationPathOverride(settingsDir.path());
+    }
+    void TearDown() override {
+        window.reset();
+        SetApplicationPathOverride(QString());
+    }
+
+    TMainFrm& Open(bool show = true) {
+        window = std::make_unique<TMainFrm>();
+        if (show) window->show();
+        return *window;
+    }
+
+    // Runs idle passes until no work is pending (a served step may ask for one more pass).
+    void Settle() {
+        for (int k = 0; k < 10 && window->IdlePending(); ++k) window->OnIdleHandler();
+        ASSERT_FALSE(window->IdlePending());
+    }
+
+    QTemporaryDir settingsDir;
+    ScriptedUi ui;
+    std::unique_ptr<TMainFrm> window;
+};

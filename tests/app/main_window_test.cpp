@@ -1,0 +1,233 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/program.h"
+#include "app/splash.h"
+#include "app_fixture.h"
+#include "engine/settings_values.h"
+#include "platform/errors.h"
+
+namespace {
+
+QStringList VisibleMenus(const QMenuBar* bar) {
+    QStringList titles;
+    for (const QAction* a : bar->actions())
+        if (a->isVisible()) titles << a->text();
+    return titles;
+}
+
+}  // namespace
+
+TEST_F(AppTest, StartsWithTheDefaultSphereAndItsStatusTexts) {
+    TMainFrm& w = Open();
+    EXPECT_EQ(w.windowTitle(), "VORTEL4");
+    EXPECT_EQ(w.StatusbarLabel0->text(), "SculptType:SPHERE");
+    EXPECT_EQ(w.StatusbarLabel1->text(), "Aspect Ratio:32x32");
+    EXPECT_EQ(w.StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
+    EXPECT_EQ(w.StatusbarLabel3->text(), "Texture:Initial Data");
+    EXPECT_EQ(CS.ScType, SCTYPE_SPHERE);
+    EXPECT_EQ(CS.CPMaxI, 33);
+    EXPECT_EQ(CS.CPMaxJ, 33);
+    EXPECT_FALSE(w.isFirst);
+    EXPECT_FALSE(w.AEditUndo->isEnabled());
+    EXPECT_FALSE(w.AEditRedo->isEnabled());
+    EXPECT_EQ(w.StType, -1);
+    EXPECT_TRUE(ui.Messages.isEmpty());
+}
+
+TEST_F(AppTest, LaysOutTheWindowAsDesigned) {
+    TMainFrm& w = Open();
+    EXPECT_EQ(VisibleMenus(w.MenuBar2), QStringList({"File", "Edit", "Shape", "View", "Help"}));
+    EXPECT_EQ(w.MenuBar2->actions().size(), 9);
+    EXPECT_TRUE(VisibleMenus(w.MenuBar1).isEmpty());
+    EXPECT_EQ(w.CBCubeDisp->text(), "Disp Frame");
+    EXPECT_FALSE(w.CBPanelDisp->isVisible());
+    EXPECT_FALSE(w.CBisSurface->isVisible());
+    EXPECT_EQ(w.SBXY->text(), "---,---");
+    EXPECT_EQ(w.CbEv->currentText(), "Near");
+    EXPECT_EQ(w.CbRgMode->count(), 2);
+    for (QDoubleSpinBox* box : {w.SpinBoxX, w.SpinBoxY, w.SpinBoxZ}) {
+        EXPECT_EQ(box->decimals(), 3);
+        EXPECT_DOUBLE_EQ(box->minimum(), 0.001);
+        EXPECT_DOUBLE_EQ(box->maximum(), 64);
+        EXPECT_DOUBLE_EQ(box->value(), 1);
+    }
+    EXPECT_FALSE(w.spBtnGLk->isVisible());
+    // The left column is a third of the window; the pane's scroll bars hug its right and lower edges.
+    EXPECT_NEAR(w.Layout1->width(), w.width() / 3, 1);
+    const QRect pane = w.Image1->geometry();
+    EXPECT_EQ(w.ScrollBarH1->geometry().left(), pane.right() + 1 + 2);
+    EXPECT_EQ(w.ScrollBarW1->geometry().top(), pane.bottom() + 1 + 2);
+}
+
+TEST_F(AppTest, KeepsAtLeastTheDesignSize) {
+    TMainFrm& w = Open();
+    w.resize(800, 500);
+    EXPECT_GE(w.width(), 1024);
+    EXPECT_GE(w.height(), 710);
+    // A resize repaints the pane at the next idle pass without adding an undo step.
+    EXPECT_EQ(w.isWhPaint, 3);
+    w.OnIdleHandler();
+    EXPECT_EQ(w.isWhPaint, 0);
+    EXPECT_FALSE(w.AEditUndo->isEnabled());
+}
+
+TEST_F(AppTest, IgnoresEventsBeforeTheFirstShow) {
+    TMainFrm& w = Open(false);
+    ASSERT_TRUE(w.isFirst);
+    w.isWhPaint = 0;
+    w.isMesh = false;
+    w.FormResize();
+    w.Image1MouseWheel(120);
+    w.OnIdleHandler();
+    EXPECT_EQ(w.isWhPaint, 0);
+    EXPECT_FALSE(w.isMesh);
+}
+
+TEST_F(AppTest, ProgramStartShowsTheMainWindowAfterTheSplash) {
+    std::unique_ptr<TMainFrm> w(ProgramStart({}, 0));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isFirst);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(dynamic_cast<TSplashFrm*>(top) != nullptr && top->isVisible());
+    EXPECT_EQ(SplashPicture().size(), QSize(512, 256));
+}
+
+TEST_F(AppTest, AnExceptionInAHandlerIsShownAndTheSculptKept) {
+    TMainFrm& w = Open();
+    const TDbl3D before = CS.CP[3][4];
+    w.Safe([] {
+        CS.CP[3][4] = {0.5, 0.5, 0.5};
+        throw VortelError("Disk full");
+    });
+    ASSERT_EQ(ui.Messages, QStringList({"Disk full"}));
+    EXPECT_EQ(CS.CP[3][4], before);
+    EXPECT_FALSE(w.AEditUndo->isEnabled());
+    // Other exceptions too; the program goes on.
+    w.Safe([] { throw std::bad_alloc(); });
+    EXPECT_EQ(ui.Messages.size(), 2);
+}
+
+TEST_F(AppTest, TheIdlePassServesEachFlagOnceAndNeverRunsInsideItself) {
+    TMainFrm& w = Open();
+    Settle();
+    w.isWhPaint = 2;
+    // Pending events run first, inside the pass: one asks for a nested pass (refused) and for a mesh rebuild, which
+    // this pass serves.
+    int nested = 0;
+    QMetaObject::invokeMethod(
+        &w,
+        [&] {
+            ++nested;
+            w.OnIdleHandler();
+            w.isMesh = true;
+        },
+        Qt::QueuedConnection);
+    w.OnIdleHandler();
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(w.isWhPaint, 0);
+    EXPECT_FALSE(w.isMesh);
+    // A flag that a served step sets again (the after-edit step asks for the mesh) waits for the next pass.
+    w.isWhPaint = 3;
+    w.OnIdleHandler();
+    EXPECT_TRUE(w.isMesh);
+    w.OnIdleHandler();
+    EXPECT_FALSE(w.isMesh);
+}
+
+TEST_F(AppTest, CodeWritingTheSizeBoxesRunsNoHandlerAndKeepsUnchangedSizes) {
+    TMainFrm& w = Open();
+    Settle();
+    ObjectSize = {1.23456, 0.5, 2.0004};
+    BEXYZSet();
+    w.TrackBarXYZSet(true);
+    EXPECT_FALSE(w.isMesh);
+    EXPECT_DOUBLE_EQ(w.SpinBoxX->value(), 1.235);
+    EXPECT_DOUBLE_EQ(ObjectSize[0], 1.23456);
+    // The user changes Y only: X and Z keep their stored values, not the boxes' rounded ones.
+    w.SpinBoxY->setValue(0.75);
+    EXPECT_DOUBLE_EQ(ObjectSize[0], 1.23456);
+    EXPECT_DOUBLE_EQ(ObjectSize[1], 0.75);
+    EXPECT_DOUBLE_EQ(ObjectSize[2], 2.0004);
+    EXPECT_TRUE(w.isMesh);
+    EXPECT_FLOAT_EQ(w.Viewport3D1->Scene().CubeSize[1], float(2 * 0.75 / 2.0004));
+    // A size below the smallest allowed is clamped, and the box shows what counts.
+    w.SpinBoxZ->setValue(0.002);
+    EXPECT_DOUBLE_EQ(ObjectSize[2], 0.01);
+    EXPECT_DOUBLE_EQ(w.SpinBoxZ->value(), 0.01);
+}
+
+TEST_F(AppTest, EditPanelAndCheckBoxesChangeTheSettings) {
+    TMainFrm& w = Open();
+    w.CbEv->setCurrentIndex(2);
+    EXPECT_EQ(EditLevel, 4);
+    EditLevel = 2;
+    w.CBLORSet();
+    EXPECT_EQ(w.CbEv->currentIndex(), 1);
+    w.CBCubeDisp->setChecked(!w.CBCubeDisp->isChecked());
+    EXPECT_EQ(CubeOfPreview, w.CBCubeDisp->isChecked());
+    EXPECT_EQ(w.Viewport3D1->Scene().CubeVisible, CubeOfPreview);
+}
+
+TEST_F(AppTest, ClosingWritesTheSettings) {
+    TMainFrm& w = Open();
+    EditLevel = 4;
+    w.close();
+    EditLevel = 1;
+    EXPECT_TRUE(LoadReg().isEmpty());
+    EXPECT_EQ(EditLevel, 4);
+}
+
+TEST_F(AppTest, PreviewDragTurnsTheRigAndTheWheelMovesTheCamera) {
+    TMainFrm& w = Open();
+    TPreviewScene& scene = w.Viewport3D1->Scene();
+    w.Viewport3D1MouseDown(100, 100);
+    w.Viewport3D1MouseMove(Qt::LeftButton, 130, 90);
+    EXPECT_FLOAT_EQ(scene.DummyXAngle, 10);
+    EXPECT_FLOAT_EQ(scene.DummyYAngle, 30);
+    w.Viewport3D1MouseMove(Qt::NoButton, 0, 0);
+    EXPECT_FLOAT_EQ(scene.DummyYAngle, 30);
+
+    struct Step {
+        int delta;
+        float z;
+    };
+    // From -5: the first turn either way lands within -4 .. -2; closer never passes -2, farther never -4.
+    const Step steps[] = {{120, -3.75f}, {120, -2.8125f}, {120, -2.109375f}, {120, -2}, {-120, -2.5f},
+                          {-120, -3.125f}, {-120, -3.90625f}, {-120, -4}, {-120, -4}};
+    EXPECT_FLOAT_EQ(scene.CameraZ, -5);
+    for (const Step& s : steps) {
+        w.Viewport3D1MouseWheel(s.delta);
+        EXPECT_FLOAT_EQ(scene.CameraZ, s.z) << s.delta;
+    }
+    EXPECT_FLOAT_EQ(CameraWheelZ(-5, -120), -4);
+}
+
+TEST_F(AppTest, KeysTypedIntoASizeBoxStayThere) {
+    TMainFrm& w = Open();
+    w.SpinBoxX->setFocus();
+    Settle();
+    QTest::keyClick(w.SpinBoxX, Qt::Key_Up);
+    EXPECT_NE(w.isWhPaint, 2);
+}
+
+// The whole window as it shows, drawn into a picture; kept as a file when VORTEL_SCREENSHOT names one.
+TEST_F(AppTest, GrabsTheRunningEditor) {
+    TMainFrm& w = Open();
+    Settle();
+    const QImage shot = w.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GE(shot.width(), 1024);
+    const QString path = qEnvironmentVariable("VORTEL_SCREENSHOT");
+    if (!path.isEmpty()) EXPECT_TRUE(shot.save(path));
+}

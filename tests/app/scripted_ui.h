@@ -1,0 +1,66 @@
+#pragma once
+
+// Scripted answers for everything that would wait for the user. A test queues the answers it expects; a message,
+// question, panel or dialog without a queued answer fails the test instead of blocking.
+
+#include <deque>
+#include <functional>
+
+#include <QDialog>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include "app/ui_services.h"
+
+class ScriptedUi : public UiServices {
+public:
+    ScriptedUi() { SetUi(this); }
+    ~ScriptedUi() override { SetUi(nullptr); }
+
+    // Every message shown, in order.
+    QStringList Messages;
+    // Every question asked, in order.
+    QStringList Questions;
+
+    // Messages need no answer; these queues hold the answers for the rest.
+    std::deque<TMsgResult> Answers;
+    std::deque<std::function<bool(TFilePanel&)>> Panels;
+    std::deque<std::function<int(QDialog&)>> Dialogs;
+
+    void Message(QWidget*, const QString& text) override { Messages << text; }
+
+    TMsgResult Question(QWidget*, const QString& text, TMsgButtons, TMsgResult) override {
+        Questions << text;
+        if (Answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return TMsgResult::Cancel;
+        }
+        const TMsgResult r = Answers.front();
+        Answers.pop_front();
+        return r;
+    }
+
+    bool OpenPanel(QWidget*, TFilePanel& panel) override { return Panel(panel); }
+    bool SavePanel(QWidget*, TFilePanel& panel) override { return Panel(panel); }
+
+    int Modal(QDialog& dialog) override {
+        if (Dialogs.empty()) {
+            ADD_FAILURE() << "unexpected dialog: " << dialog.windowTitle().toStdString();
+            return QDialog::Rejected;
+        }
+        auto answer = std::move(Dialogs.front());
+        Dialogs.pop_front();
+        return answer(dialog);
+    }
+
+private:
+    bool Panel(TFilePanel& panel) {
+        if (Panels.empty()) {
+            ADD_FAILURE() << "unexpected file panel: " << panel.Title.toStdString();
+            return false;
+        }
+        auto answer = std::move(Panels.front());
+        Panels.pop_front();
+        return answer(panel);
+    }
+};
