@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     static char platformArg0[] = "vortel_bench";
@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     static char platformArg2[] = "offscreen";
     static char* qtArgv[] = {platformArg0, platformArg1, platformArg2, nullptr};
     int qtArgc = 3;
-    QGuiApplication app(qtArgc, qtArgv);
+    QApplication app(qtArgc, qtArgv);  // the window benchmarks need widgets
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -14,8 +15,19 @@
 #include <QToolButton>
 
 #include "app/main_window.h"
+#include "app/ui_services.h"
+#include "engine/selection.h"
 #include "engine/settings_values.h"
+#include "engine/texture_overlay.h"
 #include "imaging/cursors.h"
+#include "imaging/platform_utils.h"
+#include "platform/numbers.h"
+
+namespace {
+
+TShiftState ShiftOf(const TPaneMouse& m) { return TShiftState{m.Keys, m.Buttons}; }
+
+}  // namespace
 
 void TMainFrm::ConnectEvents() {
     Image1->OnMouseDown = [this](const TPaneMouse& m) { Safe([&] { Image1MouseDown(m); }); };
@@ -74,22 +86,52 @@ void TMainFrm::ActionsUpdate() {
 
 // ---- the editing pane ----
 
-void TMainFrm::Image1MouseDown(const TPaneMouse& m) {
-    if (isFirst) return;
-    if (m.Button != Qt::LeftButton) PopupMenu1->popup(m.Global);
+void TMainFrm::Commit() {
+    CSBackup(CS);
+    if (!UBufSet(UBuf, CS)) Ui().Message(this, QString::fromUtf8(kUBufSetFailedMessage));
+    isMesh = true;
+    Image1Update();
+    TxCtrlPBmpUpdate(CS);
+    isTxPaint = true;
 }
 
-void TMainFrm::Image1MouseMove(const TPaneMouse& m) { Q_UNUSED(m); }
+void TMainFrm::Image1MouseDown(const TPaneMouse& m) {
+    if (isFirst || EditPage == nullptr) return;
+    if (m.Button == Qt::LeftButton)
+        EditPage->MouseLDown(CS, Pane(), ShiftOf(m), m.X, m.Y);
+    else
+        PopupMenu1->popup(m.Global);
+}
+
+void TMainFrm::Image1MouseMove(const TPaneMouse& m) {
+    // The drawn cursor is the pane's own cursor: the platform moves it.
+    if (isFirst || EditPage == nullptr) return;
+    const int r = EditPage->MouseMove(CS, Pane(), ShiftOf(m), m.X, m.Y);
+    if (r == mrRepaint) {
+        isWhPaint = 1;  // drawn once in the next idle pass, however many moves arrive before it
+    } else if (r == mrCommit) {
+        // The release of the gesture was lost (outside the window): it ends here as if released.
+        Commit();
+    }
+    if (ScPage != nullptr) SBXY->setText(QString::fromStdString(ScPage->LBXYCaption(m.X, m.Y)));
+}
 
 void TMainFrm::Image1MouseUp(const TPaneMouse& m) {
-    Q_UNUSED(m);
-    if (isFirst) return;
+    if (isFirst || EditPage == nullptr) return;
+    if (EditPage->MouseLUp(CS, Pane(), ShiftOf(m), m.X, m.Y)) Commit();
     Layout3->setFocus();
 }
 
 void TMainFrm::Image1MouseWheel(int delta) {
-    Q_UNUSED(delta);
-    if (isFirst) return;
+    if (isFirst || EditPage == nullptr) return;
+    const QPointF p = Image1->mapFromGlobal(GetMousePos());
+    const double w = Image1->width(), h = Image1->height();
+    int ix = 0, iy = 0;
+    if (0 < p.x() && p.x() < w && 0 < p.y() && p.y() < h) {
+        ix = Round(w / 2 - p.x());
+        iy = Round(h / 2 - p.y());
+    }
+    EditPage->ZoomWheel(delta, ix, iy);
     isWhPaint = 2;
 }
 
@@ -98,11 +140,17 @@ void TMainFrm::Image1MouseEnter() {}
 void TMainFrm::Image1MouseLeave() {}
 
 void TMainFrm::FormKeyUp(int key, Qt::KeyboardModifiers shift) {
-    Q_UNUSED(key);
-    Q_UNUSED(shift);
-    if (isFirst) return;
+    if (isFirst || EditPage == nullptr) return;
     // Keys typed into a size box are the box's.
     if (qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget()) != nullptr) return;
+    int released = key;
+    const int r = EditPage->KeyLUp(CS, released, TShiftState{shift, QApplication::mouseButtons()});
+    if (r == 0) return;
+    if (r == 1)
+        isWhPaint = 2;
+    else
+        UpdateAll();
+    Layout3->setFocus();
 }
 
 // ---- the 3-D preview ----
@@ -122,6 +170,8 @@ void TMainFrm::Viewport3D1MouseMove(Qt::MouseButtons buttons, float x, float y) 
 }
 
 void TMainFrm::Viewport3D1MouseWheel(int delta) {
+    // A turn without vertical movement (a sideways scroll) is no turn of the wheel.
+    if (delta == 0) return;
     TPreviewScene& scene = Viewport3D1->Scene();
     scene.CameraZ = CameraWheelZ(scene.CameraZ, delta);
     Viewport3D1->Redraw();
@@ -139,9 +189,20 @@ void TMainFrm::CbEvChange() {
     Layout3->setFocus();
 }
 
-void TMainFrm::CbRgModeChange() { EPageDisp1(true); }
+void TMainFrm::CbRgModeChange() {
+    if (EditPage != nullptr && CbRgMode->currentIndex() >= 0) EditPage->RgModeSet(CbRgMode->currentIndex());
+    EPageDisp1(true);
+}
 
-void TMainFrm::SbRgModeUpdateClick() { Layout3->setFocus(); }
+void TMainFrm::SbRgModeUpdateClick() {
+    if (EditPage == nullptr || EditPage->RgMode == 0 || ScPage == nullptr) return;
+    ScPage->RgUpdate(CS);
+    CSBackup(CS);
+    if (!UBufSet(UBuf, CS)) Ui().Message(this, QString::fromUtf8(kUBufSetFailedMessage));
+    isMesh = true;
+    Image1Update();
+    Layout3->setFocus();
+}
 
 // ---- object size ----
 

@@ -19,7 +19,10 @@
 #include "app/guard.h"
 #include "app/ui_services.h"
 #include "engine/grid_setup.h"
+#include "engine/lathe_pane.h"
+#include "engine/preview_mesh.h"
 #include "engine/selection.h"
+#include "engine/texture_overlay.h"
 #include "fileio/settings.h"
 #include "imaging/cursors.h"
 #include "imaging/platform_utils.h"
@@ -84,21 +87,28 @@ void TMainFrm::OnIdleHandler() {
         if (destroyed_) return;
         if (isMesh) {
             isMesh = false;
+            CSToMesh(CS, Mesh1);
+            Viewport3D1->Redraw();
         }
         if (isTxPaint) {
             isTxPaint = false;
+            TextureUpdate(Mesh1);
+            Viewport3D1->Redraw();
         }
         if (isPanelPaint) {
             isPanelPaint = false;
-            Viewport3D1->Scene().PlaneVisible = false;  // the background plane belongs to another page
+            Viewport3D1->Scene().PlaneVisible = GlorinBackground && CrPage == pGLORIN;
         }
         if (isWhPaint != 0) {
             const int what = isWhPaint;
             isWhPaint = 0;
-            if (what == 2)
+            if (what == 1) {
+                if (EditPage != nullptr) EditPage->MainDispMove(CS, Pane());
+            } else if (what == 2) {
                 Image1Update();
-            else if (what == 3)
+            } else if (what == 3) {
                 UpdateAll();
+            }
             ScrollBarUpdate();
         }
         ActionsUpdate();
@@ -134,6 +144,10 @@ void TMainFrm::FormCreate(const QStringList& args) {
     OpenDialog1Set();
     StInit(SCTYPE_SPHERE, 33, 33);
     EPageInit();
+    CrPageSet(SPage[0]);
+    CSToMesh(CS, Mesh1);
+    TextureUpdate(Mesh1);
+    Viewport3D1->SetModel(&Mesh1);
     UBufInit(UBuf, CS);
     ActionsUpdate();
     {
@@ -206,26 +220,52 @@ void TMainFrm::UpdateAll() {
 }
 
 void TMainFrm::EPageDisp1(bool isRgSet) {
-    Q_UNUSED(isRgSet);
+    if (ScPage != nullptr) {
+        ScPage->Setup(CS);
+        ScPage->RgSet(CS, isRgSet);
+    }
     Image1Update();
     for (QToolButton* b : {spBtnGDn, spBtnGUp, spBtnGLk}) b->hide();
-    GLDisp();
-    for (QWidget* w : std::initializer_list<QWidget*>{CbEv, LbELv, SBXY, CbRgMode, LbRgMode}) w->show();
+    if (CrPage == pVORTEL || CrPage == pFLURMANTE || CrPage == pZOLT || CrPage == pZOLTTorus || CrPage == pHUNEV)
+        GLDisp();
+    const bool panel = CrPage != pDraw && CrPage != pBMP;
+    for (QWidget* w : std::initializer_list<QWidget*>{CbEv, LbELv, SBXY, CbRgMode, LbRgMode}) w->setVisible(panel);
+    const int rgMode = EditPage != nullptr ? EditPage->RgMode : 0;
     {
+        // Written from code: the change handler would re-enter this routine.
         const QSignalBlocker block(CbRgMode);
-        CbRgMode->setCurrentIndex(0);
+        CbRgMode->setCurrentIndex(rgMode);
     }
-    SbRgModeUpdate->setVisible(false);
+    SbRgModeUpdate->setVisible(rgMode != 0);
     CBLORSet();
+    TxCtrlPBmpUpdate(CS);
     isTxPaint = true;
     isPanelPaint = true;
 }
 
-void TMainFrm::EPageInit() {}
+void TMainFrm::EPageInit() { VortelEditor->Init(CS); }
 
-void TMainFrm::Image1Update() { Image1->update(); }
+void TMainFrm::CrPageSet(TEPage page) {
+    CrPage = page;
+    if (page == pVORTEL) {
+        EditPage = VortelEditor;
+        ScPage = VortelEditor;
+    }
+}
 
-void TMainFrm::DispSet() {}
+TPaneImage& TMainFrm::Pane() {
+    PaneImage.Width = float(Image1->width());
+    PaneImage.Height = float(Image1->height());
+    return PaneImage;
+}
+
+void TMainFrm::Image1Update() {
+    if (EditPage == nullptr) return;
+    EditPage->MainDisp(CS, Pane());
+    EditPage->CrIJSet(CS.CPMaxI, CS.CPMaxJ);
+}
+
+void TMainFrm::DispSet() { VortelEditor->DispSet(); }
 
 void TMainFrm::CBLORSet() {
     const QSignalBlocker block(CbEv);
@@ -239,24 +279,34 @@ void TMainFrm::CBLORSet() {
 
 void TMainFrm::TabControl1Change() {
     if (isFirst) return;
+    CrPageSet(SPage[0]);
     EPageDisp1(true);
     ScrollBarUpdate();
 }
 
 void TMainFrm::ScTypeDisp() {
+    SPage = DefaultPages;
     const QString type = ScTypeCaption(CS.ScType);
     if (!type.isEmpty()) StatusbarLabel0->setText(type);
     StatusbarLabel1->setText(QStringLiteral("Aspect Ratio:%1x%2").arg(CS.CPMaxI - 1).arg(CS.CPMaxJ - 1));
 }
 
-void TMainFrm::GLDisp() {}
+void TMainFrm::GLDisp() {
+    if (ScPage == nullptr) return;
+    spBtnGLk->setChecked(ScPage->SideisDn());
+    spBtnGLk->setText(QString::fromStdString(ScPage->SideCaption(CS)));
+    spBtnGLk->update();
+}
 
 void TMainFrm::SelectAllNone(bool flag) {
+    if (ScPage == nullptr) return;
     SRPInit(CS.SP, CS.CPMaxI, CS.CPMaxJ, flag);
     CSBackup(CS);
+    TxCtrlPBmpUpdate(CS);
     isTxPaint = true;
     CSGetCount(CS);
     if (!UBufSet(UBuf, CS)) Ui().Message(this, QString::fromUtf8(kUBufSetFailedMessage));
+    ScPage->RgSet(CS, true);
     Image1Update();
 }
 
@@ -271,6 +321,8 @@ void TMainFrm::StInit(TScType type, int columns, int rows) {
 }
 
 void TMainFrm::TxInit() {
+    TxBaseBmpInit(CS.CPMaxI, CS.CPMaxJ);
+    TxCtrlPBmpUpdate(CS);
     StatusbarLabel3->setText(QStringLiteral("Texture:Initial Data"));
     isTxPaint = true;
 }
@@ -283,19 +335,28 @@ void TMainFrm::ScrollBarSet() {
         bar->setMaximum(100);
         bar->setSingleStep(10);
     }
+    scrollBound_ = true;
     ScrollBarUpdate();
 }
 
 void TMainFrm::ScrollBarUpdate() {
-    if (SmartScrollBar) return;
+    if (SmartScrollBar || EditPage == nullptr) return;
     isScrollBarChange = false;
+    int w = 0, h = 0;
+    EditPage->Scroll1Update(w, h);
+    ScrollBarW1->setValue(w);
+    ScrollBarH1->setValue(h);
     isScrollBarChange = true;
 }
 
 void TMainFrm::ScrollBarW1Change1() {
-    if (!isScrollBarChange) return;
+    if (!scrollBound_ || !isScrollBarChange || EditPage == nullptr) return;
+    EditPage->Scroll1W(float(ScrollBarW1->value()));
+    EditPage->MainDisp(CS, Pane());
 }
 
 void TMainFrm::ScrollBarH1Change1() {
-    if (!isScrollBarChange) return;
+    if (!scrollBound_ || !isScrollBarChange || EditPage == nullptr) return;
+    EditPage->Scroll1H(float(ScrollBarH1->value()));
+    EditPage->MainDisp(CS, Pane());
 }

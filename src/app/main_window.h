@@ -15,8 +15,9 @@
 
 #include "app/pane_widget.h"
 #include "app/preview_view.h"
+#include "engine/preview_model.h"
+#include "engine/sculpt_pane.h"
 #include "engine/undo_ring.h"
-#include "platform/bitmap.h"
 
 class QAction;
 class QCheckBox;
@@ -48,7 +49,11 @@ public:
     int isWhPaint = 0;          // pending pane repaint: 0 none, 1 drag repaint, 2 full repaint, 3 UpdateAll
     bool isPanelPaint = true;   // the background plane's visibility must be re-decided
     TUBuf UBuf;                 // the undo ring
+    TSPage SPage = DefaultPages;  // the page list
     int StType = -1;            // format of the last save, -1 before the first
+    TEPage CrPage = pNone;      // the current edit page
+    TEditBase* EditPage = nullptr;  // the editor object, once bound (not owned)
+    TScBase* ScPage = nullptr;      // the same object as a sculpt pane
     bool isMesh = false;        // the preview mesh must be rebuilt
     bool isScrollBarChange = true;  // false while code writes the scroll bars
 
@@ -56,6 +61,7 @@ public:
     void UpdateAll();
     void EPageDisp1(bool isRgSet);
     void EPageInit();
+    void CrPageSet(TEPage page);
     void Image1Update();
     void DispSet();
     void CBLORSet();
@@ -170,8 +176,10 @@ public:
     QLabel* StatusbarLabel3 = nullptr;
     QMenu* PopupMenu1 = nullptr;
 
-    // The pane's picture (drawn by the editor, shown by Image1).
-    Bitmap PanePicture;
+    // The pane control as the editor sees it: its size and the picture the editor draws (shown by Image1).
+    TPaneImage PaneImage;
+    // The preview's mesh and texture (Mesh1 of the scene).
+    TPreviewModel Mesh1;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -184,10 +192,13 @@ private:
     void CreateActions();    // ActionList1 and the menus' items
     void ConnectEvents();    // the controls' events to the handlers
     void RecoverSculpt();    // after an exception: back to the last committed sculpt
+    TPaneImage& Pane();      // PaneImage with the control's current size
+    void Commit();           // a pane gesture changed the sculpt: backup, undo step, refreshes
 
     QTimer idleTimer_;
     bool inIdle_ = false;
     bool destroyed_ = false;
+    bool scrollBound_ = false;  // ScrollBarSet has bound the scroll bars' change handlers
     // The values code last wrote into the size boxes, as the boxes hold them (rounded to their decimals).
     double shownSize_[3] = {0, 0, 0};
 };

@@ -165,7 +165,8 @@ void TMainFrm::CreateLayout() {
     Image1 = new TPaneWidget(paneArea);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setMinimumSize(1, 1);
-    Image1->SetPicture(&PanePicture);
+    Image1->SetPicture(&PaneImage.Picture);
+    PaneImage.Repaint = [this] { Image1->update(); };
     ScrollBarW1 = new QScrollBar(Qt::Horizontal, paneArea);
     ScrollBarW1->setFixedHeight(18);
     ScrollBarH1 = new QScrollBar(Qt::Vertical, paneArea);

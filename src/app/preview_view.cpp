@@ -1,5 +1,9 @@
 #include "app/preview_view.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
@@ -8,6 +12,8 @@
 #include <QOpenGLShaderProgram>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include "engine/preview_model.h"
 
 namespace {
 
@@ -42,6 +48,22 @@ void main() { gl_Position = mvp * vec4(pos, 1.0); }
 const char* kLineFragment = R"(
 uniform vec4 color;
 void main() { gl_FragColor = color; }
+)";
+
+const char* kMeshVertex = R"(
+attribute vec3 pos;
+attribute vec2 uv;
+uniform mat4 mvp;
+varying vec2 texCoord;
+void main() {
+    texCoord = uv;
+    gl_Position = mvp * vec4(pos, 1.0);
+}
+)";
+const char* kMeshFragment = R"(
+uniform sampler2D picture;
+varying vec2 texCoord;
+void main() { gl_FragColor = texture2D(picture, texCoord); }
 )";
 
 // The twelve edges of the cube -1..1.
@@ -102,13 +124,18 @@ const std::array<TAxisSegment, 6>& PreviewAxes() {
 
 class TPreviewGL : public QOpenGLWidget, protected QOpenGLFunctions {
 public:
-    TPreviewGL(const TPreviewScene& scene, QWidget* parent) : QOpenGLWidget(parent), scene_(scene) {}
+    TPreviewGL(const TPreviewScene& scene, TPreviewModel*& model, QWidget* parent)
+        : QOpenGLWidget(parent), scene_(scene), model_(model) {}
 
     ~TPreviewGL() override {
         if (!initialised_) return;
         makeCurrent();
         lines_.destroy();
+        vertices_.destroy();
+        indices_.destroy();
+        if (texture_ != 0) glDeleteTextures(1, &texture_);
         delete lineProgram_;
+        delete meshProgram_;
         doneCurrent();
     }
 
@@ -120,6 +147,21 @@ protected:
         lineProgram_->addShaderFromSourceCode(QOpenGLShader::Fragment, kLineFragment);
         lineProgram_->bindAttributeLocation("pos", 0);
         lineProgram_->link();
+        meshProgram_ = new QOpenGLShaderProgram;
+        meshProgram_->addShaderFromSourceCode(QOpenGLShader::Vertex, kMeshVertex);
+        meshProgram_->addShaderFromSourceCode(QOpenGLShader::Fragment, kMeshFragment);
+        meshProgram_->bindAttributeLocation("pos", 0);
+        meshProgram_->bindAttributeLocation("uv", 1);
+        meshProgram_->link();
+        vertices_.create();
+        indices_.create();
+        glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
 
         // Axis segments first (two points each), then the cube's edges.
         std::vector<float> data;
@@ -145,6 +187,8 @@ protected:
         const QMatrix4x4 viewProj =
             PreviewProjection(height() > 0 ? float(width()) / float(height()) : 1.0f) * PreviewViewMatrix(scene_);
         const QMatrix4x4 world = viewProj * PreviewSceneMatrix();
+
+        if (model_ != nullptr) DrawMesh(world);
 
         lineProgram_->bind();
         lines_.bind();
@@ -177,10 +221,91 @@ protected:
     }
 
 private:
+    // Uploads what changed in the model since the last frame.
+    void Upload(TPreviewModel& model) {
+        if (model.VertexVersion != vertexVersion_) {
+            vertices_.bind();
+            vertices_.allocate(model.Vertices.data(), int(model.Vertices.size() * sizeof(TPreviewVertex)));
+            vertices_.release();
+            vertexVersion_ = model.VertexVersion;
+        }
+        if (model.IndexVersion != indexVersion_) {
+            indices_.bind();
+            indices_.allocate(model.Indices.data(), int(model.Indices.size() * sizeof(uint32_t)));
+            indices_.release();
+            indexCount_ = int(model.Indices.size());
+            indexVersion_ = model.IndexVersion;
+        }
+        if (model.TextureVersion != textureVersion_) {
+            const Bitmap& picture = model.Texture;
+            glBindTexture(GL_TEXTURE_2D, texture_);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            if (picture.Width() != textureW_ || picture.Height() != textureH_) {
+                // A new size: the whole picture, row 0 first (at v = 0).
+                textureW_ = picture.Width();
+                textureH_ = picture.Height();
+                if (!picture.IsEmpty()) {
+                    std::vector<uint8_t> rows(size_t(textureW_) * 4 * size_t(textureH_));
+                    for (int y = 0; y < textureH_; ++y)
+                        std::copy_n(picture.ScanLine(y), size_t(textureW_) * 4, rows.data() + size_t(y) * textureW_ * 4);
+                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureW_, textureH_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                 rows.data());
+                }
+            } else {
+                std::vector<uint8_t> rows;
+                for (const QRect& dirty : model.TextureDirty) {
+                    const QRect area = dirty.intersected(QRect(0, 0, textureW_, textureH_));
+                    if (area.isEmpty()) continue;
+                    rows.resize(size_t(area.width()) * 4 * size_t(area.height()));
+                    for (int y = 0; y < area.height(); ++y)
+                        std::copy_n(picture.ScanLine(area.y() + y) + size_t(area.x()) * 4, size_t(area.width()) * 4,
+                                    rows.data() + size_t(y) * area.width() * 4);
+                    glTexSubImage2D(GL_TEXTURE_2D, 0, area.x(), area.y(), area.width(), area.height(), GL_RGBA,
+                                    GL_UNSIGNED_BYTE, rows.data());
+                }
+            }
+            model.TextureDirty.clear();
+            glBindTexture(GL_TEXTURE_2D, 0);
+            textureVersion_ = model.TextureVersion;
+        }
+    }
+
+    void DrawMesh(const QMatrix4x4& world) {
+        Upload(*model_);
+        if (indexCount_ == 0 || textureW_ == 0) return;
+        meshProgram_->bind();
+        meshProgram_->setUniformValue("mvp", world);
+        meshProgram_->setUniformValue("picture", 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        vertices_.bind();
+        meshProgram_->enableAttributeArray(0);
+        meshProgram_->enableAttributeArray(1);
+        meshProgram_->setAttributeBuffer(0, GL_FLOAT, offsetof(TPreviewVertex, x), 3, sizeof(TPreviewVertex));
+        meshProgram_->setAttributeBuffer(1, GL_FLOAT, offsetof(TPreviewVertex, u), 2, sizeof(TPreviewVertex));
+        indices_.bind();
+        glDrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
+        indices_.release();
+        meshProgram_->disableAttributeArray(0);
+        meshProgram_->disableAttributeArray(1);
+        vertices_.release();
+        glBindTexture(GL_TEXTURE_2D, 0);
+        meshProgram_->release();
+    }
+
     const TPreviewScene& scene_;
+    TPreviewModel*& model_;
     bool initialised_ = false;
     QOpenGLShaderProgram* lineProgram_ = nullptr;
+    QOpenGLShaderProgram* meshProgram_ = nullptr;
     QOpenGLBuffer lines_{QOpenGLBuffer::VertexBuffer};
+    QOpenGLBuffer vertices_{QOpenGLBuffer::VertexBuffer};
+    QOpenGLBuffer indices_{QOpenGLBuffer::IndexBuffer};
+    GLuint texture_ = 0;
+    int textureW_ = 0, textureH_ = 0;
+    int indexCount_ = 0;
+    // Versions of the model's parts last uploaded; the model starts counting at 0, so the first frame uploads all.
+    uint64_t vertexVersion_ = ~uint64_t(0), indexVersion_ = ~uint64_t(0), textureVersion_ = ~uint64_t(0);
 };
 
 // ---- the area ----
@@ -189,7 +314,7 @@ TPreviewArea::TPreviewArea(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (OpenGLAvailable()) {
-        gl_ = new TPreviewGL(scene_, this);
+        gl_ = new TPreviewGL(scene_, model_, this);
         gl_->setAttribute(Qt::WA_TransparentForMouseEvents);  // the area itself takes the mouse
         layout->addWidget(gl_);
     } else {
@@ -205,8 +330,16 @@ QString TPreviewArea::NoOpenGLText() { return QStringLiteral("No 3-D preview: Op
 
 void TPreviewArea::ForceNoOpenGL(bool force) { forceNoOpenGL = force; }
 
+void TPreviewArea::SetModel(TPreviewModel* model) {
+    model_ = model;
+    Redraw();
+}
+
 void TPreviewArea::Redraw() {
-    if (gl_ != nullptr) gl_->update();
+    if (gl_ != nullptr)
+        gl_->update();
+    else if (model_ != nullptr)
+        model_->TextureDirty.clear();  // nothing will upload them
 }
 
 QImage TPreviewArea::Grab() { return gl_ != nullptr ? gl_->grabFramebuffer() : QImage(); }

@@ -19,6 +19,7 @@
 #include <QWidget>
 
 class QLabel;
+struct TPreviewModel;
 
 // The state of the camera rig and of the scene's switches. The rig: DummyY turns about its Y axis and holds DummyX,
 // which turns about its X axis and holds the camera (and the light); angles in degrees.
@@ -67,6 +68,10 @@ public:
     // Tests: make the next areas behave as if there were no OpenGL.
     static void ForceNoOpenGL(bool force);
 
+    // The mesh and texture shown (not owned; null shows none). The view uploads what changed since it last drew
+    // and empties the model's list of changed texture areas.
+    void SetModel(TPreviewModel* model);
+
     TPreviewScene& Scene() { return scene_; }
     const TPreviewScene& Scene() const { return scene_; }
     // Draws the scene anew (after a change of the rig, the cube or the model).
@@ -85,6 +90,7 @@ protected:
 
 private:
     TPreviewScene scene_;
+    TPreviewModel* model_ = nullptr;
     TPreviewGL* gl_ = nullptr;
     QLabel* message_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "app/guard.h"
 #include "app/main_window.h"
 #include "app/splash.h"
+#include "engine/lathe_pane.h"
 #include "imaging/cursors.h"
 
 bool TVortelApplication::notify(QObject* receiver, QEvent* event) {
@@ -18,9 +19,15 @@ bool TVortelApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
-void ModulesInit() { FMXCursorCreate(); }
+void ModulesInit() {
+    CreateVortelEditor();
+    FMXCursorCreate();
+}
 
-void ModulesDone() { FMXCursorFree(); }
+void ModulesDone() {
+    FMXCursorFree();
+    DestroyVortelEditor();
+}
 
 TMainFrm* ProgramStart(const QStringList& args, int splashPauseMs) {
     {

@@ -16,7 +16,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// The modules' own start-up work that needs the application object (the drawn cursors).
+// The modules' own start-up work that needs the application object (the editor object, the drawn cursors).
 void ModulesInit();
 // Their finalisation, before the application object goes.
 void ModulesDone();

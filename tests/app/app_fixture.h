@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
+#include "app/program.h"
 #include "fileio/settings.h"
 #include "scripted_ui.h"
 
@@ -17,9 +18,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(settingsDir.isValid());
         SetApplicationPathOverride(settingsDir.path());
+        ModulesInit();
     }
     void TearDown() override {
         window.reset();
+        ModulesDone();
         SetApplicationPathOverride(QString());
     }
 

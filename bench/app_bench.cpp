@@ -1,0 +1,64 @@
+// The main window's idle pass after a committed edit on the largest grid: preview mesh rebuild, texture push and the
+// pane's repaint. Runs offscreen (no OpenGL upload: that happens when the preview draws, not in the pass).
+
+#include <memory>
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "engine/selection.h"
+#include "engine/texture_overlay.h"
+#include "fileio/settings.h"
+
+namespace {
+
+struct Window {
+    QTemporaryDir settings;
+    std::unique_ptr<TMainFrm> w;
+
+    explicit Window(int side) {
+        SetApplicationPathOverride(settings.path());
+        ModulesInit();
+        w = std::make_unique<TMainFrm>();
+        w->show();
+        w->StInit(SCTYPE_SPHERE, side, side);
+        w->EPageInit();
+        UBufInit(w->UBuf, CS);
+        w->UpdateAll();
+        Settle();
+    }
+    ~Window() {
+        w.reset();
+        ModulesDone();
+        SetApplicationPathOverride(QString());
+    }
+    void Settle() {
+        for (int k = 0; k < 10 && w->IdlePending(); ++k) w->OnIdleHandler();
+    }
+};
+
+// One edit committed as a pane release commits it, then the idle pass that follows.
+void BM_IdlePassAfterCommit(benchmark::State& state) {
+    Window win(int(state.range(0)));
+    const int side = win.w->ScPage->CrSide;
+    double dz = 1.0 / 128;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int j = 1; j < CS.CPMaxJ - 1; ++j) CS.CP[side][j][2] += dz;
+        dz = -dz;
+        CSBackup(CS);
+        (void)UBufSet(win.w->UBuf, CS);
+        state.ResumeTiming();
+        // What the release asks for, then the pass: mesh, texture, pane.
+        TxCtrlPBmpUpdate(CS);
+        win.w->isMesh = true;
+        win.w->isTxPaint = true;
+        win.w->isWhPaint = 2;
+        win.w->OnIdleHandler();
+    }
+}
+BENCHMARK(BM_IdlePassAfterCommit)->Arg(33)->Arg(257)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include "app_fixture.h"
+#include "engine/lathe_pane.h"
+
+namespace {
+
+void SendMouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+void SendWheel(QWidget* target, QPointF at, int delta) {
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+void SendKeyRelease(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent event(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(target, &event);
+}
+
+// Where a grid point of the meridian the lathe shows lies on the pane.
+QPointF PanePoint(const TMainFrm& w, int j) {
+    const TPointF p = w.ScPage->D3ToI2(CS.CP[w.ScPage->CrSide][j]);
+    return QPointF(p.x, p.y);
+}
+
+}  // namespace
+
+class RoutingTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        Open();
+        Settle();
+    }
+    TMainFrm& W() { return *window; }
+};
+
+TEST_F(RoutingTest, TheEditorIsBoundAndDrawsTheProfile) {
+    ASSERT_NE(W().EditPage, nullptr);
+    EXPECT_EQ(W().ScPage, VortelEditor);
+    EXPECT_EQ(W().PaneImage.Picture.Width(), W().Image1->width());
+    EXPECT_EQ(W().PaneImage.Picture.Height(), W().Image1->height());
+    EXPECT_GT(W().Mesh1.Indices.size(), 0u);
+}
+
+TEST_F(RoutingTest, ADragCommitsOneUndoStepAndRebuildsThePreviewOnce) {
+    TMainFrm& w = W();
+    const uint64_t meshBefore = w.Mesh1.VertexVersion;
+    const QPointF start = PanePoint(w, CS.CPMaxJ / 2);
+    const TDbl3D before = CS.CP[w.ScPage->CrSide][CS.CPMaxJ / 2];
+    int repaints = 0;
+    const auto repaint = w.PaneImage.Repaint;
+    w.PaneImage.Repaint = [&] {
+        ++repaints;
+        repaint();
+    };
+    SendMouse(w.Image1, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    for (int k = 1; k <= 5; ++k)
+        SendMouse(w.Image1, QEvent::MouseMove, start + QPointF(0, -4 * k), Qt::NoButton, Qt::LeftButton);
+    // The moves only ask for one drag repaint, drawn once by the next pass; nothing of the preview is rebuilt.
+    EXPECT_EQ(repaints, 0);
+    EXPECT_EQ(w.isWhPaint, 1);
+    EXPECT_FALSE(w.isMesh);
+    w.OnIdleHandler();
+    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(w.Mesh1.VertexVersion, meshBefore);
+    SendMouse(w.Image1, QEvent::MouseButtonRelease, start + QPointF(0, -20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_NE(CS.CP[w.ScPage->CrSide][CS.CPMaxJ / 2], before);
+    EXPECT_TRUE(w.isMesh);
+    w.OnIdleHandler();
+    EXPECT_EQ(w.Mesh1.VertexVersion, meshBefore + 1);
+    Settle();
+    EXPECT_EQ(w.Mesh1.VertexVersion, meshBefore + 1);
+
+    // Exactly one step: one Undo brings the sphere back and there is nothing more to undo.
+    w.ActionsUpdate();
+    ASSERT_TRUE(w.AEditUndo->isEnabled());
+    w.AEditUndo->trigger();
+    EXPECT_EQ(CS.CP[w.ScPage->CrSide][CS.CPMaxJ / 2], before);
+    w.ActionsUpdate();
+    EXPECT_FALSE(w.AEditUndo->isEnabled());
+    EXPECT_TRUE(ui.Messages.isEmpty());
+}
+
+TEST_F(RoutingTest, ARightPressOpensThePopupAndCommitsNothing) {
+    TMainFrm& w = W();
+    const QPointF at = PanePoint(w, CS.CPMaxJ / 2);
+    SendMouse(w.Image1, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    EXPECT_TRUE(w.PopupMenu1->isVisible());
+    w.PopupMenu1->hide();
+    SendMouse(w.Image1, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    EXPECT_FALSE(w.isMesh);
+    w.ActionsUpdate();
+    EXPECT_FALSE(w.AEditUndo->isEnabled());
+}
+
+TEST_F(RoutingTest, TheWheelZoomsThePaneOnEveryThirdTurn) {
+    TMainFrm& w = W();
+    const int j = 2;  // a point away from the pane's centre moves when the pane zooms
+    const QPointF before = PanePoint(w, j);
+    const QPointF centre(w.Image1->width() / 2.0, w.Image1->height() / 2.0);
+    SendWheel(w.Image1, centre, 120);
+    SendWheel(w.Image1, centre, 120);
+    EXPECT_EQ(PanePoint(w, j), before);
+    EXPECT_EQ(w.isWhPaint, 2);
+    SendWheel(w.Image1, centre, 120);
+    EXPECT_NE(PanePoint(w, j), before);
+}
+
+TEST_F(RoutingTest, AKeyReleaseHasItsThreeResults) {
+    TMainFrm& w = W();
+    w.Layout3->clearFocus();
+    // Not handled: nothing happens and the focus stays where it was.
+    SendKeyRelease(&w, Qt::Key_A);
+    EXPECT_EQ(w.isWhPaint, 0);
+    EXPECT_NE(w.focusWidget(), w.Layout3);
+    // The view changed: a full repaint at the next idle pass, no undo step.
+    const int p0 = w.UBuf.p0;
+    SendKeyRelease(&w, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(w.isWhPaint, 2);
+    EXPECT_EQ(w.focusWidget(), w.Layout3);
+    Settle();
+    EXPECT_EQ(w.UBuf.p0, p0);
+    // The sculpt changed: the after-edit step at once, one undo step, the preview at the next pass.
+    w.SelectAllNone(true);
+    const int selected = w.UBuf.p0;
+    const uint64_t mesh = w.Mesh1.VertexVersion;
+    SendKeyRelease(&w, Qt::Key_Up);
+    EXPECT_EQ(w.UBuf.p0, (selected + 1) % kUBufSlots);
+    EXPECT_TRUE(w.isMesh);
+    Settle();
+    EXPECT_EQ(w.Mesh1.VertexVersion, mesh + 1);
+    // An auto-repeated release is not a key release.
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(&w, &repeat);
+    EXPECT_EQ(w.UBuf.p0, (selected + 1) % kUBufSlots);
+}
