@@ -56,9 +56,22 @@ void TMainFrm::ConnectEvents() {
             [this] { Safe([this] { CBisDispGlorinLineChange(); }); });
     connect(ScrollBarW1, &QScrollBar::valueChanged, this, [this] { Safe([this] { ScrollBarW1Change1(); }); });
     connect(ScrollBarH1, &QScrollBar::valueChanged, this, [this] { Safe([this] { ScrollBarH1Change1(); }); });
-    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { Safe([this] { Splitter1MouseUp(); }); });
+    // The pane is redrawn at its new size when the splitter is let go; while the splitter or the window moves, the
+    // next idle pass redraws it once.
+    Splitter1->handle(1)->installEventFilter(this);
+    Image1->OnResized = [this] {
+        Safe([this] {
+            if (!isFirst && isWhPaint != 3) isWhPaint = 2;
+        });
+    };
     for (QMenu* menu : findChildren<QMenu*>())
         connect(menu, &QMenu::aboutToShow, this, [this] { Safe([this] { ActionsUpdate(); }); });
+}
+
+bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Splitter1->handle(1) && event->type() == QEvent::MouseButtonRelease)
+        Safe([this] { Splitter1MouseUp(); });
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---- actions ----

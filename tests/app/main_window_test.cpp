@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QSplitterHandle>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -80,6 +83,21 @@ TEST_F(AppTest, KeepsAtLeastTheDesignSize) {
     w.OnIdleHandler();
     EXPECT_EQ(w.isWhPaint, 0);
     EXPECT_FALSE(w.AEditUndo->isEnabled());
+}
+
+TEST_F(AppTest, MovingTheSplitterRedrawsThePaneAtItsNewWidth) {
+    TMainFrm& w = Open();
+    Settle();
+    w.Splitter1->setSizes({200, w.width() - 204});
+    EXPECT_EQ(w.isWhPaint, 2);
+    Settle();
+    EXPECT_EQ(w.PaneImage.Picture.Width(), w.Image1->width());
+    // Letting the splitter go redraws at once.
+    w.Splitter1->setSizes({300, w.width() - 304});
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w.Splitter1->handle(1), &release);
+    EXPECT_EQ(w.PaneImage.Picture.Width(), w.Image1->width());
 }
 
 TEST_F(AppTest, IgnoresEventsBeforeTheFirstShow) {
