@@ -57,11 +57,14 @@ void PieceTableSet(const TCS& CS, TPieceTable& table) {
     table.Span = kCellsPerPicture / across;
     table.Count = std::min(along / table.Span, TPieceTable::kMaxPieces);
     for (int32_t p = 0; p < table.Count; ++p) {
+        // The last piece's box also takes in the rows (columns) past it that it quantises: outside its box a
+        // point would be shown off its place, and on a flat axis collapsed to the box's minimum.
+        const int32_t lines = p == table.Count - 1 ? along - table.Span * p + 1 : table.Span + 1;
         TDbl3D mx, mn;
         if (table.Horizontal)
-            CPMaxMin(CS.CP, 0, table.Span * p, I, table.Span + 1, mx, mn);
+            CPMaxMin(CS.CP, 0, table.Span * p, I, lines, mx, mn);
         else
-            CPMaxMin(CS.CP, table.Span * p, 0, table.Span + 1, J, mx, mn);
+            CPMaxMin(CS.CP, table.Span * p, 0, lines, J, mx, mn);
         table.Min[p] = mn;
         for (int k = 0; k < 3; ++k) table.Range[p][k] = mx[k] - mn[k];
     }

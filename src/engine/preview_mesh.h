@@ -11,7 +11,7 @@
 
 // The pieces of a split sculpt map, by which large grids are quantised when AutoMaximize is on. Pieces share
 // their border row (column); a row on such a border belongs to the piece that starts there, and the rows past
-// the last whole piece belong to the last piece.
+// the last whole piece belong to the last piece, whose extremes take them in.
 struct TPieceTable {
     static constexpr int kMaxPieces = 64;
 

@@ -186,6 +186,25 @@ TEST_F(PreviewMesh, PiecesQuantiseToTheirOwnBox) {
     EXPECT_EQ(mesh.Vertices[(32 - 20) * 65 + 1].x, 0.0f);
 }
 
+TEST_F(PreviewMesh, RowsPastTheLastWholePieceStayInTheirPiecesBox) {
+    // 65 x 41: two whole pieces of 17 rows (0 .. 16, 16 .. 32); rows 33 .. 40 belong to the last piece. Its box
+    // must take them in: a box of rows 16 .. 32 alone is flat on Y and would show every later row at its minimum.
+    Plane(65, 41);
+    for (int i = 0; i < 65; ++i)
+        for (int j = 33; j <= 40; ++j) cs->CP[i][j][1] = -0.5;
+    TPieceTable t;
+    PieceTableSet(*cs, t);
+    ASSERT_EQ(t.Count, 2);
+    EXPECT_EQ(t.Min[1][1], -0.5);
+    EXPECT_EQ(t.Range[1][1], 1.0);
+    EXPECT_EQ(t.Min[1][2], -40 / 256.0);
+    EXPECT_EQ(t.Range[0][1], 0.0);  // the whole pieces keep their own box
+    CSToMesh(*cs, mesh);
+    EXPECT_EQ(mesh.Vertices[0].z, -0.5f);             // grid row 40
+    EXPECT_EQ(mesh.Vertices[0].y, float(40 / 256.0));  // on the box's edge, so exact
+    EXPECT_EQ(mesh.Vertices[(40 - 20) * 65].z, 0.5f);  // grid row 20
+}
+
 TEST_F(PreviewMesh, FDblAndCPMaxMin) {
     EXPECT_EQ(FDbl(0.7, 0, -0.25), -0.25);
     EXPECT_EQ(FDbl(0.5, 1, 0), 128 / 255.0);  // 127.5 rounds to the even 128
