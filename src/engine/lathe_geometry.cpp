@@ -5,7 +5,8 @@
 #include <numbers>
 
 double ArcTan3(double Y, double X, double D) {
-    if (X != 0) return std::atan2(Y, X);
+    // + 0.0 turns -0 into +0, so a leftward vector gives pi, never -pi
+    if (X != 0) return std::atan2(Y + 0.0, X);
     if (Y > 0) return std::numbers::pi / 2;
     if (Y < 0) return 3 * std::numbers::pi / 2;
     return D;

@@ -28,6 +28,7 @@ TEST(LatheGeometry, ArcTan3) {
     } cases[] = {
         {1, 0, 7, kPi / 2}, {-1, 0, 7, 3 * kPi / 2}, {0, 0, 7, 7},
         {0, -1, 7, kPi},    {1, 1, 7, kPi / 4},      {-1, -1, 7, -3 * kPi / 4},
+        {-0.0, -1, 7, kPi},  // a negative zero (a flipped y of 0) still gives pi, never -pi
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(ArcTan3(c.y, c.x, c.d), c.want) << c.y << "," << c.x;
 }
