@@ -75,7 +75,8 @@ void TMainFrm::RecoverSculpt() {
 bool TMainFrm::IdlePending() const { return isMesh || isTxPaint || isWhPaint != 0 || isPanelPaint; }
 
 void TMainFrm::IdleRequest() {
-    if (!isFirst && !destroyed_ && !idleTimer_.isActive()) idleTimer_.start();
+    // Only for pending work: a timer armed after every pass would spin the processor while the program waits.
+    if (!isFirst && !destroyed_ && IdlePending() && !idleTimer_.isActive()) idleTimer_.start();
 }
 
 void TMainFrm::OnIdleHandler() {

@@ -163,6 +163,23 @@ TEST_F(AppTest, TheIdlePassServesEachFlagOnceAndNeverRunsInsideItself) {
     EXPECT_FALSE(w.isMesh);
 }
 
+TEST_F(AppTest, TheIdlePassRunsOnlyWhenWorkIsPending) {
+    TMainFrm& w = Open();
+    int passes = 0;
+    w.NewAction(QStringLiteral("APassCounter"), QString(), QKeySequence(), 0, {}, [&](QAction*) { ++passes; });
+    Settle();
+    for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
+    // Nothing pending: the program waits for the next event instead of running empty passes.
+    passes = 0;
+    for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+    EXPECT_EQ(passes, 0);
+    // A handler that asks for work gets one pass.
+    w.Safe([&] { w.isWhPaint = 2; });
+    for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(w.isWhPaint, 0);
+}
+
 TEST_F(AppTest, CodeWritingTheSizeBoxesRunsNoHandlerAndKeepsUnchangedSizes) {
     TMainFrm& w = Open();
     Settle();
