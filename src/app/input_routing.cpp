@@ -197,7 +197,7 @@ void TMainFrm::CbEvChange() {
     case 0: EditLevel = 1; break;
     case 1: EditLevel = 2; break;
     case 2: EditLevel = 4; break;
-    default: return;
+    default: break;
     }
     Layout3->setFocus();
 }

@@ -209,6 +209,11 @@ TEST_F(AppTest, EditPanelAndCheckBoxesChangeTheSettings) {
     EditLevel = 2;
     w.CBLORSet();
     EXPECT_EQ(w.CbEv->currentIndex(), 1);
+    // No selection leaves the level; the pane's side still takes the keyboard.
+    w.Layout3->clearFocus();
+    w.CbEv->setCurrentIndex(-1);
+    EXPECT_EQ(EditLevel, 2);
+    EXPECT_EQ(w.focusWidget(), w.Layout3);
     w.CBCubeDisp->setChecked(!w.CBCubeDisp->isChecked());
     EXPECT_EQ(CubeOfPreview, w.CBCubeDisp->isChecked());
     EXPECT_EQ(w.Viewport3D1->Scene().CubeVisible, CubeOfPreview);
