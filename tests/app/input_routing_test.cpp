@@ -3,10 +3,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include "app_fixture.h"
 #include "engine/lathe_pane.h"
+#include "engine/settings_values.h"
 
 namespace {
 
@@ -143,4 +145,36 @@ TEST_F(RoutingTest, AKeyReleaseHasItsThreeResults) {
     QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(&w, &repeat);
     EXPECT_EQ(w.UBuf.p0, (selected + 1) % kUBufSlots);
+}
+
+TEST_F(RoutingTest, TheScrollBarsScrollThePaneAtOnceUnlessSmartScrollBarIsOn) {
+    TMainFrm& w = W();
+    EXPECT_EQ(w.ScrollBarW1->maximum(), 100);
+    EXPECT_EQ(w.ScrollBarH1->singleStep(), 10);
+    int repaints = 0;
+    const auto repaint = w.PaneImage.Repaint;
+    w.PaneImage.Repaint = [&] {
+        ++repaints;
+        repaint();
+    };
+    const QPointF before = PanePoint(w, 2);
+    w.ScrollBarW1->setValue(w.ScrollBarW1->value() + 20);
+    // Repainted at once, not by the idle pass; only the horizontal position moved.
+    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(w.isWhPaint, 0);
+    EXPECT_NE(PanePoint(w, 2).x(), before.x());
+    EXPECT_EQ(PanePoint(w, 2).y(), before.y());
+
+    // With the setting on (read at start), the bars have no change handler.
+    SmartScrollBar = true;
+    ASSERT_TRUE(SaveReg(false).isEmpty());
+    window.reset();
+    TMainFrm& smart = Open();
+    Settle();
+    ASSERT_TRUE(SmartScrollBar);
+    const QPointF still = PanePoint(smart, 2);
+    smart.ScrollBarW1->setValue(smart.ScrollBarW1->value() + 20);
+    smart.ScrollBarH1->setValue(smart.ScrollBarH1->value() + 20);
+    EXPECT_EQ(PanePoint(smart, 2), still);
+    SmartScrollBar = false;
 }
