@@ -239,31 +239,24 @@ private:
         if (model.TextureVersion != textureVersion_) {
             const Bitmap& picture = model.Texture;
             glBindTexture(GL_TEXTURE_2D, texture_);
+            // Straight from the picture's rows (row 0 at v = 0): no copy, so the paint handler allocates nothing.
             glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, picture.IsEmpty() ? 0 : picture.Pitch() / 4);
             if (picture.Width() != textureW_ || picture.Height() != textureH_) {
-                // A new size: the whole picture, row 0 first (at v = 0).
                 textureW_ = picture.Width();
                 textureH_ = picture.Height();
-                if (!picture.IsEmpty()) {
-                    std::vector<uint8_t> rows(size_t(textureW_) * 4 * size_t(textureH_));
-                    for (int y = 0; y < textureH_; ++y)
-                        std::copy_n(picture.ScanLine(y), size_t(textureW_) * 4, rows.data() + size_t(y) * textureW_ * 4);
+                if (!picture.IsEmpty())
                     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureW_, textureH_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                                 rows.data());
-                }
+                                 picture.Bits());
             } else {
-                std::vector<uint8_t> rows;
                 for (const QRect& dirty : model.TextureDirty) {
                     const QRect area = dirty.intersected(QRect(0, 0, textureW_, textureH_));
                     if (area.isEmpty()) continue;
-                    rows.resize(size_t(area.width()) * 4 * size_t(area.height()));
-                    for (int y = 0; y < area.height(); ++y)
-                        std::copy_n(picture.ScanLine(area.y() + y) + size_t(area.x()) * 4, size_t(area.width()) * 4,
-                                    rows.data() + size_t(y) * area.width() * 4);
                     glTexSubImage2D(GL_TEXTURE_2D, 0, area.x(), area.y(), area.width(), area.height(), GL_RGBA,
-                                    GL_UNSIGNED_BYTE, rows.data());
+                                    GL_UNSIGNED_BYTE, picture.ScanLine(area.y()) + size_t(area.x()) * 4);
                 }
             }
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
             model.TextureDirty.clear();
             glBindTexture(GL_TEXTURE_2D, 0);
             textureVersion_ = model.TextureVersion;
