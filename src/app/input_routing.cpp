@@ -110,9 +110,10 @@ void TMainFrm::Commit() {
 
 void TMainFrm::Image1MouseDown(const TPaneMouse& m) {
     if (isFirst || EditPage == nullptr) return;
-    if (m.Button == Qt::LeftButton)
-        EditPage->MouseLDown(CS, Pane(), ShiftOf(m), m.X, m.Y);
-    else
+    if (m.Button == Qt::LeftButton) {
+        // A drag whose release was lost ends at this press and is committed like any released one.
+        if (EditPage->MouseLDown(CS, Pane(), ShiftOf(m), m.X, m.Y)) Commit();
+    } else
         PopupMenu1->popup(m.Global);
 }
 

@@ -93,6 +93,23 @@ TEST_F(RoutingTest, ADragCommitsOneUndoStepAndRebuildsThePreviewOnce) {
     EXPECT_TRUE(ui.Messages.isEmpty());
 }
 
+TEST_F(RoutingTest, APressAfterALostReleaseCommitsTheOpenDragFirst) {
+    TMainFrm& w = W();
+    const QPointF start = PanePoint(w, CS.CPMaxJ / 2);
+    const TDbl3D before = CS.CP[w.ScPage->CrSide][CS.CPMaxJ / 2];
+    const int p0 = w.UBuf.p0;
+    SendMouse(w.Image1, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(w.Image1, QEvent::MouseMove, start + QPointF(0, -20), Qt::NoButton, Qt::LeftButton);
+    // The release went elsewhere and the next thing the pane sees is a press: the drag ends where it was last seen
+    // and is committed as one undo step of its own before the new gesture starts.
+    SendMouse(w.Image1, QEvent::MouseButtonPress, start + QPointF(0, -20), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_NE(CS.CP[w.ScPage->CrSide][CS.CPMaxJ / 2], before);
+    EXPECT_EQ(w.UBuf.p0, (p0 + 1) % kUBufSlots);
+    EXPECT_TRUE(w.isMesh);
+    SendMouse(w.Image1, QEvent::MouseButtonRelease, start + QPointF(0, -20), Qt::LeftButton, Qt::NoButton);
+    Settle();
+}
+
 TEST_F(RoutingTest, ARightPressOpensThePopupAndCommitsNothing) {
     TMainFrm& w = W();
     const QPointF at = PanePoint(w, CS.CPMaxJ / 2);
