@@ -7,6 +7,7 @@
 #include "app/guard.h"
 #include "app/main_window.h"
 #include "app/splash.h"
+#include "app/ui_services.h"
 #include "engine/lathe_pane.h"
 #include "imaging/cursors.h"
 
@@ -20,6 +21,7 @@ bool TVortelApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void ModulesInit() {
+    InstallPlatformUi();
     CreateVortelEditor();
     FMXCursorCreate();
 }

@@ -72,21 +72,6 @@ PlatformUi& Platform() {
     return ui;
 }
 
-UiServices* installed = nullptr;
-
 }  // namespace
 
-UiServices& Ui() { return installed != nullptr ? *installed : Platform(); }
-
-void SetUi(UiServices* services) { installed = services; }
-
-QStringList FilePanelFilters(const QString& filter) {
-    const QStringList parts = filter.split(u'|');
-    QStringList result;
-    for (qsizetype k = 0; k + 1 < parts.size(); k += 2) {
-        QString patterns = parts[k + 1];
-        patterns.replace(u';', u' ');
-        result << parts[k] + QStringLiteral(" (") + patterns.trimmed() + u')';
-    }
-    return result;
-}
+void InstallPlatformUi() { SetPlatformUi(&Platform()); }
