@@ -1,0 +1,40 @@
+#pragma once
+
+// The XML object data file: the whole grid as text (type, size, object size, points, locks and groups). It is the
+// only sculpt file that keeps locks and groups.
+
+#include <cstdint>
+
+#include <QString>
+
+#include "engine/sculpt_grid.h"
+
+// The version text the root element carries; a file with any other version is refused.
+inline constexpr const char* kXmlObjectVersion = "TESKA PROJECT Object DATA Ver1.0";
+
+// Writes the grid under exactly this name (no automatic numbering), replacing any file of that name. Throws
+// VortelError when the file cannot be written; an earlier file of that name then stays intact.
+void CSSaveToXML(const TCS& CS, const QString& fileName);
+
+// Reads the grid from an XML object data file; with `reset` the grid first becomes the default 33 x 33 sphere.
+// The whole file is read and checked before the grid takes any of it: on the first problem the user sees
+// "XML Read Error: " and the reason, the result is false and the grid stays as it was (after the reset, when asked
+// for). Locks, selections and groups the grid held stay where the file does not set them; groups get fresh ids.
+// On success the seams are merged, and (as after the reset) the grid is scaled into the coordinate range.
+bool CSLoadFromXML(TCS& CS, const QString& fileName, bool reset);
+
+// The type word of the file ("Sphere", "Torus", "Plane", "Cylinder") and back; an unknown word, in any case, or
+// the empty text gives SCTYPE_SPHERE.
+QString ScTypeStr(TScType type);
+TScType StrToScType(const QString& text);
+
+// Lines of the file, without the line feed.
+QString TagStr(const QString& text);  // "  <" text ">"
+QString ObjectTypeStr(TScType type, int32_t width, int32_t height);
+QString ObjextSizeStr();  // from ObjectSize
+QString VertexStr1(int32_t left, int32_t top, const TDbl3D& point);
+QString VertexStr2(int32_t left, int32_t top);
+
+// A point from its text: exactly three words separated by blanks give the point (an unreadable word gives 0), any
+// other count gives (0, 0, 0). Returns false (point unchanged) when a word is a number out of range, NaN or infinity.
+bool StrToDbl3D(const QString& text, TDbl3D& point);

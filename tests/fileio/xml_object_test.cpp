@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "file_size_limit.h"
+#include "engine/grid_setup.h"
+#include "engine/settings_values.h"
+#include "fileio/xml_object.h"
+#include "platform/errors.h"
+#include "platform/textfile.h"
+#include "platform/ui_services.h"
+
+namespace {
+
+// Records messages; anything that would wait for an answer fails the test.
+class MessageLog : public UiServices {
+public:
+    MessageLog() { SetUi(this); }
+    ~MessageLog() override { SetUi(nullptr); }
+    QStringList Messages;
+    void Message(QWidget*, const QString& text) override { Messages << text; }
+    TMsgResult Question(QWidget*, const QString& text, TMsgButtons, TMsgResult) override {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return TMsgResult::Cancel;
+    }
+    bool OpenPanel(QWidget*, TFilePanel&) override { return Unexpected(); }
+    bool SavePanel(QWidget*, TFilePanel&) override { return Unexpected(); }
+    int Modal(QDialog&) override { return Unexpected(); }
+
+private:
+    bool Unexpected() {
+        ADD_FAILURE() << "unexpected panel or dialog";
+        return false;
+    }
+};
+
+std::unique_ptr<TCS> Grid(TScType type, int columns, int rows) {
+    auto cs = std::make_unique<TCS>();
+    EXPECT_TRUE(CSInit(*cs, type, columns, rows));
+    return cs;
+}
+
+const QByteArray kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+QByteArray Doc(const QByteArray& body) {
+    return kHead + "<document version=\"TESKA PROJECT Object DATA Ver1.0\">\n" + body + "</document>\n";
+}
+
+class XmlObject : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    void TearDown() override {
+        ObjectSize = size_;
+        BEXYZSet();
+        AuthorName = author_;
+        MaximizeWithSymmetry = symmetry_;
+    }
+    QString Path(const char* name = "object.xml") const { return dir_.filePath(name); }
+    QString Write(const QByteArray& bytes) {
+        SaveBytes(Path(), bytes);
+        return Path();
+    }
+
+    QTemporaryDir dir_;
+    MessageLog ui_;
+    TDbl3D size_ = ObjectSize;
+    QString author_ = AuthorName;
+    bool symmetry_ = MaximizeWithSymmetry;
+};
+
+TEST_F(XmlObject, WritesTheLayoutByteForByte) {
+    auto cs = Grid(SCTYPE_PLANE, 5, 5);
+    for (auto& column : cs->CP) column.fill({0, 0, 0});
+    cs->CP[0][0] = {0.5, -0.25, 1.0 / 3};
+    cs->CP[1][0] = {-1e-9, 0.987654321, 2.0 / 3};
+    cs->RP[2][1] = true;
+    cs->RP[4][4] = true;
+    cs->SP[0][0] = true;  // selection is not stored
+    // Group 7 comes first row by row, group 2 first column by column: columns decide the order of the groups.
+    cs->GP[3][0] = 7;
+    cs->GP[1][2] = 7;
+    cs->GP[0][4] = 2;
+    ObjectSize = {12.34, 1, 64};
+    AuthorName = "A&B <x>";
+    CSSaveToXML(*cs, Path());
+
+    QByteArray expected = "\xEF\xBB\xBF" + kHead +
+                          "<document version=\"TESKA PROJECT Object DATA Ver1.0\">\n"
+                          "<author>A&amp;B &lt;x&gt;</author>\n"
+                          "  <object stitching_type=\"Plane\" width=\"5\" height=\"5\" />\n"
+                          "  <xyz_size x=\"12.3\" y=\"1.0\" z=\"64.0\" />\n"
+                          "  <vertex>\n";
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 5; ++i) {
+            QByteArray point = "0.00000000 0.00000000 0.00000000";
+            if (i == 0 && j == 0) point = "0.50000000 -0.25000000 0.33333333";
+            if (i == 1 && j == 0) point = "0.00000000 0.98765432 0.66666667";
+            expected += "    <value left=\"" + QByteArray::number(i) + "\" top=\"" + QByteArray::number(j) + "\">" +
+                        point + "</value>\n";
+        }
+    expected += "  </vertex>\n"
+                "  <vertex_locked>\n"
+                "    <value left=\"2\" top=\"1\" />\n"
+                "    <value left=\"4\" top=\"4\" />\n"
+                "  </vertex_locked>\n"
+                "  <vertex_group id=\"2\">\n"
+                "    <value left=\"0\" top=\"4\" />\n"
+                "  </vertex_group>\n"
+                "  <vertex_group id=\"7\">\n"
+                "    <value left=\"3\" top=\"0\" />\n"
+                "    <value left=\"1\" top=\"2\" />\n"
+                "  </vertex_group>\n"
+                "</document>\n";
+    EXPECT_EQ(ReadFileBytes(Path()), expected);
+}
+
+TEST_F(XmlObject, WritesNoGroupElementWithoutGroupsAndReplacesTheFileUnderItsOwnName) {
+    SaveBytes(Path(), "old");
+    CSSaveToXML(*Grid(SCTYPE_SPHERE, 33, 33), Path());
+    const QByteArray bytes = ReadFileBytes(Path());
+    EXPECT_TRUE(bytes.contains("  <object stitching_type=\"Sphere\" width=\"33\" height=\"33\" />\n"));
+    EXPECT_TRUE(bytes.contains("  <vertex_locked>\n  </vertex_locked>\n</document>\n"));
+    EXPECT_FALSE(bytes.contains("vertex_group"));
+    EXPECT_FALSE(QFile::exists(Path("object1.xml")));
+}
+
+TEST_F(XmlObject, AFailedWriteRaisesAndKeepsTheEarlierFile) {
+    SaveBytes(Path(), "old");
+    {
+        FileSizeLimit limit(200);  // as on a full disk
+        EXPECT_THROW(CSSaveToXML(*Grid(SCTYPE_PLANE, 5, 5), Path()), VortelError);
+    }
+    EXPECT_EQ(ReadFileBytes(Path()), "old");
+}
+
+TEST_F(XmlObject, RoundTripKeepsTypeSizePointsLocksGroupsAndObjectSize) {
+    MaximizeWithSymmetry = false;  // no scaling of points already in range
+    auto saved = Grid(SCTYPE_CYLINDER, 9, 7);
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 7; ++j) {
+            saved->CP[i][j] = {(i * 7 + j) / 70.0 - 0.5, (j * 3 - i) / 33.0, 0.123456789 * (j - 3)};
+            saved->RP[i][j] = (i + 2 * j) % 5 == 0;
+            saved->GP[i][j] = (i * j) % 4 == 1 ? 40 : (i + j) % 6 == 0 ? 3 : -1;
+        }
+    CSMarge(*saved, 0);
+    ObjectSize = {12.34, 0.5, 3};
+    BEXYZSet();
+    CSSaveToXML(*saved, Path());
+    ObjectSize = {1, 1, 1};
+
+    auto loaded = Grid(SCTYPE_SPHERE, 17, 17);
+    ASSERT_TRUE(CSLoadFromXML(*loaded, Path(), true));
+    EXPECT_TRUE(ui_.Messages.isEmpty());
+    EXPECT_EQ(loaded->ScType, SCTYPE_CYLINDER);
+    ASSERT_EQ(loaded->CPMaxI, 9);
+    ASSERT_EQ(loaded->CPMaxJ, 7);
+    EXPECT_EQ(TxW, 8 * 16);
+    std::map<int32_t, int32_t> ids;  // saved id -> loaded id: membership must match, ids may differ
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 7; ++j) {
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(loaded->CP[i][j][k], saved->CP[i][j][k], 5e-9) << i << ',' << j;
+            EXPECT_EQ(loaded->RP[i][j], saved->RP[i][j]) << i << ',' << j;
+            ASSERT_EQ(loaded->GP[i][j] == -1, saved->GP[i][j] == -1) << i << ',' << j;
+            if (saved->GP[i][j] != -1) {
+                auto [it, fresh] = ids.emplace(saved->GP[i][j], loaded->GP[i][j]);
+                EXPECT_EQ(it->second, loaded->GP[i][j]) << i << ',' << j;
+            }
+        }
+    EXPECT_EQ(ids.size(), 2u);
+    EXPECT_NE(ids[3], ids[40]);
+    EXPECT_EQ(ObjectSize, (TDbl3D{12.3, 0.5, 3}));
+    EXPECT_DOUBLE_EQ(ObjectSizeRatio[1], 0.5 / 12.3);  // the derived values follow the size read
+}
+
+TEST_F(XmlObject, GroupsTakeTheSmallestFreeIdsInFileOrder) {
+    // Group 0 of the grid owns only (0, 0); the first group of the file takes that point, so id 0 is free again for
+    // the second group. Group 5 stays where the file does not touch it.
+    auto cs = Grid(SCTYPE_PLANE, 5, 5);
+    cs->GP[0][0] = 0;
+    cs->GP[4][4] = 5;
+    cs->RP[3][3] = true;
+    const QString path = Write(Doc("  <vertex_group id=\"9\">\n    <value left=\"0\" top=\"0\" />\n"
+                                   "    <value left=\"1\" top=\"0\" />\n  </vertex_group>\n"
+                                   "  <vertex_group id=\"9\">\n  </vertex_group>\n"
+                                   "  <vertex_group id=\"9\">\n    <value left=\"2\" top=\"0\" />\n  </vertex_group>\n"));
+    ASSERT_TRUE(CSLoadFromXML(*cs, path, false));
+    EXPECT_EQ(cs->GP[0][0], 1);
+    EXPECT_EQ(cs->GP[1][0], 1);
+    EXPECT_EQ(cs->GP[2][0], 0);
+    EXPECT_EQ(cs->GP[4][4], 5);
+    EXPECT_TRUE(cs->RP[3][3]);
+}
+
+TEST_F(XmlObject, ReadsLenientlyWhereTheFileIsMerelyOdd) {
+    MaximizeWithSymmetry = false;
+    struct Case {
+        const char* name;
+        QByteArray body;
+        TScType type;
+        int size;
+        TDbl3D point00;
+    };
+    const TDbl3D reset00 = Grid(SCTYPE_SPHERE, 33, 33)->CP[0][0];
+    const Case cases[] = {
+        {"no object keeps the reset size", "  <vertex><value left=\"0\" top=\"0\">0.5 0.25 -0.5</value></vertex>\n",
+         SCTYPE_SPHERE, 33, {0.5, 0.25, -0.5}},
+        {"lower-case type word reads as a sphere", "  <object stitching_type=\"torus\" width=\"33\" height=\"33\" />\n",
+         SCTYPE_SPHERE, 33, reset00},
+        {"unreadable width and height keep the size",
+         "  <object stitching_type=\"Torus\" width=\"x\" height=\"\" />\n", SCTYPE_TORUS, 33, reset00},
+        {"points outside the grid and foreign elements are skipped",
+         "  <author>me</author><other><value left=\"0\" top=\"0\">1 1 1</value></other>\n"
+         "  <vertex><value left=\"40\" top=\"0\">1 1 1</value><value left=\"-1\" top=\"0\">1 1 1</value>"
+         "<value left=\"99999999999\" top=\"0\">1 1 1</value><value top=\"0\">1 1 1</value></vertex>\n",
+         SCTYPE_SPHERE, 33, reset00},
+        {"two words give the origin", "  <vertex><value left=\"0\" top=\"0\">0.5 0.5</value></vertex>\n",
+         SCTYPE_SPHERE, 33, {0, 0, 0}},
+        {"an unreadable word reads as 0, blanks may repeat",
+         "  <vertex><value left=\"0\" top=\"0\">  0.5   abc +0.25 </value></vertex>\n", SCTYPE_SPHERE, 33,
+         {0.5, 0, 0.25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cs = Grid(SCTYPE_PLANE, 9, 9);
+        EXPECT_TRUE(CSLoadFromXML(*cs, Write(Doc(c.body)), true));
+        EXPECT_EQ(cs->ScType, c.type);
+        EXPECT_EQ(cs->CPMaxI, c.size);
+        EXPECT_EQ(cs->CPMaxJ, c.size);
+        EXPECT_EQ(cs->CP[0][0], c.point00);
+    }
+    EXPECT_TRUE(ui_.Messages.isEmpty());
+}
+
+TEST_F(XmlObject, ALargerGridFromAnIncompleteFileHoldsNothingOfEarlierSculpts) {
+    auto cs = Grid(SCTYPE_PLANE, 5, 5);
+    cs->CP[8][8] = {0.7, 0.7, 0.7};  // left behind by an earlier 9 x 9 sculpt
+    cs->RP[8][8] = true;
+    cs->SP[8][8] = true;
+    cs->GP[8][8] = 3;
+    cs->RP[1][1] = true;  // held by the grid: stays
+    const QString path = Write(Doc("  <object stitching_type=\"Plane\" width=\"9\" height=\"9\" />\n"
+                                   "  <vertex><value left=\"0\" top=\"0\">0.5 0 0.5</value></vertex>\n"));
+    ASSERT_TRUE(CSLoadFromXML(*cs, path, false));
+    auto start = Grid(SCTYPE_PLANE, 9, 9);
+    CSOptimize(*start);
+    EXPECT_EQ(cs->CP[8][8], start->CP[8][8]);
+    EXPECT_FALSE(cs->RP[8][8]);
+    EXPECT_FALSE(cs->SP[8][8]);
+    EXPECT_EQ(cs->GP[8][8], -1);
+    EXPECT_TRUE(cs->RP[1][1]);
+}
+
+TEST_F(XmlObject, RefusesBadFilesWithAMessageAndLeavesTheGridAsItWas) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* message;  // the message starts with "XML Read Error: " and this
+    };
+    const QByteArray object = "  <object stitching_type=\"Torus\" width=\"9\" height=\"9\" />\n";
+    const QByteArray point = "  <vertex><value left=\"0\" top=\"0\">0.1 0.2 0.3</value></vertex>\n";
+    const QByteArray whole = Doc(object + "  <xyz_size x=\"2.0\" y=\"2.0\" z=\"2.0\" />\n" + point);
+    const Case cases[] = {
+        {"root not named document", kHead + "<documents version=\"TESKA PROJECT Object DATA Ver1.0\"/>\n",
+         "document not found."},
+        {"version differs in one character", kHead + "<document version=\"TESKA PROJECT Object DATA Ver1.1\"/>\n",
+         "TESKA header not found."},
+        {"version missing", kHead + "<document/>\n", "TESKA header not found."},
+        {"width below 5", Doc("  <object stitching_type=\"Plane\" width=\"4\" height=\"9\" />\n" + point),
+         "object width and height must lie within 5..257."},
+        {"height above 257", Doc("  <object stitching_type=\"Plane\" width=\"9\" height=\"258\" />\n"),
+         "object width and height must lie within 5..257."},
+        {"NaN in a point", Doc(object + "  <vertex><value left=\"0\" top=\"0\">nan 0 0</value></vertex>\n"),
+         "point out of range at left 0, top 0: nan 0 0"},
+        {"overflow in a point", Doc(object + "  <vertex><value left=\"1\" top=\"2\">0 0 -1e999</value></vertex>\n"),
+         "point out of range at left 1, top 2: 0 0 -1e999"},
+        {"infinite object size", Doc("  <xyz_size x=\"1\" y=\"inf\" z=\"1\" />\n"), "object size out of range: inf"},
+        {"cut short after the points", whole.left(whole.indexOf("</document>")), ""},
+        {"cut inside a point", whole.left(whole.indexOf("0.2")), ""},
+        {"content after the root", whole + "<document/>\n", ""},
+        {"element inside a point", Doc(object + "  <vertex><value left=\"0\" top=\"0\"><b/>1 1 1</value></vertex>\n"),
+         ""},
+        {"undeclared entity", Doc(object + "  <vertex><value left=\"0\" top=\"0\">&x; 1 1</value></vertex>\n"), ""},
+        {"entity expansion", kHead + "<!DOCTYPE document [<!ENTITY a \"0.1 \"><!ENTITY b \"&a;&a;&a;&a;\">]>\n" +
+                                 Doc(object + "  <vertex><value left=\"0\" top=\"0\">&b;</value></vertex>\n").mid(kHead.size()),
+         "document type definitions are not accepted."},
+        {"external entity", kHead + "<!DOCTYPE document [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>\n" +
+                                Doc("<author>&e;</author>").mid(kHead.size()),
+         "document type definitions are not accepted."},
+        {"empty file", "", ""},
+        {"not XML at all", "\x89PNG\r\n\x1a\n\0\0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_.Messages.clear();
+        auto cs = Grid(SCTYPE_PLANE, 5, 5);
+        cs->RP[1][1] = true;
+        cs->GP[2][2] = 4;
+        auto before = Grid(SCTYPE_PLANE, 5, 5);
+        before->CP = cs->CP;
+        ObjectSize = {1, 1, 1};
+        EXPECT_FALSE(CSLoadFromXML(*cs, Write(c.bytes), false));
+        ASSERT_EQ(ui_.Messages.size(), 1);
+        EXPECT_TRUE(ui_.Messages[0].startsWith(QStringLiteral("XML Read Error: ") + c.message))
+            << ui_.Messages[0].toStdString();
+        EXPECT_GT(ui_.Messages[0].size(), 16);  // a reason follows
+        EXPECT_EQ(cs->ScType, SCTYPE_PLANE);
+        EXPECT_EQ(cs->CPMaxI, 5);
+        EXPECT_EQ(cs->CPMaxJ, 5);
+        EXPECT_EQ(cs->CP, before->CP);
+        EXPECT_TRUE(cs->RP[1][1]);
+        EXPECT_EQ(cs->GP[2][2], 4);
+        EXPECT_EQ(ObjectSize, (TDbl3D{1, 1, 1}));
+    }
+}
+
+TEST_F(XmlObject, AMissingFileIsReportedAndTheResetGridStays) {
+    auto cs = Grid(SCTYPE_TORUS, 9, 9);
+    EXPECT_FALSE(CSLoadFromXML(*cs, Path("missing.xml"), true));
+    ASSERT_EQ(ui_.Messages.size(), 1);
+    EXPECT_TRUE(ui_.Messages[0].startsWith("XML Read Error: ")) << ui_.Messages[0].toStdString();
+    EXPECT_TRUE(ui_.Messages[0].contains("missing.xml"));
+    auto reset = std::make_unique<TCS>();
+    CSInit32(*reset);
+    CSOptimize(*reset);
+    EXPECT_EQ(cs->ScType, SCTYPE_SPHERE);
+    EXPECT_EQ(cs->CPMaxI, 33);
+    EXPECT_EQ(cs->CP, reset->CP);
+}
+
+}  // namespace
