@@ -322,7 +322,7 @@ QString VertexStr1(int32_t left, int32_t top, const TDbl3D& point) {
 QString VertexStr2(int32_t left, int32_t top) { return QStringLiteral("    ") + LeftTop(left, top) + QStringLiteral(" />"); }
 
 bool StrToDbl3D(const QString& text, TDbl3D& point) {
-    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    const QStringList words = text.simplified().split(u' ', Qt::SkipEmptyParts);
     TDbl3D p{0, 0, 0};
     if (words.size() == 3) {
         for (int k = 0; k < 3; ++k) {

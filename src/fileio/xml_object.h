@@ -36,5 +36,5 @@ QString VertexStr1(int32_t left, int32_t top, const TDbl3D& point);
 QString VertexStr2(int32_t left, int32_t top);
 
 // A point from its text: exactly three words separated by blanks give the point (an unreadable word gives 0), any
-// other count gives (0, 0, 0). Returns false (point unchanged) when a word is a number out of range, NaN or infinity.
+// other count gives (0, 0, 0); line breaks and tabs count as blanks. Returns false (point unchanged) when a word is a number out of range, NaN or infinity.
 bool StrToDbl3D(const QString& text, TDbl3D& point);

@@ -219,8 +219,8 @@ TEST_F(XmlObject, ReadsLenientlyWhereTheFileIsMerelyOdd) {
          SCTYPE_SPHERE, 33, reset00},
         {"two words give the origin", "  <vertex><value left=\"0\" top=\"0\">0.5 0.5</value></vertex>\n",
          SCTYPE_SPHERE, 33, {0, 0, 0}},
-        {"an unreadable word reads as 0, blanks may repeat",
-         "  <vertex><value left=\"0\" top=\"0\">  0.5   abc +0.25 </value></vertex>\n", SCTYPE_SPHERE, 33,
+        {"an unreadable word reads as 0, blanks may repeat and break lines",
+         "  <vertex><value left=\"0\" top=\"0\">  0.5 \n  abc\t+0.25 </value></vertex>\n", SCTYPE_SPHERE, 33,
          {0.5, 0, 0.25}},
     };
     for (const Case& c : cases) {
