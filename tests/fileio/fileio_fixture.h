@@ -13,7 +13,8 @@
 #include "platform/textfile.h"
 #include "platform/ui_services.h"
 
-// Answers questions from a queue and records every message; an unexpected question fails the test.
+// Answers questions from a queue and records every message; an unexpected question fails the test. (The shell's
+// scripted services need QtWidgets, which the file code never links.)
 class FileUi : public UiServices {
 public:
     FileUi() { SetUi(this); }
