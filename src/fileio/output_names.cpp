@@ -1,0 +1,112 @@
+#include "fileio/output_names.h"
+
+#include <QFileInfo>
+
+#include "engine/settings_values.h"
+#include "imaging/bitmapex.h"
+#include "platform/numbers.h"
+#include "platform/ui_services.h"
+
+QString FileNameNewMsg;
+
+namespace {
+
+// Position of the extension's dot, or -1: only a dot after the last folder separator counts.
+qsizetype ExtensionDot(const QString& name) {
+    const qsizetype slash = name.lastIndexOf(u'/');
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > slash ? dot : -1;
+}
+
+bool FileExists(const QString& name) { return QFileInfo(name).exists(); }  // follows links
+
+// The number of a name ending in "_" and three digits, when it is above 0; else 0.
+int TrailingNumber(const QString& base) {
+    if (base.size() <= 4 || base[base.size() - 4] != u'_') return 0;
+    int value = 0;
+    for (qsizetype k = base.size() - 3; k < base.size(); ++k) {
+        if (!base[k].isDigit() || base[k].unicode() > '9') return 0;
+        value = value * 10 + (base[k].unicode() - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+QString FileNameStripExt(const QString& name) {
+    const qsizetype dot = ExtensionDot(name);
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString FileNameExtOf(const QString& name) {
+    const qsizetype dot = ExtensionDot(name);
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+bool OverWriteDlg(const QString& FileName) {
+    if (!FileOverWrite || !FileExists(FileName)) return true;
+    const QString text = QFileInfo(FileName).fileName() + " already exists.\r\nDo you want to replace it?";
+    return Ui().Question(nullptr, text, TMsgButtons::YesNo, TMsgResult::No) == TMsgResult::Yes;
+}
+
+QString FileNameAdd(const QString& FileName, const QString& Suffix, const QString& Ext) {
+    const QString base = FileNameStripExt(FileName);
+    const QString S = base + Ext;
+    const QString T = Suffix + Ext;
+    // T must be found (a name one character shorter than T would otherwise pass), and the result is built from the
+    // base rather than by stripping S again, which with an empty Ext would cut at a dot inside the name.
+    const qsizetype at = S.indexOf(T);
+    return at >= 0 && at == S.size() - T.size() ? S : base + T;
+}
+
+QString FileNameNew(const QString& FileName, const QString& Ext) {
+    QString base = FileNameStripExt(FileName);
+    QString name = base + Ext;
+    if (FileOverWrite) return name;
+    int64_t counter = TrailingNumber(base);
+    const bool dropNumber = counter > 0;
+    bool changed = false;
+    while (FileExists(name)) {
+        if (!changed && dropNumber) base.chop(4);
+        changed = true;
+        ++counter;
+        name = base + "_" + QString::fromStdString(FormatIntPadded(counter, 3)) + Ext;
+    }
+    if (changed) {
+        if (!FileNameNewMsg.isEmpty()) FileNameNewMsg += "\r\n";
+        FileNameNewMsg += "File name was renamed to \"" + QFileInfo(name).fileName() + "\".";
+    }
+    return name;
+}
+
+void FileNameNewDlg() {
+    if (!FileNameNewMsg.isEmpty()) Ui().Message(nullptr, FileNameNewMsg);
+    FileNameNewMsg.clear();
+}
+
+void BitmapToFile(QString& FileName, const Bitmap& Picture, bool WithAlpha) {
+    const bool png = FileNameExtOf(FileName).toUpper() == ".PNG";
+    TFMXBitmapEx file;
+    file.Assign(Picture);
+    file.hasAlpha = WithAlpha;
+    if (png) {
+        FileName = FileNameNew(FileName, ".png");
+    } else {
+        // Sculpt maps and textures are stored as 32-bit TGA files with alpha, whatever the caller asked.
+        file.Author = QStringLiteral("TESKA PROJECT Ver.3.0");
+        file.hasAlpha = true;
+        FileName = FileNameNew(FileName, ".tga");
+    }
+    file.SaveToFileEx(FileName);
+}
+
+int BitmapFromFile(const QString& FileName, Bitmap& Picture) {
+    try {
+        TFMXBitmapEx file;
+        file.LoadFromFileEx(FileName, 0);
+        Picture.Assign(file);
+        return file.Author == QStringLiteral("TESKA PROJECT") ? 1 : 0;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}

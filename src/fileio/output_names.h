@@ -1,0 +1,34 @@
+#pragma once
+
+// The rules every writer names its output files by, and the two routines sculpt maps and textures are written and
+// read through. A save runs: clear FileNameNewMsg, OverWriteDlg on the chosen name, the writer (FileNameNew for each
+// file), FileNameNewDlg. Numbers in text files are written and read with platform/numbers.h ('.' as the separator).
+
+#include <QString>
+
+#include "platform/bitmap.h"
+
+// A file name without its extension, and its extension with the dot (empty when it has none); only a dot after
+// the last '/' starts an extension.
+QString FileNameStripExt(const QString& name);
+QString FileNameExtOf(const QString& name);
+
+// The pending "renamed" lines of the running save, joined by CR LF.
+extern QString FileNameNewMsg;
+
+// With FileOverWrite on and the file present, asks the user whether to replace it; true = go on.
+bool OverWriteDlg(const QString& FileName);
+// The name with its extension replaced by Suffix + Ext, unless it already ends in that ("m.dae", "-tx", "" -> "m-tx").
+QString FileNameAdd(const QString& FileName, const QString& Suffix, const QString& Ext);
+// The name to write to: the name with Ext; with FileOverWrite off and that file present, the next free numbered name
+// ("a_001.tga", "scan_012.png" -> "scan_013.png"), and a line about it in FileNameNewMsg.
+QString FileNameNew(const QString& FileName, const QString& Ext);
+// Shows the pending rename lines in one message box (when there are any) and clears them.
+void FileNameNewDlg();
+
+// Writes a PNG (extension ".png" in any case) or else a 32-bit TGA with the author "TESKA PROJECT Ver.3.0", under the
+// name FileNameNew gives; FileName receives the name written. Throws VortelError when the file cannot be written.
+void BitmapToFile(QString& FileName, const Bitmap& Picture, bool WithAlpha);
+// Reads any picture file into Picture. 1: decode as a plain picture (every non-TGA file, and TGA files whose author
+// is exactly "TESKA PROJECT"); 0: any other TGA file; -1: the file could not be read (Picture is then unchanged).
+int BitmapFromFile(const QString& FileName, Bitmap& Picture);

@@ -1,0 +1,30 @@
+#pragma once
+
+// Ordinary pictures brought to the sizes the program uses (Lanczos3 resampling): the faded background of the editing
+// pane, a texture that replaces the generated one, and the texture written in bands that match a split sculpt map.
+
+#include <cstdint>
+
+#include <QString>
+
+#include "platform/bitmap.h"
+
+class TScBase;
+
+// Reads a background picture at 511 x 511 pixels, brightened. 0 on success; -1 (Picture unchanged, nothing shown)
+// when the file cannot be read or holds no picture.
+int BkBitmapFromFile(const QString& FileName, Bitmap& Picture);
+// Fades toward white: each of red, green and blue becomes min(255, Round(c 0.4 + 153)); alpha is kept.
+void IEBright(Bitmap& Picture);
+// Reads a texture at TxW x TxH into TxBaseBmp and TxBmp. Throws VortelError when the file cannot be read or holds no
+// picture (the textures are then unchanged).
+void TxBaseBmpFromFile(const QString& FileName);
+// Reads a texture at TxW x TxH into Picture; false (Picture unchanged) when the file holds no picture.
+// Throws VortelError when the file cannot be read.
+bool DivTxLoad(const QString& FileName, Bitmap& Picture);
+// Writes the texture (TexFile when it can be read, else TxBmp) as bands Base-01 + Ext, Base-02 + Ext, ... that match
+// the pieces of a split sculpt map of CellsI x CellsJ cells. Returns 0. Throws VortelError when a file cannot be
+// written.
+int32_t DivTxSave(const QString& Base, const QString& Ext, const QString& TexFile, int32_t CellsI, int32_t CellsJ);
+// Loads the pane's background picture; on success shows it and returns true, else keeps the earlier one.
+bool ViewLoadBkImg(TScBase& pane, const QString& FileName);
