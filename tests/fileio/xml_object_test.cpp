@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "file_size_limit.h"
+#include "fileio/fileio_fixture.h"
 #include "engine/grid_setup.h"
 #include "engine/settings_values.h"
 #include "fileio/xml_object.h"
@@ -16,28 +17,6 @@
 #include "platform/ui_services.h"
 
 namespace {
-
-// Records messages; anything that would wait for an answer fails the test.
-class MessageLog : public UiServices {
-public:
-    MessageLog() { SetUi(this); }
-    ~MessageLog() override { SetUi(nullptr); }
-    QStringList Messages;
-    void Message(QWidget*, const QString& text) override { Messages << text; }
-    TMsgResult Question(QWidget*, const QString& text, TMsgButtons, TMsgResult) override {
-        ADD_FAILURE() << "unexpected question: " << text.toStdString();
-        return TMsgResult::Cancel;
-    }
-    bool OpenPanel(QWidget*, TFilePanel&) override { return Unexpected(); }
-    bool SavePanel(QWidget*, TFilePanel&) override { return Unexpected(); }
-    int Modal(QDialog&) override { return Unexpected(); }
-
-private:
-    bool Unexpected() {
-        ADD_FAILURE() << "unexpected panel or dialog";
-        return false;
-    }
-};
 
 std::unique_ptr<TCS> Grid(TScType type, int columns, int rows) {
     auto cs = std::make_unique<TCS>();
@@ -66,7 +45,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    MessageLog ui_;
+    FileUi ui_;  // no answers queued: any question fails the test
     TDbl3D size_ = ObjectSize;
     QString author_ = AuthorName;
     bool symmetry_ = MaximizeWithSymmetry;
