@@ -211,14 +211,32 @@ QStringList OBJWords(const QString& s) {
     return words;
 }
 
+namespace {
+
+// The file named by a "mtllib" or "map_Kd" line, made absolute against the folder; a null string when the line
+// names none. Names are taken from the line before the decimal-comma change, which is for numbers only; a name
+// with blanks, as the writer puts it unquoted, is taken whole when such a file exists, else the first word counts.
+QString NamedFile(const QString& folder, const QString& rawLine) {
+    const QString line = QString(rawLine).replace(QChar('\t'), QChar(' ')).trimmed();
+    const QStringList words = OBJWords(line);
+    if (words.size() < 2) return QString();
+    if (words.size() > 2) {
+        const QString whole = _ExpandFileName(folder, line.mid(line.indexOf(' ')).trimmed());
+        if (!whole.isEmpty() && QFileInfo::exists(whole)) return whole;
+    }
+    return _ExpandFileName(folder, words[1]);
+}
+
+}  // namespace
+
 void GetTxFileFromMTL(const QString& materialFile, QString& textureFile) {
     textureFile.clear();
     const QString folder = QFileInfo(materialFile).absolutePath();
     for (const QString& raw : LoadLines(materialFile)) {
         const QString line = OBJNormalise(raw);
         if (!line.startsWith("map_Kd")) continue;
-        const QStringList words = OBJWords(line);
-        if (words.size() >= 2) textureFile = _ExpandFileName(folder, words[1]);
+        const QString name = NamedFile(folder, raw);
+        if (!name.isNull()) textureFile = name;
     }
 }
 
@@ -278,12 +296,15 @@ int32_t CSLoadFromOBJR(TCS& CS, const QStringList& lines) {
 int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, int32_t typeHint) {
     materialFile.clear();
     const QString folder = QFileInfo(fileName).absolutePath();
-    QStringList lines = LoadLines(fileName);
-    for (QString& line : lines) line = OBJNormalise(line);
+    const QStringList raw = LoadLines(fileName);
+    QStringList lines;
+    lines.reserve(raw.size());
+    for (const QString& line : raw) lines << OBJNormalise(line);
 
     // Size pass: the smallest positive texture coordinate on each axis gives the number of cells.
     int32_t U = 0, V = 0;
-    for (const QString& line : lines) {
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const QString& line = lines[k];
         if (line.startsWith("vt")) {
             const QStringList words = OBJWords(line);
             if (words.size() < 3 || words[0] != "vt") continue;
@@ -291,8 +312,9 @@ int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, i
             if (u > 0) U = std::max(U, Round(1 / u));
             if (v > 0) V = std::max(V, Round(1 / v));
         } else if (line.startsWith("mtllib")) {
-            const QStringList words = OBJWords(line);
-            if (words.size() >= 2 && words[0] == "mtllib") materialFile = _ExpandFileName(folder, words[1]);
+            if (OBJWords(line).value(0) != "mtllib") continue;
+            const QString name = NamedFile(folder, raw[k]);
+            if (!name.isNull()) materialFile = name;
         }
     }
     const auto cellsValid = [](int32_t c) { return c >= 4 && c <= 256 && IsPowerOfTwo(c); };

@@ -384,6 +384,19 @@ TEST_F(OBJGrid, BareSphereVerticesFallBack) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(partial->CP[8][2][k], cs->CP[8][2][k], 5e-9);
 }
 
+// The writer puts names as they are; a name with blanks and commas still leads back to its files.
+TEST_F(OBJGrid, NamesWithBlanksAndCommasReadBack) {
+    auto cs = Grid(SCTYPE_PLANE, 5, 5);
+    const TOBJFileNames names = Names("my, sculpt");
+    SaveBytes(names.Texture, "png");
+    CSSaveToOBJ(*cs, names, true);
+    QString material, texture;
+    ASSERT_EQ(CSLoadFromOBJ(*cs, names.Mesh, material, -1), 0);
+    EXPECT_EQ(material, names.Material);
+    GetTxFileFromMTL(material, texture);
+    EXPECT_EQ(texture, names.Texture);
+}
+
 TEST_F(OBJGrid, NamesExpandAgainstTheirFolder) {
     EXPECT_EQ(_ExpandFileName(dir_.path(), "a/../t.png"), Path("t.png"));
     EXPECT_EQ(_ExpandFileName(dir_.path(), "/abs/t.png"), "/abs/t.png");
