@@ -16,13 +16,22 @@
 namespace {
 
 // A 5 x 5 plane with points that print exactly: x = i/4 - 1/2, y = j/4 - 1/2, z = ij/16 - 1/2.
-const char* const kPlaneTriangles = R"(# Exported from VORTEL Series
+// Header lines and faces differ by the face kind; the vertex and texture lines are the same.
+const char* const kPlaneTrianglesHead = R"(# Exported from VORTEL Series
 mtllib grid.mtl
 o DUMEL_TESKA
 #25 vertices, 32 faces
 g DUMEL_default
 usemtl dumel
-v -0.50000000 -0.50000000 -0.50000000
+)";
+const char* const kPlaneQuadranglesHead = R"(# Exported from VORTEL Series
+mtllib grid.mtl
+o DUMEL_TESKA
+#25 vertices, 16 faces
+g DUMEL_default
+usemtl dumel
+)";
+const char* const kPlanePoints = R"(v -0.50000000 -0.50000000 -0.50000000
 v -0.25000000 -0.50000000 -0.50000000
 v 0.00000000 -0.50000000 -0.50000000
 v 0.25000000 -0.50000000 -0.50000000
@@ -72,7 +81,8 @@ vt 0.25000000 1.00000000
 vt 0.50000000 1.00000000
 vt 0.75000000 1.00000000
 vt 1.00000000 1.00000000
-f 1/1/ 2/2/ 7/7/
+)";
+const char* const kPlaneTriangleFaces = R"(f 1/1/ 2/2/ 7/7/
 f 1/1/ 7/7/ 6/6/
 f 2/2/ 3/3/ 8/8/
 f 2/2/ 8/8/ 7/7/
@@ -105,64 +115,7 @@ f 18/18/ 24/24/ 23/23/
 f 19/19/ 20/20/ 25/25/
 f 19/19/ 25/25/ 24/24/
 )";
-
-const char* const kPlaneQuadrangles = R"(# Exported from VORTEL Series
-mtllib grid.mtl
-o DUMEL_TESKA
-#25 vertices, 16 faces
-g DUMEL_default
-usemtl dumel
-v -0.50000000 -0.50000000 -0.50000000
-v -0.25000000 -0.50000000 -0.50000000
-v 0.00000000 -0.50000000 -0.50000000
-v 0.25000000 -0.50000000 -0.50000000
-v 0.50000000 -0.50000000 -0.50000000
-v -0.50000000 -0.25000000 -0.50000000
-v -0.25000000 -0.25000000 -0.43750000
-v 0.00000000 -0.25000000 -0.37500000
-v 0.25000000 -0.25000000 -0.31250000
-v 0.50000000 -0.25000000 -0.25000000
-v -0.50000000 0.00000000 -0.50000000
-v -0.25000000 0.00000000 -0.37500000
-v 0.00000000 0.00000000 -0.25000000
-v 0.25000000 0.00000000 -0.12500000
-v 0.50000000 0.00000000 0.00000000
-v -0.50000000 0.25000000 -0.50000000
-v -0.25000000 0.25000000 -0.31250000
-v 0.00000000 0.25000000 -0.12500000
-v 0.25000000 0.25000000 0.06250000
-v 0.50000000 0.25000000 0.25000000
-v -0.50000000 0.50000000 -0.50000000
-v -0.25000000 0.50000000 -0.25000000
-v 0.00000000 0.50000000 0.00000000
-v 0.25000000 0.50000000 0.25000000
-v 0.50000000 0.50000000 0.50000000
-vt 0.00000000 0.00000000
-vt 0.25000000 0.00000000
-vt 0.50000000 0.00000000
-vt 0.75000000 0.00000000
-vt 1.00000000 0.00000000
-vt 0.00000000 0.25000000
-vt 0.25000000 0.25000000
-vt 0.50000000 0.25000000
-vt 0.75000000 0.25000000
-vt 1.00000000 0.25000000
-vt 0.00000000 0.50000000
-vt 0.25000000 0.50000000
-vt 0.50000000 0.50000000
-vt 0.75000000 0.50000000
-vt 1.00000000 0.50000000
-vt 0.00000000 0.75000000
-vt 0.25000000 0.75000000
-vt 0.50000000 0.75000000
-vt 0.75000000 0.75000000
-vt 1.00000000 0.75000000
-vt 0.00000000 1.00000000
-vt 0.25000000 1.00000000
-vt 0.50000000 1.00000000
-vt 0.75000000 1.00000000
-vt 1.00000000 1.00000000
-f 1/1/ 2/2/ 7/7/ 6/6/
+const char* const kPlaneQuadrangleFaces = R"(f 1/1/ 2/2/ 7/7/ 6/6/
 f 2/2/ 3/3/ 8/8/ 7/7/
 f 3/3/ 4/4/ 9/9/ 8/8/
 f 4/4/ 5/5/ 10/10/ 9/9/
@@ -179,7 +132,6 @@ f 17/17/ 18/18/ 23/23/ 22/22/
 f 18/18/ 19/19/ 24/24/ 23/23/
 f 19/19/ 20/20/ 25/25/ 24/24/
 )";
-
 const QByteArray kBom("\xEF\xBB\xBF");
 
 std::unique_ptr<TCS> Grid(TScType type, int32_t columns, int32_t rows) {
@@ -217,9 +169,11 @@ TEST_F(OBJGrid, PlaneIsWrittenByteForByte) {
     auto cs = Grid(SCTYPE_PLANE, 5, 5);
     for (int32_t i = 0; i < 5; ++i)
         for (int32_t j = 0; j < 5; ++j) cs->CP[i][j] = {i / 4.0 - 0.5, j / 4.0 - 0.5, i * j / 16.0 - 0.5};
-    for (const auto& [triangles, expected] : {std::pair{true, kPlaneTriangles}, std::pair{false, kPlaneQuadrangles}}) {
+    for (const bool triangles : {true, false}) {
         CSSaveToOBJ(*cs, Names("grid"), triangles);
-        EXPECT_EQ(ReadFileBytes(Path("grid.obj")), kBom + QByteArray(expected)) << "triangles " << triangles;
+        const QByteArray expected = kBom + (triangles ? kPlaneTrianglesHead : kPlaneQuadranglesHead) + kPlanePoints +
+                                    (triangles ? kPlaneTriangleFaces : kPlaneQuadrangleFaces);
+        EXPECT_EQ(ReadFileBytes(Path("grid.obj")), expected) << "triangles " << triangles;
         EXPECT_EQ(ReadFileBytes(Path("grid.mtl")), kBom + QByteArray("newmtl dumel\nmap_Kd grid.png\n"));
     }
 }
