@@ -1,0 +1,60 @@
+#pragma once
+
+// The sculpt grid as a Wavefront OBJ mesh with a material library, and back. The mesh keeps the grid's structure
+// (one vertex per distinct point, one texture coordinate per grid position, faces in grid order), so the reader
+// rebuilds the grid exactly from the texture coordinates.
+
+#include <QString>
+#include <QStringList>
+
+#include "engine/sculpt_grid.h"
+
+// The final names of one OBJ save, settled by the caller under the output-name rules. Texture is the PNG the
+// caller has already written (the material library names it); Material and Mesh are written here.
+struct TOBJFileNames {
+    QString Texture;
+    QString Material;
+    QString Mesh;
+};
+
+// Vertex lines: "v %1.8f %1.8f %1.8f"; AVToStrSymm stretches the symmetric range +-0.9921875 to +-1 first.
+QString AVToStrMax(const TDbl3D& p);
+QString AVToStrSymm(const TDbl3D& p);
+// Texture line of (1 - a, 1 - b).
+QString XYToStr(double a, double b);
+// Face lines with vertex and texture number per corner, each corner ending in "/".
+QString FToStr3(int32_t p0, int32_t p1, int32_t p2, int32_t t0, int32_t t1, int32_t t2);
+QString FToStr4(int32_t p0, int32_t p1, int32_t p2, int32_t p3, int32_t t0, int32_t t1, int32_t t2, int32_t t3);
+
+// The lines of the OBJ file; `materialFile` is the library's name without folder.
+QStringList OBJGridLines(const TCS& CS, const QString& materialFile, bool triangles);
+// The lines of the material library; `textureFile` is the picture's name without folder.
+QStringList MTLLines(const QString& textureFile);
+
+// Writes the material library and then the mesh under the given names (MaximizeWithSymmetry decides the vertex
+// form). Throws VortelError when a file cannot be written; an earlier file of that name stays intact.
+void CSSaveToOBJ(const TCS& CS, const TOBJFileNames& names, bool triangles);
+
+// Reads an OBJ file into the grid. The grid size comes from the texture coordinates (a power of two of cells from 4
+// to 256 on each axis); files without usable ones go to CSLoadFromOBJR. `typeHint` 0..3 forces the type, any other
+// value detects it. `materialFile` receives the last "mtllib" name made absolute against the file's folder (empty
+// when none). Returns 0, or the fallback's result; when neither way recognises the file the grid is left exactly as
+// it was and the result is -1. Throws VortelError when the file cannot be read.
+int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, int32_t typeHint);
+// The fallback for files without usable texture coordinates: the bare vertices of a triangle sphere export, whose
+// count gives the grid size. `lines` are normalised OBJ lines. Returns 0, or -1 when the count is not one of the
+// export's (the grid is then unchanged) or a vertex line was malformed (that point keeps its value).
+int32_t CSLoadFromOBJR(TCS& CS, const QStringList& lines);
+
+// A number in '.' notation; 0 when unreadable (NaN and infinity included).
+double S2FB(const QString& s);
+// `name` made absolute against `folder` (an absolute name is kept); empty when the folder does not exist.
+QString _ExpandFileName(const QString& folder, const QString& name);
+// The last "map_Kd" texture of a material library, made absolute against the library's folder; empty when none.
+// Throws VortelError when the library cannot be read.
+void GetTxFileFromMTL(const QString& materialFile, QString& textureFile);
+
+// An OBJ line normalised for reading (tabs to blanks, commas to points, trimmed) and split into words at blanks;
+// a word in double quotes may hold blanks.
+QString OBJNormalise(const QString& line);
+QStringList OBJWords(const QString& normalisedLine);
