@@ -9,6 +9,8 @@
 
 #include "engine/grid_setup.h"
 #include "engine/settings_values.h"
+#include "engine/texture_pictures.h"
+#include "fileio/output_names.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
 
@@ -407,4 +409,15 @@ int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, i
     CSMarge(CS, 0);
     CSOptimize(CS);
     return 0;
+}
+
+void CSSaveToOBJ(const TCS& CS, QString& FileName, bool triangles) {
+    const QString base = FileNameStripExt(FileName);
+    TOBJFileNames names;
+    names.Texture = base + QStringLiteral(".png");
+    BitmapToFile(names.Texture, TxBmp, true);
+    names.Material = FileNameNew(base, QStringLiteral(".mtl"));
+    names.Mesh = FileNameNew(base, QStringLiteral(".obj"));
+    CSSaveToOBJ(CS, names, triangles);
+    FileName = names.Mesh;
 }

@@ -34,6 +34,9 @@ QStringList MTLLines(const QString& textureFile);
 // Writes the material library and then the mesh under the given names (MaximizeWithSymmetry decides the vertex
 // form). Throws VortelError when a file cannot be written; an earlier file of that name stays intact.
 void CSSaveToOBJ(const TCS& CS, const TOBJFileNames& names, bool triangles);
+// The whole save under the output-name rules: the texture TxBmp as B.png, then B.mtl and B.obj (B is FileName
+// without its extension, each name numbered when replacing is not allowed). FileName receives the OBJ's name.
+void CSSaveToOBJ(const TCS& CS, QString& FileName, bool triangles);
 
 // Reads an OBJ file into the grid. The grid size comes from the texture coordinates (a power of two of cells from 4
 // to 256 on each axis); files without usable ones go to CSLoadFromOBJR. `typeHint` 0..3 forces the type, any other

@@ -11,6 +11,7 @@
 #include "engine/scoped_value.h"
 #include "engine/settings_values.h"
 #include "fileio/obj_grid.h"
+#include "fileio/output_names.h"
 #include "platform/textfile.h"
 
 namespace {
@@ -360,6 +361,25 @@ TEST_F(OBJGrid, NamesExpandAgainstTheirFolder) {
     EXPECT_EQ(texture, Path("my tx.png"));
     GetTxFileFromMTL(WriteText("none.mtl", "newmtl a\n"), texture);
     EXPECT_EQ(texture, QString());
+}
+
+
+// The whole save writes the texture, the library and the mesh under numbered names when replacing is not allowed,
+// and every file names the one actually written.
+TEST_F(OBJGrid, WholeSaveNumbersEveryFileItMustNotReplace) {
+    auto cs = Grid(SCTYPE_SPHERE, 9, 9);
+    ScopedValue<bool> overwrite{FileOverWrite, false};
+    for (const char* taken : {"s.png", "s.mtl", "s.obj"}) SaveBytes(Path(taken), "old");
+    QString name = Path("s.obj");
+    CSSaveToOBJ(*cs, name, true);
+    EXPECT_EQ(name, Path("s_001.obj"));
+    EXPECT_EQ(ReadFileBytes(Path("s.obj")), QByteArray("old"));
+    EXPECT_EQ(ReadFileBytes(Path("s_001.mtl")), kBom + QByteArray("newmtl dumel\nmap_Kd s_001.png\n"));
+    EXPECT_TRUE(ReadFileBytes(Path("s_001.obj")).contains("mtllib s_001.mtl\n"));
+    QString material;
+    ASSERT_EQ(CSLoadFromOBJ(*cs, name, material, -1), 0);
+    EXPECT_EQ(material, Path("s_001.mtl"));
+    FileNameNewMsg.clear();
 }
 
 }  // namespace
