@@ -36,6 +36,7 @@ void TMainFrm::ConnectEvents() {
     Image1->OnWheel = [this](int delta) { Safe([&] { Image1MouseWheel(delta); }); };
     Image1->OnEnter = [this] { Safe([&] { Image1MouseEnter(); }); };
     Image1->OnLeave = [this] { Safe([&] { Image1MouseLeave(); }); };
+    Image1->OnDrop = [this](const QStringList& files) { Safe([&] { Layout3DragDrop(files); }); };
     Viewport3D1->OnMouseDown = [this](float x, float y) { Safe([&] { Viewport3D1MouseDown(x, y); }); };
     Viewport3D1->OnMouseMove = [this](Qt::MouseButtons b, float x, float y) {
         Safe([&] { Viewport3D1MouseMove(b, x, y); });

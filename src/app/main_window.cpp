@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include "engine/lathe_pane.h"
 #include "engine/preview_mesh.h"
 #include "engine/selection.h"
+#include "engine/settings_values.h"
 #include "engine/texture_overlay.h"
 #include "fileio/settings.h"
 #include "imaging/cursors.h"
@@ -121,7 +123,6 @@ void TMainFrm::OnIdleHandler() {
 // ---- window events ----
 
 void TMainFrm::FormCreate(const QStringList& args) {
-    Q_UNUSED(args);
     isFirst = true;
     isTxPaint = false;
     isWhPaint = 0;
@@ -145,6 +146,11 @@ void TMainFrm::FormCreate(const QStringList& args) {
     OpenDialog1Set();
     StInit(SCTYPE_SPHERE, 33, 33);
     EPageInit();
+    if (!args.isEmpty() && QFileInfo(args.front()).isFile()) {
+        // A file that cannot be read is reported; the program starts with what the reader left.
+        const QString file = QFileInfo(args.front()).absoluteFilePath();
+        if (Guarded(this, [&] { StLoad(file); })) SclpFile = file;
+    }
     CrPageSet(SPage[0]);
     CSToMesh(CS, Mesh1);
     TextureUpdate(Mesh1);
@@ -327,8 +333,6 @@ void TMainFrm::TxInit() {
     StatusbarLabel3->setText(QStringLiteral("Texture:Initial Data"));
     isTxPaint = true;
 }
-
-void TMainFrm::OpenDialog1Set() {}
 
 void TMainFrm::ScrollBarSet() {
     if (SmartScrollBar) return;

@@ -18,6 +18,7 @@
 #include "engine/preview_model.h"
 #include "engine/sculpt_pane.h"
 #include "engine/undo_ring.h"
+#include "platform/ui_services.h"
 
 class QAction;
 class QCheckBox;
@@ -77,6 +78,26 @@ public:
     void ScrollBarW1Change1();
     void ScrollBarH1Change1();
 
+    // ---- open and save ----
+    TFilePanel OpenDialog1;  // the open panel: keeps its folder and name between uses
+    TFilePanel SaveDialog1;  // the save panel
+    // Reads a sculpt file by its extension (OBJ, XML, TXT, else a sculpt-map picture).
+    void StLoad(const QString& fileName);
+    // StLoad, then remembers the file and records an undo step.
+    void StLoadEx(const QString& fileName);
+    // Writes the sculpt in the format StType (1 TGA, 2 OBJ of triangles, 3 OBJ of quadrangles, 4 XML, 5 Collada).
+    void StSave(const QString& fileName);
+    // A texture picture from a file.
+    void TxLoad(const QString& fileName, bool flag);
+    // The open panel starts at an existing file's folder and name; otherwise it keeps its previous ones.
+    void OpenDialog1FileNameSet(const QString& fileName);
+    void AFileLoadExecute();
+    void AFileSaveExecute();
+    void AFileSaveLastExecute();
+    void ATextureLoadExecute();
+    // Files dropped on the pane: exactly one is opened, any other count is ignored.
+    void Layout3DragDrop(const QStringList& files);
+
     // ---- window events ----
     void FormCreate(const QStringList& args);
     void FormShow();
@@ -128,6 +149,12 @@ public:
     QAction* AEditUndo = nullptr;
     QAction* AEditRedo = nullptr;
     QAction* AFileExit = nullptr;
+    QAction* AFileLoad = nullptr;
+    QAction* AFileSaveLast = nullptr;
+    QAction* AFileSave = nullptr;
+    QAction* ATextureReset = nullptr;
+    QAction* ATextureLoad = nullptr;
+    QAction* ATextureLoadLast = nullptr;
 
     // ---- components (names of the layout) ----
     QWidget* Layout1 = nullptr;
@@ -206,6 +233,9 @@ private:
 
 // The one main window while it exists (the program block creates it).
 extern TMainFrm* MainFrm;
+
+// What Save answers for a format that cannot be written yet.
+extern const QString kColladaUnavailableMessage;
 
 // The status texts.
 QString ScTypeCaption(TScType type);

@@ -1,6 +1,9 @@
 #include "app/pane_widget.h"
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -25,6 +28,27 @@ TPaneWidget::TPaneWidget(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);  // moves without a button move the cursor and show the coordinates
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
+    setAcceptDrops(true);
+}
+
+void TPaneWidget::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAction(); }
+
+void TPaneWidget::dragMoveEvent(QDragMoveEvent* event) { event->acceptProposedAction(); }
+
+void TPaneWidget::dropEvent(QDropEvent* event) {
+    QStringList files;
+    const QMimeData* data = event->mimeData();
+    if (data != nullptr && data->hasUrls()) {
+        for (const QUrl& url : data->urls()) {
+            if (!url.isLocalFile()) {
+                files.clear();
+                break;
+            }
+            files << url.toLocalFile();
+        }
+    }
+    event->acceptProposedAction();
+    if (OnDrop) OnDrop(files);
 }
 
 void TPaneWidget::paintEvent(QPaintEvent* /*event*/) {

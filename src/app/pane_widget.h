@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QPoint>
+#include <QStringList>
 #include <QWidget>
 
 class Bitmap;
@@ -34,6 +35,8 @@ public:
     std::function<void()> OnEnter;
     std::function<void()> OnLeave;
     std::function<void()> OnResized;
+    // Files dropped on the pane (any drag is accepted); a drop that carries anything but local files gives none.
+    std::function<void(const QStringList& files)> OnDrop;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +47,9 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     const Bitmap* picture_ = nullptr;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/file_format_dialog.h"
 #include "app/guard.h"
 #include "app/main_window.h"
 #include "app/splash.h"
@@ -24,9 +25,11 @@ void ModulesInit() {
     InstallPlatformUi();
     CreateVortelEditor();
     FMXCursorCreate();
+    FMXFileFormatDlgCreate();
 }
 
 void ModulesDone() {
+    FMXFileFormatDlgFree();
     FMXCursorFree();
     DestroyVortelEditor();
 }

@@ -1,0 +1,165 @@
+// The main window's open and save roads: which reader or writer runs for a file, what the user is asked, and what is
+// refreshed afterwards.
+
+#include <QFileInfo>
+#include <QLabel>
+
+#include "app/file_format_dialog.h"
+#include "app/guard.h"
+#include "app/main_window.h"
+#include "engine/selection.h"
+#include "engine/settings_values.h"
+#include "engine/texture_overlay.h"
+#include "fileio/lathe_template.h"
+#include "fileio/obj_grid.h"
+#include "fileio/output_names.h"
+#include "fileio/sculpt_map.h"
+#include "fileio/texture_files.h"
+#include "fileio/xml_object.h"
+
+namespace {
+
+QString NameOnly(const QString& fileName) { return QFileInfo(fileName).fileName(); }
+
+const QString kOpenSculptFilter = QStringLiteral(
+    "All File|*.tga;*.bmp;*.jpg;*.png;*.obj;*.xml|BMP File|*.bmp|TGA File|*.tga|JPEG File|*.jpg|PNG File|*.png|"
+    "OBJ File|*.obj|MOLVEN XML File|*.xml|VORTEL Template|*.txt");
+const QString kSaveSculptFilter = QStringLiteral(
+    "TGA File|*.tga|OBJ File(Mesh of Triangles)|*.obj|OBJ File(Mesh of Quadrangles)|*.obj|XML File|*.xml|"
+    "Collada File|*.dae");
+const QString kOpenTextureFilter = QStringLiteral(
+    "All File|*.tga;*.bmp;*.jpg;*.png;*.psd|BMP File|*.bmp|TGA File|*.tga|JPEG File|*.jpg|PNG File|*.png|"
+    "Photoshop PSD File|*.psd");
+
+}  // namespace
+
+const QString kColladaUnavailableMessage = QStringLiteral("Saving as a Collada File is not available yet.");
+
+void TMainFrm::OpenDialog1Set() { SaveDialog1.AskOverwrite = FileOverWrite; }
+
+void TMainFrm::OpenDialog1FileNameSet(const QString& fileName) {
+    const QFileInfo info(fileName);
+    if (fileName.isEmpty() || !info.isFile()) return;
+    OpenDialog1.Folder = info.absolutePath();
+    OpenDialog1.FileName = info.fileName();
+}
+
+void TMainFrm::StLoad(const QString& fileName) {
+    const QString ext = FileNameExtOf(fileName).toUpper();
+    if (ext == ".OBJ") {
+        QString materialFile;
+        CSLoadFromOBJ(CS, fileName, materialFile, -1);
+        // The sculpt is read: a texture that cannot be read is reported, and the sculpt opens with the generated
+        // texture rather than being dropped half-opened.
+        const bool read = Guarded(this, [&] {
+            QString texture;
+            if (!materialFile.isEmpty() && QFileInfo(materialFile).isFile()) GetTxFileFromMTL(materialFile, texture);
+            if (!texture.isEmpty() && QFileInfo(texture).isFile())
+                TxLoad(texture, false);
+            else
+                TxInit();
+        });
+        if (!read) TxInit();
+    } else if (ext == ".XML") {
+        CSLoadFromXML(CS, fileName, true);
+        TrackBarXYZSet(true);
+        TxInit();
+    } else if (ext == ".TXT") {
+        CSLoadFromTXT(CS, fileName);
+        TxInit();
+    } else {
+        CSLoadFromBitmap(CS, fileName, 0);
+        TxInit();
+    }
+    CSBackup(CS);
+    StatusbarLabel2->setText(QStringLiteral("Sculpted Prim:") + NameOnly(fileName));
+    EPageInit();
+    isMesh = true;
+    ScTypeDisp();
+}
+
+void TMainFrm::StLoadEx(const QString& fileName) {
+    StLoad(fileName);
+    SclpFile = fileName;
+    if (!UBufSet(UBuf, CS)) Ui().Message(this, QString::fromUtf8(kUBufSetFailedMessage));
+    TabControl1Change();
+}
+
+void TMainFrm::StSave(const QString& fileName) {
+    FileNameNewMsg.clear();
+    QString name = fileName;
+    switch (StType) {
+    case 1:
+        name = FileNameStripExt(name) + QStringLiteral(".tga");
+        if (OverWriteDlg(name)) CPSaveToTGA(CS, name);
+        break;
+    case 2:
+    case 3:
+        name = FileNameStripExt(name) + QStringLiteral(".obj");
+        if (OverWriteDlg(name)) CSSaveToOBJ(CS, name, StType == 2);
+        break;
+    case 4:
+        name = FileNameStripExt(name) + QStringLiteral(".xml");
+        if (OverWriteDlg(name)) CSSaveToXML(CS, name);
+        break;
+    case 5:
+        // Nothing is written, so the last file stays what it was.
+        Ui().Message(this, kColladaUnavailableMessage);
+        return;
+    default:
+        break;
+    }
+    FileNameNewDlg();
+    SclpFile = name;
+}
+
+void TMainFrm::TxLoad(const QString& fileName, bool flag) {
+    Q_UNUSED(flag);  // the pane shows the texture only on a texture page, which this window does not have
+    TxBaseBmpFromFile(fileName);
+    TxCtrlPBmpUpdate(CS);
+    StatusbarLabel3->setText(QStringLiteral("Texture:") + NameOnly(fileName));
+    TxtrFile = fileName;
+    isTxPaint = true;
+}
+
+void TMainFrm::AFileLoadExecute() {
+    OpenDialog1FileNameSet(SclpFile);
+    OpenDialog1.Title = QStringLiteral("Load Sculped Prim Texture");
+    OpenDialog1.Filter = kOpenSculptFilter;
+    if (Ui().OpenPanel(this, OpenDialog1)) StLoadEx(OpenDialog1.FileName);
+}
+
+void TMainFrm::AFileSaveExecute() {
+    if (ViewLevel != 1)
+        Ui().Message(this, QStringLiteral("View Level is not Near.\rPlease set View Level to Near and check the global "
+                                          "image of a sculpted Prim saved."));
+    if (!SclpFile.isEmpty()) {
+        const QFileInfo info(SclpFile);
+        SaveDialog1.Folder = info.absolutePath();
+        SaveDialog1.FileName = FileNameStripExt(info.fileName());
+    } else {
+        SaveDialog1.FileName.clear();
+    }
+    SaveDialog1.Title = QStringLiteral("Save Sclpted Prims");
+    SaveDialog1.Filter = kSaveSculptFilter;
+    SaveDialog1.FilterIndex = FilterIndex;
+    if (!FMXSaveDlgExecute(SaveDialog1)) return;
+    StType = SaveDialog1.FilterIndex;
+    StSave(SaveDialog1.FileName);
+    FilterIndex = StType;
+}
+
+void TMainFrm::AFileSaveLastExecute() {
+    if (StType >= 0) StSave(SclpFile);
+}
+
+void TMainFrm::ATextureLoadExecute() {
+    OpenDialog1FileNameSet(TxtrFile);
+    OpenDialog1.Title = QStringLiteral("Load Texture");
+    OpenDialog1.Filter = kOpenTextureFilter;
+    if (Ui().OpenPanel(this, OpenDialog1)) TxLoad(OpenDialog1.FileName, true);
+}
+
+void TMainFrm::Layout3DragDrop(const QStringList& files) {
+    if (files.size() == 1) StLoadEx(files.front());
+}
