@@ -69,7 +69,10 @@ int TFMXFileFormatDlg::Execute(const QString& Items, int def) {
 }
 
 void FMXFileFormatDlgCreate() {
-    if (FMXFileFormatDlg == nullptr) FMXFileFormatDlg = new TFMXFileFormatDlg;
+    if (FMXFileFormatDlg != nullptr) return;
+    FMXFileFormatDlg = new TFMXFileFormatDlg;
+    // The fifth save format, Collada, has no writer in this version.
+    FMXFileFormatDlg->Unavailable = {5};
 }
 
 void FMXFileFormatDlgFree() {

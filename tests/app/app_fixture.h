@@ -26,8 +26,8 @@ protected:
         SetApplicationPathOverride(QString());
     }
 
-    TMainFrm& Open(bool show = true) {
-        window = std::make_unique<TMainFrm>();
+    TMainFrm& Open(bool show = true, const QStringList& args = {}) {
+        window = std::make_unique<TMainFrm>(args);
         if (show) window->show();
         return *window;
     }
