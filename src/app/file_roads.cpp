@@ -161,5 +161,6 @@ void TMainFrm::ATextureLoadExecute() {
 }
 
 void TMainFrm::Layout3DragDrop(const QStringList& files) {
-    if (files.size() == 1) StLoadEx(files.front());
+    // A dropped folder is no sculpt: read as a picture it would replace the sculpt with the default grid.
+    if (files.size() == 1 && QFileInfo(files.front()).isFile()) StLoadEx(files.front());
 }

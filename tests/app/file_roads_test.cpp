@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QStandardItemModel>
@@ -281,6 +282,7 @@ TEST_F(FileRoads, DroppingOneFileOpensItAndSeveralAreIgnored) {
     const QString b = SculptMap(SCTYPE_PLANE, 65, 17, "b.tga");
     Drop({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
     Drop({QUrl(QStringLiteral("https://example.com/b.tga"))});
+    Drop({QUrl::fromLocalFile(files.path())});
     EXPECT_EQ(CS.CPMaxI, 33);
     EXPECT_EQ(CS.CPMaxJ, 33);
     EXPECT_EQ(w.StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
@@ -319,6 +321,55 @@ TEST_F(FileRoads, AMissingFileNamedAtStartGivesTheDefaultSphere) {
     EXPECT_EQ(CS.CPMaxI, 33);
     EXPECT_EQ(w.StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
     EXPECT_TRUE(SclpFile.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileRoads, ATextureThatCannotBeReadKeepsTheOpenedSculpt) {
+    TMainFrm& w = Open();
+    w.StInit(SCTYPE_TORUS, 17, 9);
+    Save(2, Path("t"));
+    w.StInit(SCTYPE_SPHERE, 33, 33);
+    w.UpdateAll();
+    SaveBytes(Path("t.png"), QByteArray("no picture"));
+    ui.Panels.push_back(ChooseFile(Path("t.obj")));
+    w.AFileLoad->trigger();
+    Settle();
+    // The error is shown; the sculpt read before it stays, with the generated texture, and is an undo step.
+    EXPECT_EQ(ui.Messages.size(), 1);
+    EXPECT_EQ(CS.ScType, SCTYPE_TORUS);
+    EXPECT_EQ(CS.CPMaxI, 17);
+    EXPECT_EQ(w.StatusbarLabel2->text(), "Sculpted Prim:t.obj");
+    EXPECT_EQ(w.StatusbarLabel3->text(), "Texture:Initial Data");
+    EXPECT_EQ(SclpFile, Path("t.obj"));
+    w.AEditUndo->trigger();
+    EXPECT_EQ(CS.ScType, SCTYPE_SPHERE);
+}
+
+TEST_F(FileRoads, TheTextureMenuLoadsAndReloadsAPicture) {
+    TMainFrm& w = Open();
+    QImage picture(4, 4, QImage::Format_RGBA8888);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(Path("red.png")));
+    TFilePanel shown;
+    ui.Panels.push_back(ChooseFile(Path("red.png"), &shown));
+    w.ATextureLoad->trigger();
+    EXPECT_EQ(shown.Title, "Load Texture");
+    EXPECT_EQ(w.StatusbarLabel3->text(), "Texture:red.png");
+    EXPECT_EQ(TxtrFile, Path("red.png"));
+    w.ActionsUpdate();
+    EXPECT_TRUE(w.ATextureLoadLast->isEnabled());
+    EXPECT_EQ(w.ATextureLoadLast->text(), "Load \"red.png\"");
+
+    w.ATextureReset->trigger();
+    EXPECT_EQ(w.StatusbarLabel3->text(), "Texture:Initial Data");
+    // A file that holds no picture is reported and changes nothing.
+    SaveBytes(Path("red.png"), QByteArray("no picture"));
+    w.ATextureLoadLast->trigger();
+    EXPECT_EQ(ui.Messages.size(), 1);
+    EXPECT_EQ(w.StatusbarLabel3->text(), "Texture:Initial Data");
 }
 
 }  // namespace
