@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -274,6 +276,9 @@ QRect RowStrip(int32_t t) { return QRect(0, kCell * t - kCell / 2, TxW, kCell) &
 Bitmap gLabelLayer;
 
 constexpr int kTile = kCell;  // a point's tile: 16 x 16 pixels from 8 left of and above its grid position
+// Pictures of this many pixels and more are composed on up to so many threads.
+constexpr std::size_t kThreadedPixels = std::size_t(1) << 20;
+constexpr int kComposeThreads = 4;
 
 // What the dots of a point leave in each pixel of its tile: nothing, a fixed colour whatever was below, or a blend
 // of the lock and selection colours over the line layer.
@@ -487,28 +492,64 @@ bool ComposeAll(const TCS& CS) {
         return b.Image().dotsPerMeterX() == gCompose.inputs.dpmX && b.Image().dotsPerMeterY() == gCompose.inputs.dpmY;
     };
     if (!sameResolution(TxCtrlPBmp) || !sameResolution(gLabelLayer)) return false;
-    {
-        std::optional<QtCanvas> labels;
-        if (!labelsKept) labels.emplace(gLabelLayer);
-        uint8_t* out = TxCtrlPBmp.Bits();
-        const std::size_t outPitch = std::size_t(TxCtrlPBmp.Pitch());
-        const uint8_t* lines = std::as_const(gLineLayer).Bits();  // reading leaves its key
-        const std::size_t linesPitch = std::size_t(gLineLayer.Pitch());
-        // Band by band, each drawn, copied and composed while it is in the cache; a band holds whole tile rows.
-        constexpr int32_t kBandTiles = kBand / kTile;
-        for (int32_t t0 = 0; t0 < J; t0 += kBandTiles) {
-            const int32_t t1 = std::min(J, t0 + kBandTiles);
-            const int top = std::max(0, kCell * t0 - kTile / 2), bottom = std::min(h, kCell * t1 - kTile / 2);
-            if (labels) Redraw(gLabelLayer, *labels, gLineLayer, QRect(0, top, w, bottom - top), DrawLabelsOver, CS);
-            TxCtrlPBmp.CopyRect(gLabelLayer, 0, top, w, bottom - top, 0, top);
-            for (int32_t t = t0; t < t1; ++t)
-                for (int32_t i = 0; i < I; ++i) {
-                    const uint8_t marks = PointMarks(CS, i, J - 1 - t);
-                    if (marks) ComposeTile(gCompose.dots[marks], i, t, out, outPitch, lines, linesPitch);
-                }
+    uint8_t* out = TxCtrlPBmp.Bits();
+    const std::size_t outPitch = std::size_t(TxCtrlPBmp.Pitch());
+    const uint8_t* lines = std::as_const(gLineLayer).Bits();  // reading leaves its key
+    const std::size_t linesPitch = std::size_t(gLineLayer.Pitch());
+    // Band by band, each copied and composed while it is in the cache; a band holds whole tile rows.
+    constexpr int32_t kBandTiles = kBand / kTile;
+    const int32_t bands = (J + kBandTiles - 1) / kBandTiles;
+    const auto rowsOf = [&](int32_t band) {
+        const int32_t t0 = band * kBandTiles;
+        return std::pair{std::max(0, kCell * t0 - kTile / 2), std::min(h, kCell * (t0 + kBandTiles) - kTile / 2)};
+    };
+    const auto compose = [&](int32_t band, const uint8_t* labelled, std::size_t labelledPitch) {
+        const auto [top, bottom] = rowsOf(band);
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(out + std::size_t(y) * outPitch, labelled + std::size_t(y) * labelledPitch, 4 * std::size_t(w));
+        const int32_t t0 = band * kBandTiles, t1 = std::min(J, t0 + kBandTiles);
+        for (int32_t t = t0; t < t1; ++t)
+            for (int32_t i = 0; i < I; ++i) {
+                const uint8_t marks = PointMarks(CS, i, J - 1 - t);
+                if (marks) ComposeTile(gCompose.dots[marks], i, t, out, outPitch, lines, linesPitch);
+            }
+    };
+    if (!labelsKept) {
+        // The label layer is drawn band by band just ahead of the composing, on this thread (the canvas's masks
+        // are kept for it alone).
+        {
+            QtCanvas labels(gLabelLayer);
+            for (int32_t band = 0; band < bands; ++band) {
+                const auto [top, bottom] = rowsOf(band);
+                Redraw(gLabelLayer, labels, gLineLayer, QRect(0, top, w, bottom - top), DrawLabelsOver, CS);
+                compose(band, std::as_const(gLabelLayer).Bits(), std::size_t(gLabelLayer.Pitch()));
+            }
         }
+        LabelLayerSave();
+        return true;
     }
-    if (!labelsKept) LabelLayerSave();
+    // Composing only reads what is kept and writes its own bands: large pictures are shared among a few threads.
+    const uint8_t* labelled = std::as_const(gLabelLayer).Bits();
+    const std::size_t labelledPitch = std::size_t(gLabelLayer.Pitch());
+    const int threads = std::size_t(w) * h >= kThreadedPixels
+                            ? std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(kComposeThreads, bands))
+                            : 1;
+    const auto run = [&](int first) {
+        for (int32_t band = first; band < bands; band += threads) compose(band, labelled, labelledPitch);
+    };
+    if (threads == 1) {
+        run(0);
+        return true;
+    }
+    std::vector<std::jthread> pool;
+    pool.reserve(std::size_t(threads));
+    int started = 0;
+    try {
+        for (; started < threads; ++started) pool.emplace_back(run, started);
+    } catch (const std::system_error&) {
+        // No more threads to be had: this one does the rest.
+    }
+    for (int first = started; first < threads; ++first) run(first);
     return true;
 }
 

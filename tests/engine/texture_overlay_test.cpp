@@ -327,10 +327,12 @@ TEST_F(TextureOverlay, RedrawingOnlyWhatChangedEqualsThePlainDrawing) {
     }
 }
 
-// Changes of every point redraw the whole overlay, which is put together from kept layers and masks.
+// Changes of every point redraw the whole overlay, which is put together from kept layers and masks (on several
+// threads from 1024 x 1024 pixels up).
 TEST_F(TextureOverlay, WholeGridChangesEqualThePlainDrawing) {
     for (auto [type, I, J] : {std::tuple{SCTYPE_SPHERE, 33, 33}, std::tuple{SCTYPE_PLANE, 65, 17},
-                              std::tuple{SCTYPE_TORUS, 12, 9}, std::tuple{SCTYPE_CYLINDER, 5, 5}}) {
+                              std::tuple{SCTYPE_TORUS, 12, 9}, std::tuple{SCTYPE_CYLINDER, 5, 5},
+                              std::tuple{SCTYPE_SPHERE, 65, 65}}) {
         Make(type, I, J);
         TxSelectColor = 0xFFFF0000u;
         TxLockColor = 0xFF00FFFFu;
