@@ -47,6 +47,21 @@ void SelectAll(benchmark::State& state) {
     }
 }
 
+// A changed texture under a selection of every other point: the overlay is redrawn whole, with its layers.
+void TextureChange(benchmark::State& state) {
+    auto cs = LargeSculpt();
+    for (int i = 0; i < 257; i += 2)
+        for (int j = 0; j < 257; ++j) cs->SP[i][j] = true;
+    TxCtrlPBmpUpdate(*cs);
+    uint32_t k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TxBmp.SetPixel(0, 0, 0xFF000000u | ++k);
+        state.ResumeTiming();
+        TxCtrlPBmpUpdate(*cs);
+    }
+}
+
 // The overlay drawn in one go, the way the drawing routine alone does it.
 void PlainOverlay(benchmark::State& state) {
     auto cs = LargeSculpt();
@@ -87,6 +102,7 @@ void BaseTexture(benchmark::State& state) {
 
 BENCHMARK(SelectionChange)->Arg(1)->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(SelectAll)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(TextureChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainOverlay)->Unit(benchmark::kMillisecond);
 BENCHMARK(SelectionChangeToPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BaseTexture)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,20 @@
 #include "engine/texture_overlay.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/grid_setup.h"
 #include "engine/settings_values.h"
 #include "engine/texture_pictures.h"
+#include "platform/pixel_blend.h"
 #include "platform/qt_canvas.h"
 
 bool DisplayMeshFlag = true;
@@ -53,15 +62,38 @@ IndexRange LinesNear(int lo, int hi, int32_t count) {
     return {std::max(0, floorDiv(lo - kReach, kCell)), std::min(count - 1, floorDiv(hi - 1 + kReach, kCell) + 1)};
 }
 
+// Blocks of 2 x 2 cells, one label each.
+struct LabelBlocks {
+    int32_t na, nb, bw, bh;
+};
+LabelBlocks LabelBlocksOf(int32_t I, int32_t J) {
+    const int32_t na = (I - 1) / 2, nb = (J - 1) / 2;
+    return {na, nb, TxW / na, TxH / nb};
+}
+
+void BeginLabels(Canvas& canvas, const LabelBlocks& k) {
+    canvas.SetFillKind(TBrushKind::Solid);
+    canvas.SetFillColor(kBlack);
+    canvas.SetFontSize(0.75f * float(k.bw));
+}
+
+std::string LabelText(int32_t a, int32_t b, int32_t I, int32_t J) {
+    return IntToMeshNo(2 * a, I) + IntToMeshNo(2 * b, J);
+}
+
+// The label of a block whose top left corner is at (left, top).
+void DrawLabel(Canvas& canvas, const LabelBlocks& k, const std::string& text, int left, int top) {
+    const TRectF block{float(left), float(top), float(left + k.bw), float(top + k.bh)};
+    canvas.FillText(block, text, false, 1, true, TTextAlign::Center, TTextAlign::Center);
+}
+
 // The labels, all of them or those that can reach an area (text is centred in its block and stays well within
 // half a block of it).
 void DrawLabels(Canvas& canvas, int32_t I, int32_t J, const QRect* area) {
-    const int32_t na = (I - 1) / 2, nb = (J - 1) / 2;
-    const int32_t bw = TxW / na, bh = TxH / nb;
-    canvas.SetFillKind(TBrushKind::Solid);
-    canvas.SetFillColor(kBlack);
-    canvas.SetFontSize(0.75f * float(bw));
-    int32_t a0 = 0, a1 = na - 1, b0 = 0, b1 = nb - 1;
+    const LabelBlocks k = LabelBlocksOf(I, J);
+    const int32_t bw = k.bw, bh = k.bh;
+    BeginLabels(canvas, k);
+    int32_t a0 = 0, a1 = k.na - 1, b0 = 0, b1 = k.nb - 1;
     if (area) {
         a0 = std::max(a0, (area->left() - bw / 2) / bw);
         a1 = std::min(a1, (area->right() + bw / 2) / bw);
@@ -69,11 +101,7 @@ void DrawLabels(Canvas& canvas, int32_t I, int32_t J, const QRect* area) {
         b1 = std::min(b1, (area->bottom() + bh / 2) / bh);
     }
     for (int32_t a = a0; a <= a1; ++a)
-        for (int32_t b = b0; b <= b1; ++b) {
-            const TRectF block{float(a * bw), float(b * bh), float((a + 1) * bw), float((b + 1) * bh)};
-            canvas.FillText(block, IntToMeshNo(2 * a, I) + IntToMeshNo(2 * b, J), false, 1, true, TTextAlign::Center,
-                            TTextAlign::Center);
-        }
+        for (int32_t b = b0; b <= b1; ++b) DrawLabel(canvas, k, LabelText(a, b, I, J), a * bw, b * bh);
 }
 
 TAlphaColor MarkColor(TCrI mark) {
@@ -90,9 +118,12 @@ TAlphaColor MarkColor(TCrI mark) {
 struct Reach {
     IndexRange columns, rows;
 };
+void ClipTo(Canvas& canvas, const QRect& area) {
+    canvas.SetClip({float(area.left()), float(area.top()), float(area.right() + 1), float(area.bottom() + 1)});
+}
 Reach ReachOf(Canvas& canvas, int32_t I, int32_t J, const QRect* area) {
     if (!area) return {{0, I - 1}, {0, J - 1}};
-    canvas.SetClip({float(area->left()), float(area->top()), float(area->right() + 1), float(area->bottom() + 1)});
+    ClipTo(canvas, *area);
     return {LinesNear(area->left(), area->right() + 1, I), LinesNear(area->top(), area->bottom() + 1, J)};
 }
 
@@ -236,6 +267,292 @@ void RedrawAll(Bitmap& picture, const Bitmap& below, void (*draw)(Canvas&, const
 QRect ColumnStrip(int32_t i) { return QRect(kCell * i - kCell / 2, 0, kCell, TxH) & QRect(0, 0, TxW, TxH); }
 QRect RowStrip(int32_t t) { return QRect(0, kCell * t - kCell / 2, TxW, kCell) & QRect(0, 0, TxW, TxH); }
 
+// A full redraw of TxCtrlPBmp composes the pixels instead of drawing them: the picture is copied from the label
+// layer (the line layer with the labels, which is what a point without dots shows), and the tile of every point
+// with dots is put together from the dot masks, the line layer and the per-pixel label alphas, blended as the
+// canvas blends. The masks and alphas are taken from the canvas itself, by drawing in black on white, so the
+// result is pixel for pixel the drawing's. This holds while every label's ink stays within its block and every
+// dot within its tile; when they do not, the overlay is drawn as before.
+Bitmap gLabelLayer;
+
+constexpr int kTile = kCell;  // a point's tile: 16 x 16 pixels from 8 left of and above its grid position
+// Pictures of this many pixels and more are composed on up to so many threads.
+constexpr std::size_t kThreadedPixels = std::size_t(1) << 20;
+constexpr int kComposeThreads = 4;
+
+// What the dots of a point leave in each pixel of its tile: nothing, a fixed colour whatever was below, or a blend
+// of the lock and selection colours over the line layer.
+struct DotPixel {
+    enum Kind : uint8_t { kNone, kFixed, kBlend } kind = kNone;
+    uint8_t lock = 0, select = 0;  // alphas of the two dots
+    uint32_t word = 0;             // the fixed colour as a pixel word
+};
+struct DotTile {
+    std::array<DotPixel, kTile * kTile> pixels{};
+    int x0 = kTile, x1 = -1, y0 = kTile, y1 = -1;  // bounds of what the dots touch
+};
+
+struct ComposeInputs {
+    int32_t I, J, txW, txH, dpmX, dpmY;
+    TAlphaColor select, lock;
+    bool operator==(const ComposeInputs&) const = default;
+};
+struct ComposeState {
+    bool valid = false;
+    bool exact = false;  // labels within their blocks, dots within their tiles
+    ComposeInputs inputs{};
+    std::vector<uint8_t> labelAlpha;  // per pixel, row by row
+    std::array<DotTile, 4> dots;      // by PointMarks: 1 selected, 2 locked, 3 both
+    qint64 lineKey = 0;               // gLineLayer's contents that gLabelLayer was drawn from
+    qint64 labelKey = 0;              // gLabelLayer's contents then
+};
+ComposeState gCompose;
+
+ComposeInputs ComposeInputsNow(const TCS& CS) {
+    const QImage& below = gLineLayer.Image();
+    return {CS.CPMaxI, CS.CPMaxJ, TxW, TxH, below.dotsPerMeterX(), below.dotsPerMeterY(), TxSelectColor, TxLockColor};
+}
+
+// A white picture with the resolution of the overlay's (the size of text follows it), for taking alphas.
+Bitmap WhitePicture(int width, int height, const ComposeInputs& in) {
+    Bitmap picture(width, height);
+    picture.Clear(kWhite);
+    picture.Image().setDotsPerMeterX(in.dpmX);
+    picture.Image().setDotsPerMeterY(in.dpmY);
+    return picture;
+}
+
+// Black at alpha a over opaque white leaves 255 - a in every colour channel.
+uint8_t AlphaOverWhite(const Bitmap& picture, int x, int y) { return uint8_t(255 - (picture.Pixel(x, y) & 0xFF)); }
+
+// The alphas of the labels, block by block from one drawing of each distinct text; false when some text's ink
+// leaves its block (labels might then overlap).
+bool TakeLabelAlphas(ComposeState& s) {
+    const ComposeInputs& in = s.inputs;
+    const LabelBlocks k = LabelBlocksOf(in.I, in.J);
+    s.labelAlpha.assign(std::size_t(in.txW) * in.txH, 0);
+    std::unordered_map<std::string, std::vector<uint8_t>> sprites;
+    for (int32_t a = 0; a < k.na; ++a)
+        for (int32_t b = 0; b < k.nb; ++b) {
+            const std::string text = LabelText(a, b, in.I, in.J);
+            auto found = sprites.find(text);
+            if (found == sprites.end()) {
+                Bitmap picture = WhitePicture(3 * k.bw, 3 * k.bh, in);
+                {
+                    QtCanvas canvas(picture);
+                    BeginLabels(canvas, k);
+                    DrawLabel(canvas, k, text, k.bw, k.bh);
+                }
+                std::vector<uint8_t> sprite(std::size_t(k.bw) * k.bh);
+                for (int y = 0; y < picture.Height(); ++y)
+                    for (int x = 0; x < picture.Width(); ++x) {
+                        const uint8_t alpha = AlphaOverWhite(picture, x, y);
+                        const bool inside = x >= k.bw && x < 2 * k.bw && y >= k.bh && y < 2 * k.bh;
+                        if (inside)
+                            sprite[std::size_t(y - k.bh) * k.bw + (x - k.bw)] = alpha;
+                        else if (picture.Pixel(x, y) != kWhite)
+                            return false;
+                    }
+                found = sprites.emplace(text, std::move(sprite)).first;
+            }
+            for (int y = 0; y < k.bh; ++y)
+                std::copy_n(found->second.begin() + std::ptrdiff_t(y) * k.bw, k.bw,
+                            s.labelAlpha.begin() + std::ptrdiff_t(b * k.bh + y) * in.txW + a * k.bw);
+        }
+    return true;
+}
+
+// The dot tiles of the three kinds of marked point; false when a dot reaches out of its tile.
+bool TakeDots(ComposeState& s) {
+    const ComposeInputs& in = s.inputs;
+    // The tile in the middle of a picture of three tiles, its grid position at (24, 24).
+    std::array<std::vector<uint8_t>, 2> alphas;  // lock, select
+    const std::array<std::pair<TAlphaColor, float>, 2> dots{std::pair{in.lock, kLockRadius},
+                                                            std::pair{in.select, kSelectRadius}};
+    for (int d = 0; d < 2; ++d) {
+        Bitmap picture = WhitePicture(3 * kTile, 3 * kTile, in);
+        {
+            QtCanvas canvas(picture);
+            canvas.SetFillKind(TBrushKind::Solid);
+            canvas.SetFillColor(dots[d].first & 0xFF000000u);  // the colour's alpha scales the mask
+            const float c = float(kTile + kTile / 2) + 0.5f, r = dots[d].second;
+            canvas.FillEllipse({c - r, c - r, c + r, c + r}, 1);
+        }
+        alphas[d].assign(kTile * kTile, 0);
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x) {
+                const bool inside = x >= kTile && x < 2 * kTile && y >= kTile && y < 2 * kTile;
+                if (inside)
+                    alphas[d][std::size_t(y - kTile) * kTile + (x - kTile)] = AlphaOverWhite(picture, x, y);
+                else if (picture.Pixel(x, y) != kWhite)
+                    return false;
+            }
+    }
+    const uint32_t lockWord = OpaqueWord(in.lock), selectWord = OpaqueWord(in.select);
+    for (uint8_t marks = 1; marks < 4; ++marks) {
+        DotTile& tile = s.dots[marks];
+        for (int y = 0; y < kTile; ++y)
+            for (int x = 0; x < kTile; ++x) {
+                DotPixel& p = tile.pixels[std::size_t(y) * kTile + x];
+                p.lock = (marks & 2) ? alphas[0][std::size_t(y) * kTile + x] : 0;
+                p.select = (marks & 1) ? alphas[1][std::size_t(y) * kTile + x] : 0;
+                if (p.lock == 0 && p.select == 0) continue;
+                tile.x0 = std::min(tile.x0, x);
+                tile.x1 = std::max(tile.x1, x);
+                tile.y0 = std::min(tile.y0, y);
+                tile.y1 = std::max(tile.y1, y);
+                if (p.select == 255 || p.lock == 255) {
+                    // A dot covers what was below whole: the result is fixed.
+                    uint8_t word[4];
+                    std::memcpy(word, &lockWord, 4);
+                    if (p.select) BlendPixel(word, selectWord, p.select);
+                    p.kind = DotPixel::kFixed;
+                    std::memcpy(&p.word, word, 4);
+                } else {
+                    p.kind = DotPixel::kBlend;
+                }
+            }
+    }
+    return true;
+}
+
+// Make the masks and alphas for the grid and colours now; false when composing would not give the drawing.
+bool ComposeReady(const TCS& CS) {
+    const ComposeInputs in = ComposeInputsNow(CS);
+    if (gCompose.valid && gCompose.inputs == in) return gCompose.exact;
+    gCompose = ComposeState{};
+    gCompose.valid = true;
+    gCompose.inputs = in;
+    gCompose.exact = TakeDots(gCompose) && TakeLabelAlphas(gCompose);
+    if (!gCompose.exact) gCompose.labelAlpha = {};
+    return gCompose.exact;
+}
+
+bool LabelLayerCurrent() {
+    return gCompose.valid && gCompose.lineKey == gLineLayer.Image().cacheKey() &&
+           gCompose.labelKey == gLabelLayer.Image().cacheKey() && gLabelLayer.Width() == gLineLayer.Width() &&
+           gLabelLayer.Height() == gLineLayer.Height();
+}
+
+// The labels alone, for the label layer.
+void DrawLabelsOver(Canvas& canvas, const TCS& CS, const QRect* area) {
+    if (area) ClipTo(canvas, *area);
+    DrawLabels(canvas, CS.CPMaxI, CS.CPMaxJ, area);
+    if (area) canvas.ClearClip();
+}
+
+void LabelLayerSave() {
+    gCompose.lineKey = gLineLayer.Image().cacheKey();
+    gCompose.labelKey = gLabelLayer.Image().cacheKey();
+}
+
+// The tile of a point with dots, over the label layer's copy in TxCtrlPBmp.
+void ComposeTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::size_t outPitch, const uint8_t* lines,
+                 std::size_t linesPitch) {
+    const ComposeInputs& in = gCompose.inputs;
+    const uint32_t lockWord = OpaqueWord(in.lock), selectWord = OpaqueWord(in.select), black = OpaqueWord(kBlack);
+    const int left = kCell * i - kTile / 2, top = kCell * t - kTile / 2;
+    const int x0 = std::max(tile.x0, -left), x1 = std::min(tile.x1, in.txW - 1 - left);
+    const int y0 = std::max(tile.y0, -top), y1 = std::min(tile.y1, in.txH - 1 - top);
+    for (int y = y0; y <= y1; ++y) {
+        const std::size_t py = std::size_t(top + y);
+        uint8_t* row = out + py * outPitch + 4 * std::size_t(left);
+        const uint8_t* below = lines + py * linesPitch + 4 * std::size_t(left);
+        const uint8_t* label = gCompose.labelAlpha.data() + py * std::size_t(in.txW) + left;
+        const DotPixel* dots = tile.pixels.data() + std::size_t(y) * kTile;
+        for (int x = x0; x <= x1; ++x) {
+            const DotPixel& d = dots[x];
+            if (d.kind == DotPixel::kNone) continue;
+            uint8_t* p = row + 4 * x;
+            const unsigned a = label[x];
+            if (d.kind == DotPixel::kFixed) {
+                std::memcpy(p, &d.word, 4);
+            } else {
+                // Without a label here the copy already holds the line layer's pixel.
+                if (a) std::memcpy(p, below + 4 * x, 4);
+                if (d.lock) BlendPixel(p, lockWord, d.lock);
+                if (d.select) BlendPixel(p, selectWord, d.select);
+            }
+            if (a) BlendPixel(p, black, a);
+        }
+    }
+}
+
+// TxCtrlPBmp composed whole; false when it must be drawn. A label layer that is not current is redrawn in the
+// same pass.
+bool ComposeAll(const TCS& CS) {
+    if (!ComposeReady(CS)) return false;
+    const int32_t I = CS.CPMaxI, J = CS.CPMaxJ, w = gLineLayer.Width(), h = gLineLayer.Height();
+    if (w != TxW || h != TxH) return false;  // the label alphas are laid out for the grid's picture size
+    const bool labelsKept = LabelLayerCurrent();
+    if (!labelsKept && (gLabelLayer.Width() != w || gLabelLayer.Height() != h)) gLabelLayer.Assign(gLineLayer);
+    if (TxCtrlPBmp.Width() != w || TxCtrlPBmp.Height() != h) TxCtrlPBmp.Assign(gLineLayer);
+    // Text is sized by the resolution of the picture it is drawn on.
+    const auto sameResolution = [](const Bitmap& b) {
+        return b.Image().dotsPerMeterX() == gCompose.inputs.dpmX && b.Image().dotsPerMeterY() == gCompose.inputs.dpmY;
+    };
+    if (!sameResolution(TxCtrlPBmp) || !sameResolution(gLabelLayer)) return false;
+    uint8_t* out = TxCtrlPBmp.Bits();
+    const std::size_t outPitch = std::size_t(TxCtrlPBmp.Pitch());
+    const uint8_t* lines = std::as_const(gLineLayer).Bits();  // reading leaves its key
+    const std::size_t linesPitch = std::size_t(gLineLayer.Pitch());
+    // Band by band, each copied and composed while it is in the cache; a band holds whole tile rows.
+    constexpr int32_t kBandTiles = kBand / kTile;
+    const int32_t bands = (J + kBandTiles - 1) / kBandTiles;
+    const auto rowsOf = [&](int32_t band) {
+        const int32_t t0 = band * kBandTiles;
+        return std::pair{std::max(0, kCell * t0 - kTile / 2), std::min(h, kCell * (t0 + kBandTiles) - kTile / 2)};
+    };
+    const auto compose = [&](int32_t band, const uint8_t* labelled, std::size_t labelledPitch) {
+        const auto [top, bottom] = rowsOf(band);
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(out + std::size_t(y) * outPitch, labelled + std::size_t(y) * labelledPitch, 4 * std::size_t(w));
+        const int32_t t0 = band * kBandTiles, t1 = std::min(J, t0 + kBandTiles);
+        for (int32_t t = t0; t < t1; ++t)
+            for (int32_t i = 0; i < I; ++i) {
+                const uint8_t marks = PointMarks(CS, i, J - 1 - t);
+                if (marks) ComposeTile(gCompose.dots[marks], i, t, out, outPitch, lines, linesPitch);
+            }
+    };
+    if (!labelsKept) {
+        // The label layer is drawn band by band just ahead of the composing, on this thread (the canvas's masks
+        // are kept for it alone).
+        {
+            QtCanvas labels(gLabelLayer);
+            for (int32_t band = 0; band < bands; ++band) {
+                const auto [top, bottom] = rowsOf(band);
+                Redraw(gLabelLayer, labels, gLineLayer, QRect(0, top, w, bottom - top), DrawLabelsOver, CS);
+                compose(band, std::as_const(gLabelLayer).Bits(), std::size_t(gLabelLayer.Pitch()));
+            }
+        }
+        LabelLayerSave();
+        return true;
+    }
+    // Composing only reads what is kept and writes its own bands: large pictures are shared among a few threads.
+    const uint8_t* labelled = std::as_const(gLabelLayer).Bits();
+    const std::size_t labelledPitch = std::size_t(gLabelLayer.Pitch());
+    const int threads = std::size_t(w) * h >= kThreadedPixels
+                            ? std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(kComposeThreads, bands))
+                            : 1;
+    const auto run = [&](int first) {
+        for (int32_t band = first; band < bands; band += threads) compose(band, labelled, labelledPitch);
+    };
+    if (threads == 1) {
+        run(0);
+        return true;
+    }
+    std::vector<std::jthread> pool;
+    pool.reserve(std::size_t(threads));
+    int started = 0;
+    try {
+        for (; started < threads; ++started) pool.emplace_back(run, started);
+    } catch (const std::system_error&) {
+        // No more threads to be had: this one does the rest.
+    }
+    for (int first = started; first < threads; ++first) run(first);
+    return true;
+}
+
 // Bring the line layer up to date; false when it was redrawn whole.
 bool LayerUpdate(const TCS& CS, std::vector<int32_t>& columns, std::vector<int32_t>& rows) {
     columns.clear();
@@ -250,9 +567,20 @@ bool LayerUpdate(const TCS& CS, std::vector<int32_t>& columns, std::vector<int32
         if (gLayer.crJ[j] != CrJ[j]) rows.push_back(CS.CPMaxJ - 1 - j);
     if (columns.empty() && rows.empty()) return true;
     // One strip after the other: each is restored and drawn whole, so strips may overlap.
-    QtCanvas canvas(gLineLayer);
-    for (int32_t i : columns) Redraw(gLineLayer, canvas, TxBmp, ColumnStrip(i), DrawLines, CS);
-    for (int32_t t : rows) Redraw(gLineLayer, canvas, TxBmp, RowStrip(t), DrawLines, CS);
+    const bool labelsKept = LabelLayerCurrent();
+    {
+        QtCanvas canvas(gLineLayer);
+        for (int32_t i : columns) Redraw(gLineLayer, canvas, TxBmp, ColumnStrip(i), DrawLines, CS);
+        for (int32_t t : rows) Redraw(gLineLayer, canvas, TxBmp, RowStrip(t), DrawLines, CS);
+    }
+    if (labelsKept) {  // the label layer follows in the same strips
+        {
+            QtCanvas canvas(gLabelLayer);
+            for (int32_t i : columns) Redraw(gLabelLayer, canvas, gLineLayer, ColumnStrip(i), DrawLabelsOver, CS);
+            for (int32_t t : rows) Redraw(gLabelLayer, canvas, gLineLayer, RowStrip(t), DrawLabelsOver, CS);
+        }
+        LabelLayerSave();
+    }
     return true;
 }
 
@@ -484,7 +812,7 @@ void TxCtrlPBmpUpdate(const TCS& CS) {
             AddPending(r);
         }
     } else {
-        RedrawAll(TxCtrlPBmp, gLineLayer, DrawMarks, CS);
+        if (!ComposeAll(CS)) RedrawAll(TxCtrlPBmp, gLineLayer, DrawMarks, CS);
         gTexturePendingAll = true;
     }
     MarksSave(CS);

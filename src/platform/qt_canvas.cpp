@@ -1,7 +1,6 @@
 #include "platform/qt_canvas.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -14,8 +13,7 @@
 #include <QPolygonF>
 #include <QTextOption>
 
-// The blending below reads a pixel's four bytes as one word with alpha in the top byte.
-static_assert(std::endian::native == std::endian::little);
+#include "platform/pixel_blend.h"
 
 namespace {
 
@@ -44,43 +42,6 @@ QRect PixelsInside(double left, double top, double right, double bottom) {
     const auto first = [](double edge) { return int(std::ceil(edge - 0.5)); };
     return QRect(QPoint(first(left), first(top)), QPoint(first(right) - 1, first(bottom) - 1));
 }
-
-// x / 255 rounded to nearest, for x up to 255 * 255, in each 16-bit lane of a word.
-inline uint32_t DivideLanes255(uint32_t x) {
-    x += 0x00800080u;
-    return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-}
-
-// Source-over of a colour with alpha a (1 .. 255) onto one pixel, both red, green, blue, alpha in memory order
-// and not premultiplied. color is the colour's pixel word with alpha 255.
-inline void BlendPixel(uint8_t* p, uint32_t color, unsigned a) {
-    uint32_t d;
-    std::memcpy(&d, p, 4);
-    if (a >= 255) {
-        d = color;
-    } else if ((d >> 24) == 255) {
-        // Over an opaque pixel: red and blue, then green and alpha, two channels a multiplication.
-        const unsigned b = 255 - a;
-        const uint32_t rb = DivideLanes255((color & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * b);
-        const uint32_t ga = DivideLanes255(((color >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * b);
-        d = rb | (ga << 8);
-    } else {
-        const unsigned da = d >> 24;
-        // Alpha of the result times 255 * 255; each colour weighted by its alpha.
-        const unsigned out = a * 255 + da * (255 - a);
-        if (out == 0) return;
-        uint32_t r = 0;
-        for (int k = 0; k < 3; ++k) {
-            const unsigned s = (color >> (8 * k)) & 0xFF, c = (d >> (8 * k)) & 0xFF;
-            r |= ((s * a * 255 + c * da * (255 - a) + out / 2) / out) << (8 * k);
-        }
-        d = r | (((out + 127) / 255) << 24);
-    }
-    std::memcpy(p, &d, 4);
-}
-
-// The pixel word of a colour, made opaque.
-inline uint32_t OpaqueWord(TAlphaColor color) { return PixelWord(color | 0xFF000000u); }
 
 // Source-over of a colour onto a row of pixels, with an alpha of 0 .. 255 per pixel. Runs of eight opaque pixels
 // (the usual case) take a branch-free loop that the compiler vectorises; alpha 0 leaves a pixel as it is and 255

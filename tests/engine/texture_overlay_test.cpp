@@ -28,6 +28,8 @@ protected:
         DividedHorizontal = true;
         DisplayMeshFlag = true;
         PenColor = kBlack;
+        TxSelectColor = 0xFFFF0000u;
+        TxLockColor = 0xFF00FFFFu;
         CrI.fill(crSelected);
         CrJ.fill(crSelected);
     }
@@ -322,6 +324,37 @@ TEST_F(TextureOverlay, RedrawingOnlyWhatChangedEqualsThePlainDrawing) {
                 for (const QRect& r : model.TextureDirty) EXPECT_LT(r.width() * r.height(), TxW * TxH) << round;
             }
         }
+    }
+}
+
+// Changes of every point redraw the whole overlay, which is put together from kept layers and masks (on several
+// threads from 1024 x 1024 pixels up).
+TEST_F(TextureOverlay, WholeGridChangesEqualThePlainDrawing) {
+    for (auto [type, I, J] : {std::tuple{SCTYPE_SPHERE, 33, 33}, std::tuple{SCTYPE_PLANE, 65, 17},
+                              std::tuple{SCTYPE_TORUS, 12, 9}, std::tuple{SCTYPE_CYLINDER, 5, 5},
+                              std::tuple{SCTYPE_SPHERE, 65, 65}}) {
+        Make(type, I, J);
+        TxSelectColor = 0xFFFF0000u;
+        TxLockColor = 0xFF00FFFFu;
+        TxCtrlPBmpUpdate(*cs);
+        const auto all = [&](auto set) {
+            for (int i = 0; i < I; ++i)
+                for (int j = 0; j < J; ++j) set(i, j);
+            TxCtrlPBmpUpdate(*cs);
+            ASSERT_TRUE(TxCtrlPBmp.Image() == Plain().Image()) << I << " x " << J;
+        };
+        all([&](int i, int j) { cs->SP[i][j] = true; });
+        CrI[1] = crCurrent;  // the line and label layers change in strips
+        all([&](int i, int j) { cs->RP[i][j] = true, cs->SP[i][j] = (i + j) % 2 == 0; });
+        all([&](int i, int j) { cs->SP[i][j] = cs->RP[i][j] = false; });
+        CrJ[0] = crSide1;
+        all([&](int i, int j) { cs->SP[i][j] = true, cs->RP[i][j] = i % 3 == 0; });
+        // Translucent dots over a texture with translucent pixels.
+        TxSelectColor = 0x80FF0000u;
+        TxLockColor = 0x4000FFFFu;
+        TxBmp.FillRect(0, 0, TxW / 2, TxH, 0x80123456u);
+        all([&](int i, int j) { cs->SP[i][j] = (i + j) % 3 != 0, cs->RP[i][j] = j % 2 == 0; });
+        all([&](int i, int j) { cs->SP[i][j] = !cs->SP[i][j]; });
     }
 }
 

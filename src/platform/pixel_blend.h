@@ -1,0 +1,50 @@
+#pragma once
+
+// Source-over of one pixel, the blending QtCanvas does: shared so that pixels composed outside a canvas come out
+// exactly as the canvas would draw them.
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/bitmap.h"
+
+// A pixel's four bytes are read as one word with alpha in the top byte.
+static_assert(std::endian::native == std::endian::little);
+
+// x / 255 rounded to nearest, for x up to 255 * 255, in each 16-bit lane of a word.
+inline uint32_t DivideLanes255(uint32_t x) {
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// Source-over of a colour with alpha a (1 .. 255) onto one pixel, both red, green, blue, alpha in memory order
+// and not premultiplied. color is the colour's pixel word with alpha 255.
+inline void BlendPixel(uint8_t* p, uint32_t color, unsigned a) {
+    uint32_t d;
+    std::memcpy(&d, p, 4);
+    if (a >= 255) {
+        d = color;
+    } else if ((d >> 24) == 255) {
+        // Over an opaque pixel: red and blue, then green and alpha, two channels a multiplication.
+        const unsigned b = 255 - a;
+        const uint32_t rb = DivideLanes255((color & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * b);
+        const uint32_t ga = DivideLanes255(((color >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * b);
+        d = rb | (ga << 8);
+    } else {
+        const unsigned da = d >> 24;
+        // Alpha of the result times 255 * 255; each colour weighted by its alpha.
+        const unsigned out = a * 255 + da * (255 - a);
+        if (out == 0) return;
+        uint32_t r = 0;
+        for (int k = 0; k < 3; ++k) {
+            const unsigned s = (color >> (8 * k)) & 0xFF, c = (d >> (8 * k)) & 0xFF;
+            r |= ((s * a * 255 + c * da * (255 - a) + out / 2) / out) << (8 * k);
+        }
+        d = r | (((out + 127) / 255) << 24);
+    }
+    std::memcpy(p, &d, 4);
+}
+
+// The pixel word of a colour, made opaque.
+inline uint32_t OpaqueWord(TAlphaColor color) { return PixelWord(color | 0xFF000000u); }
