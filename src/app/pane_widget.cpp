@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 
 #include "platform/bitmap.h"
+#include "platform/numbers.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ TPaneMouse FromEvent(const QMouseEvent* event, bool isMove) {
     m.Keys = event->modifiers();
     m.X = float(event->position().x());
     m.Y = float(event->position().y());
-    m.Global = event->globalPosition().toPoint();
+    const QPointF global = event->globalPosition();
+    m.Global = QPoint(Round(global.x()), Round(global.y()));
     return m;
 }
 
