@@ -45,6 +45,8 @@ void SwitchOff(TFRec& F) {
 
 }  // namespace
 
+bool Dbl3DFinite(const TDbl3D& a) { return std::isfinite(a[0]) && std::isfinite(a[1]) && std::isfinite(a[2]); }
+
 int32_t ArVFromIJ(int32_t i, int32_t j, int32_t W) { return i + j * W; }
 
 double Dbl3DArea(const TDbl3D& a, const TDbl3D& b, const TDbl3D& c) {
@@ -65,8 +67,7 @@ void ArFNSet(TFRec& F) {
     const TDbl3D& c = ArV[F.vp[2]].v;
     if (Dbl3DisSame(a, b) || Dbl3DisSame(b, c) || Dbl3DisSame(c, a)) return SwitchOff(F);
     // A corner that is not a number would reach the files as "nan": such a triangle is dropped like a collapsed one.
-    for (const TDbl3D* p : {&a, &b, &c})
-        if (!std::isfinite((*p)[0]) || !std::isfinite((*p)[1]) || !std::isfinite((*p)[2])) return SwitchOff(F);
+    if (!Dbl3DFinite(a) || !Dbl3DFinite(b) || !Dbl3DFinite(c)) return SwitchOff(F);
     F.isUse = true;
     Dbl3DNormal(a, b, c, F.n);
     F.area = Dbl3DArea(a, b, c);

@@ -252,6 +252,9 @@ bool isFitFace1(const TDbl3D& a0, const TDbl3D& a1, const TDbl3D& b0, const TDbl
 
 bool isFitFace2(const TDbl3D& a0, const TDbl3D& a1, const TDbl3D& b0, const TDbl3D& b1, const TDbl3D& c0,
                 const TDbl3D& c1) {
+    // A point that is not a number normalises to zero like a coincident one; it must not pass as in line.
+    for (const TDbl3D* p : {&a0, &a1, &b0, &b1, &c0, &c1})
+        if (!Dbl3DFinite(*p)) return false;
     if (Dbl3DisSame(b0, b1)) return Dbl3DisSame(a0, a1) && Dbl3DisSame(c0, c1);
     constexpr double eps = 1e-6;
     return Near(Diff(Unit(Diff(a0, c0)), Unit(Diff(b0, c0))), eps) &&

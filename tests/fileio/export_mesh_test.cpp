@@ -1,7 +1,6 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <numbers>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -12,48 +11,6 @@
 #include "mesh_grids.h"
 
 namespace {
-
-struct Counts {
-    int v = 0, n = 0, t = 0, f = 0;
-};
-
-template <typename A>
-int Used(const A& arr) {
-    int c = 0;
-    for (const auto& e : arr) c += e.isUse;
-    return c;
-}
-
-Counts Count() { return Counts{Used(ArV), Used(ArN), Used(ArT), Used(ArF)}; }
-
-bool Finite(const TDbl3D& a) { return std::isfinite(a[0]) && std::isfinite(a[1]) && std::isfinite(a[2]); }
-
-// What the writers rely on: used triangles point at used elements, every corner has a normal of its own, every
-// used vertex and texture coordinate is referenced, and no number is NaN or infinite.
-void ExpectSoundMesh() {
-    std::set<int32_t> normals, vertices, texcoords;
-    for (const TFRec& f : ArF) {
-        if (!f.isUse) continue;
-        EXPECT_TRUE(Finite(f.n));
-        EXPECT_TRUE(std::isfinite(f.area));
-        for (int c = 0; c < 3; ++c) {
-            ASSERT_TRUE(f.vp[c] >= 0 && f.vp[c] < static_cast<int32_t>(ArV.size()));
-            ASSERT_TRUE(f.np[c] >= 0 && f.np[c] < static_cast<int32_t>(ArN.size()));
-            ASSERT_TRUE(f.tp[c] >= 0 && f.tp[c] < static_cast<int32_t>(ArT.size()));
-            EXPECT_TRUE(ArV[f.vp[c]].isUse);
-            EXPECT_TRUE(ArN[f.np[c]].isUse);
-            EXPECT_TRUE(ArT[f.tp[c]].isUse);
-            EXPECT_TRUE(normals.insert(f.np[c]).second) << "normal shared between corners";
-            vertices.insert(f.vp[c]);
-            texcoords.insert(f.tp[c]);
-        }
-    }
-    EXPECT_EQ(static_cast<int>(normals.size()), Used(ArN));
-    EXPECT_EQ(static_cast<int>(vertices.size()), Used(ArV));
-    EXPECT_EQ(static_cast<int>(texcoords.size()), Used(ArT));
-    for (const TVRec& v : ArV) EXPECT_TRUE(!v.isUse || Finite(v.v));
-    for (const TNRec& n : ArN) EXPECT_TRUE(Finite(n.n));
-}
 
 TEST(ExportMesh, CountsByTypeWithoutMerging) {
     SettingsGuard guard;
