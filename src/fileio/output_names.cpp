@@ -11,13 +11,6 @@ QString FileNameNewMsg;
 
 namespace {
 
-// Position of the extension's dot, or -1: only a dot after the last folder separator counts.
-qsizetype ExtensionDot(const QString& name) {
-    const qsizetype slash = name.lastIndexOf(u'/');
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > slash ? dot : -1;
-}
-
 bool FileExists(const QString& name) { return QFileInfo(name).exists(); }  // follows links
 
 // The number of a name ending in "_" and three digits, when it is above 0; else 0.
@@ -32,16 +25,6 @@ int TrailingNumber(const QString& base) {
 }
 
 }  // namespace
-
-QString FileNameStripExt(const QString& name) {
-    const qsizetype dot = ExtensionDot(name);
-    return dot < 0 ? name : name.left(dot);
-}
-
-QString FileNameExtOf(const QString& name) {
-    const qsizetype dot = ExtensionDot(name);
-    return dot < 0 ? QString() : name.mid(dot);
-}
 
 bool OverWriteDlg(const QString& FileName) {
     if (!FileOverWrite || !FileExists(FileName)) return true;

@@ -7,11 +7,8 @@
 #include <QString>
 
 #include "platform/bitmap.h"
+#include "platform/file_names.h"
 
-// A file name without its extension, and its extension with the dot (empty when it has none); only a dot after
-// the last '/' starts an extension.
-QString FileNameStripExt(const QString& name);
-QString FileNameExtOf(const QString& name);
 
 // The pending "renamed" lines of the running save, joined by CR LF.
 extern QString FileNameNewMsg;

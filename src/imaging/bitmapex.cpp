@@ -5,14 +5,9 @@
 #include "imaging/psd.h"
 #include "imaging/tga.h"
 #include "platform/errors.h"
+#include "platform/file_names.h"
 
 namespace {
-
-QString LowerExtension(const QString& fileName) {
-    const qsizetype slash = fileName.lastIndexOf(u'/');
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    return dot > slash ? fileName.mid(dot).toLower() : QString();
-}
 
 void TurnPicture(Bitmap& picture, float degrees) {
     if (degrees == 0 || picture.IsEmpty()) return;
@@ -22,7 +17,7 @@ void TurnPicture(Bitmap& picture, float degrees) {
 }  // namespace
 
 TFMXFileKind FileExt(const QString& fileName) {
-    const QString ext = LowerExtension(fileName);
+    const QString ext = FileNameExtOf(fileName).toLower();
     if (ext == ".jpg" || ext == ".jpeg" || ext == ".png" || ext == ".bmp") return fkPlatform;
     if (ext == ".psd") return fkPSD;
     if (ext == ".tga") return fkTGA;
@@ -52,7 +47,7 @@ void TFMXBitmapEx::LoadFromFileEx(const QString& AFileName, float Rotate) {
 void TFMXBitmapEx::SaveToFileEx(const QString& AFileName) const {
     switch (FileExt(AFileName)) {
     case fkPlatform: {
-        const QString ext = LowerExtension(AFileName);
+        const QString ext = FileNameExtOf(AFileName).toLower();
         SaveWithPlatformCodec(AFileName, ext == ".png" ? "png" : ext == ".bmp" ? "bmp" : "jpeg");
         break;
     }
