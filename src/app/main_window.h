@@ -95,6 +95,12 @@ public:
     void AFileSaveExecute();
     void AFileSaveLastExecute();
     void ATextureLoadExecute();
+    // The New road: the New dialog, then a new sculpt of the chosen size recorded as an undo step.
+    void AFileNewExecute();
+    // The Setup dialog and what the window does after it, confirmed or not.
+    void AFileSetupExecute();
+    // The version dialog, centred on the window and shown modally.
+    void AHelpAboutExecute();
     // Files dropped on the pane: exactly one is opened, any other count is ignored.
     void Layout3DragDrop(const QStringList& files);
 
