@@ -136,11 +136,13 @@ bool TNewDlg::Execute(int PType, int PWidth, int PHeight) {
         mode_ = std::clamp(MeshSizeType, 0, 1);
         ComboBox4->setCurrentIndex(mode_);
     }
-    // The driving box offers all its sizes again, also after it was the driven one under the other split.
-    if (DividedHorizontal)
-        Fill(ComboBox2, kWidths);
-    else
-        Fill(ComboBox3, kHeights);
+    // The driving box offers all its sizes again after it was the driven one under the other split; otherwise it
+    // keeps the last choice for a size it does not offer.
+    QComboBox* driving = DividedHorizontal ? ComboBox2 : ComboBox3;
+    const QStringList& sizes = DividedHorizontal ? kWidths : kHeights;
+    bool offered = driving->count() == sizes.size();
+    for (int k = 0; offered && k < driving->count(); ++k) offered = driving->itemText(k) == sizes[k];
+    if (!offered) Fill(driving, sizes);
     EnableBoxes();
     SetItem(ComboBox2, PWidth);
     ComboBox2Change();

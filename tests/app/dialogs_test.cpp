@@ -127,9 +127,9 @@ TEST_F(Dialogs, NewOffersTheSizesOfTheModeAndMakesTheChosenOne) {
     const Case cases[] = {
         {0, true, 33, 33, {}, {"32"}, false, 33, 33},
         {0, true, 33, 33, {"W:64"}, {"16"}, false, 65, 17},
+        // A width that is not offered keeps the last choice.
+        {0, true, 129, 9, {}, {"16"}, false, 65, 17},
         {0, true, 33, 33, {"W:16"}, {"64"}, false, 17, 65},
-        // A width that is not offered keeps the first one.
-        {0, true, 129, 9, {}, {"64"}, false, 17, 65},
         {1, true, 33, 65, {}, {"32", "64", "128", "256"}, true, 33, 65},
         {1, true, 33, 33, {"W:64", "H:256"}, {"16", "32", "64", "128", "256"}, true, 65, 257},
         // A size mode of 2 (only a hand-edited file can set it) is the nearer mode 1.
