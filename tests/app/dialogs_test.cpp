@@ -277,7 +277,8 @@ TEST_F(Dialogs, SetupShowsEverySettingOfAnUnusualFile) {
         EXPECT_EQ(d.ComboBox4->currentText(), "51.42857142857143");
         EXPECT_EQ(d.ComboBox5->currentText(), "128x128");
         const bool checked[10] = {true, false, true, true, true, true, false, false, false, false};
-        for (int k = 0; k < 10; ++k) EXPECT_EQ(d.CheckBox[k]->isChecked(), checked[k]) << d.CheckBox[k]->text().toStdString();
+        for (int k = 0; k < 10; ++k)
+            EXPECT_EQ(d.CheckBox[k]->isChecked(), checked[k]) << d.CheckBox[k]->text().toStdString();
         EXPECT_EQ(d.CheckBox[5]->text(), "Auto Rename");
         EXPECT_FALSE(d.RadioButton1->isChecked());
         EXPECT_TRUE(d.RadioButton2->isChecked());
@@ -308,7 +309,8 @@ TEST_F(Dialogs, SetupOkWithoutChangesAndCancelKeepSetupIniByteForByte) {
 
     // Cancel after changing every control stores nothing.
     Setup([](TSetupDlg& d) {
-        for (QComboBox* box : {d.ComboBox1, d.ComboBox2, d.ComboBox3, d.ComboBox4, d.ComboBox5}) box->setCurrentIndex(0);
+        for (QComboBox* box : {d.ComboBox1, d.ComboBox2, d.ComboBox3, d.ComboBox4, d.ComboBox5})
+            box->setCurrentIndex(0);
         for (QCheckBox* box : d.CheckBox) box->toggle();
         d.RadioButton1->setChecked(true);
         for (TComboColorBox* box : d.ComboColorBox) box->SetColor(0xFF010203);
