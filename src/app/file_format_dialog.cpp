@@ -7,8 +7,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include "app/dialog_placement.h"
 #include "app/main_window.h"
-#include "platform/numbers.h"
 
 TFMXFileFormatDlg* FMXFileFormatDlg = nullptr;
 
@@ -58,11 +58,7 @@ int TFMXFileFormatDlg::Execute(const QString& Items, int def) {
         for (int n : Unavailable)
             if (QStandardItem* item = model->item(n - 1)) item->setEnabled(false);
     SelectEntry(def);
-    adjustSize();
-    if (MainFrm != nullptr) {
-        const QRect m = MainFrm->geometry();
-        move(Trunc(m.left() + (m.width() - width()) / 2.0), Trunc(m.top() + (m.height() - height()) / 2.0));
-    }
+    CentreOnMainWindow(*this);
     if (Ui().Modal(*this) != QDialog::Accepted) return -1;
     const int chosen = ComboBox1->currentIndex() + 1;
     return chosen >= 1 && !Unavailable.contains(chosen) ? chosen : -1;

@@ -47,6 +47,7 @@ TMainFrm::TMainFrm(const QStringList& args) {
     CreateActions();
     ConnectEvents();
     FormCreate(args);
+    CreateDialogs();
 }
 
 TMainFrm::~TMainFrm() {
@@ -329,6 +330,7 @@ void TMainFrm::StInit(TScType type, int columns, int rows) {
 
 void TMainFrm::TxInit() {
     TxBaseBmpInit(CS.CPMaxI, CS.CPMaxJ);
+    TxLoaded = false;
     TxCtrlPBmpUpdate(CS);
     StatusbarLabel3->setText(QStringLiteral("Texture:Initial Data"));
     isTxPaint = true;

@@ -31,6 +31,9 @@ class QPushButton;
 class QScrollBar;
 class QSplitter;
 class QToolButton;
+class TAboutDlg;
+class TNewDlg;
+class TSetupDlg;
 
 struct TPoint3D {
     float x = 0, y = 0, z = 0;
@@ -89,6 +92,8 @@ public:
     void StSave(const QString& fileName);
     // A texture picture from a file.
     void TxLoad(const QString& fileName, bool flag);
+    // The base texture is a picture the user loaded (TxLoad), not the generated one (TxInit).
+    bool TxLoaded = false;
     // The open panel starts at an existing file's folder and name; otherwise it keeps its previous ones.
     void OpenDialog1FileNameSet(const QString& fileName);
     void AFileLoadExecute();
@@ -101,6 +106,10 @@ public:
     void AFileSetupExecute();
     // The version dialog, centred on the window and shown modally.
     void AHelpAboutExecute();
+    // The dialogs, made once after the window and reused (owned by the window).
+    TNewDlg* NewDlg = nullptr;
+    TAboutDlg* AboutDlg = nullptr;
+    TSetupDlg* SetupDlg = nullptr;
     // Files dropped on the pane: exactly one is opened, any other count is ignored.
     void Layout3DragDrop(const QStringList& files);
 
@@ -225,6 +234,7 @@ private:
     void CreateLayout();     // the component tree
     void CreateActions();    // ActionList1 and the menus' items
     void ConnectEvents();    // the controls' events to the handlers
+    void CreateDialogs();    // the New, version and Setup dialogs
     void RecoverSculpt();    // after an exception: back to the last committed sculpt
     TPaneImage& Pane();      // PaneImage with the control's current size
     void Commit();           // a pane gesture changed the sculpt: backup, undo step, refreshes
