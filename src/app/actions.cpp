@@ -305,11 +305,12 @@ void TMainFrm::CreateActions() {
     AddSubmenu(MEdit, QStringLiteral("Align"), align);
     AddSubmenu(MEdit, QStringLiteral("Rotate"), rotate);
     MEdit->addActions({eqIntervals, eqDistance});
-    // Hidden in this menu only: the pop-up menu lists the action.
+    // Hidden in this menu only, while the pop-up menu lists the action: an item of its own that follows it.
     QAction* eqCurvesItem = MEdit->addAction(eqCurves->text());
     eqCurvesItem->setObjectName(QStringLiteral("MEditEqCurves"));
     eqCurvesItem->setVisible(false);
     connect(eqCurvesItem, &QAction::triggered, eqCurves, &QAction::trigger);
+    ActionList1.push_back({eqCurvesItem, [eqCurves](QAction* a) { a->setEnabled(eqCurves->isEnabled()); }});
     MEdit->addAction(sameWidth);
     parentItem(MEdit, "AEditTwist", "Twist", twist, twistParent);
     AddSubmenu(MEdit, QStringLiteral("Flip"), flip)->menuAction()->setVisible(false);
