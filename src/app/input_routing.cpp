@@ -76,7 +76,7 @@ void TMainFrm::ConnectEvents() {
 bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
     // Sent before a key press is matched against the shortcuts: a shortcut never waits for a menu to have been opened.
     if (event->type() == QEvent::ShortcutOverride && !destroyed_) Guarded(this, [this] { ActionsUpdate(); });
-    if (watched == Splitter1->handle(1) && event->type() == QEvent::MouseButtonRelease)
+    if (event->type() == QEvent::MouseButtonRelease && watched == Splitter1->handle(1))
         Safe([this] { Splitter1MouseUp(); });
     return QMainWindow::eventFilter(watched, event);
 }

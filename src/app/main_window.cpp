@@ -52,6 +52,7 @@ TMainFrm::TMainFrm(const QStringList& args) {
 }
 
 TMainFrm::~TMainFrm() {
+    qApp->removeEventFilter(this);
     idleTimer_.stop();
     FMXCursorForm({});
     if (MainFrm == this) MainFrm = nullptr;

@@ -157,15 +157,8 @@ QAction* MenuItem(const QMenuBar* bar, const QString& path) {
 
 }  // namespace
 
-class ActionsTest : public AppTest {
+class ActionsTest : public OpenWindowTest {
 protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        Open();
-        Settle();
-    }
-    TMainFrm& W() { return *window; }
-
     // Exactly the given rows of the meridian the lathe shows are selected.
     void SelectRows(std::initializer_list<int> rows) {
         SRPInit(CS.SP, CS.CPMaxI, CS.CPMaxJ, false);
