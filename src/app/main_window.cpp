@@ -48,7 +48,6 @@ TMainFrm::TMainFrm(const QStringList& args) {
     CreateActions();
     ConnectEvents();
     FormCreate(args);
-    MirrorDlg = new TMirrorDlg(this);
 }
 
 TMainFrm::~TMainFrm() {
@@ -217,6 +216,7 @@ void TMainFrm::FormCreate(const QStringList& args) {
     connect(&idleTimer_, &QTimer::timeout, this, [this] { OnIdleHandler(); });
     // Shortcuts look at the actions' states: those are brought up to date before every shortcut is looked up.
     qApp->installEventFilter(this);
+    MirrorDlg = new TMirrorDlg(this);
 }
 
 void TMainFrm::FormShow() {

@@ -32,16 +32,17 @@ class QPushButton;
 class QScrollBar;
 class QSplitter;
 class QToolButton;
+
+struct TPoint3D {
+    float x = 0, y = 0, z = 0;
+};
+
 class TMirrorDlg;
 
 // What the exception boundary does when a handler fails: an editing routine may have left the grid half changed, so
 // the last committed sculpt comes back; a file road reads a whole file before it touches the sculpt and never changes
 // it while writing, so the sculpt stays as it is (an uncommitted Warp edit included).
 enum class TOnFault { RestoreSculpt, KeepSculpt };
-
-struct TPoint3D {
-    float x = 0, y = 0, z = 0;
-};
 
 class TMainFrm : public QMainWindow {
 public:
