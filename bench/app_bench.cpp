@@ -1,5 +1,6 @@
 // The main window's idle pass after a committed edit on the largest grid: preview mesh rebuild, texture push and the
-// pane's repaint. Runs offscreen (no OpenGL upload: that happens when the preview draws, not in the pass).
+// pane's repaint; the actions' update rules; the check for unsaved changes. Runs offscreen (no OpenGL upload: that
+// happens when the preview draws, not in the pass).
 
 #include <memory>
 
@@ -60,5 +61,22 @@ void BM_IdlePassAfterCommit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IdlePassAfterCommit)->Arg(33)->Arg(257)->Unit(benchmark::kMillisecond);
+
+// The update rules of every action, as they run before each shortcut and each menu, with a third of the current
+// meridian selected.
+void BM_ActionsUpdate(benchmark::State& state) {
+    Window win(int(state.range(0)));
+    for (int j = 0; j < CS.CPMaxJ; j += 3) CS.SP[win.w->ScPage->CrSide][j] = true;
+    CSGetCount(CS);
+    for (auto _ : state) win.w->ActionsUpdate();
+}
+BENCHMARK(BM_ActionsUpdate)->Arg(33)->Arg(257)->Unit(benchmark::kMicrosecond);
+
+// Whether the sculpt differs from what was last opened or saved, as closing the window asks it.
+void BM_SculptChanged(benchmark::State& state) {
+    Window win(int(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(win.w->SculptChanged());
+}
+BENCHMARK(BM_SculptChanged)->Arg(33)->Arg(257)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/about_dialog.h"
 #include "app/dialog_placement.h"
 #include "app/main_window.h"
+#include "app/mirror_dialog.h"
 #include "app/new_dialog.h"
 #include "app/setup_dialog.h"
 #include "engine/grid_setup.h"
@@ -22,6 +23,7 @@ void TMainFrm::CreateDialogs() {
     NewDlg = new TNewDlg(this);
     AboutDlg = new TAboutDlg(this);
     SetupDlg = new TSetupDlg(this);
+    MirrorDlg = new TMirrorDlg(this);
 }
 
 void TMainFrm::AFileNewExecute() {

@@ -5,10 +5,12 @@
 #include "app/main_window.h"
 #include "platform/numbers.h"
 
-void CentreOnMainWindow(QWidget& dialog) {
+void CentreOnMainWindow(QWidget& dialog) { CentreOn(dialog, MainFrm); }
+
+void CentreOn(QWidget& dialog, const QWidget* owner) {
     dialog.adjustSize();
-    if (MainFrm == nullptr) return;
-    const QRect m = MainFrm->geometry();
+    if (owner == nullptr) return;
+    const QRect m = owner->geometry();
     dialog.move(Trunc(m.left() + (m.width() - dialog.width()) / 2.0),
                 Trunc(m.top() + (m.height() - dialog.height()) / 2.0));
 }

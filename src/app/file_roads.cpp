@@ -82,25 +82,30 @@ void TMainFrm::StLoadEx(const QString& fileName) {
     StLoad(fileName);
     SclpFile = fileName;
     if (!UBufSet(UBuf, CS)) Ui().Message(this, QString::fromUtf8(kUBufSetFailedMessage));
+    SculptSavedSet();
     TabControl1Change();
 }
 
 void TMainFrm::StSave(const QString& fileName) {
     FileNameNewMsg.clear();
     QString name = fileName;
+    bool written = false;  // a writer ran to its end: the sculpt is saved
     switch (StType) {
     case 1:
         name = FileNameStripExt(name) + QStringLiteral(".tga");
-        if (OverWriteDlg(name)) CPSaveToTGA(CS, name);
+        written = OverWriteDlg(name);
+        if (written) CPSaveToTGA(CS, name);
         break;
     case 2:
     case 3:
         name = FileNameStripExt(name) + QStringLiteral(".obj");
-        if (OverWriteDlg(name)) CSSaveToOBJ(CS, name, StType == 2);
+        written = OverWriteDlg(name);
+        if (written) CSSaveToOBJ(CS, name, StType == 2);
         break;
     case 4:
         name = FileNameStripExt(name) + QStringLiteral(".xml");
-        if (OverWriteDlg(name)) CSSaveToXML(CS, name);
+        written = OverWriteDlg(name);
+        if (written) CSSaveToXML(CS, name);
         break;
     case 5:
         // Nothing is written, so the last file stays what it was.
@@ -109,6 +114,7 @@ void TMainFrm::StSave(const QString& fileName) {
     default:
         break;
     }
+    if (written) SculptSavedSet();
     FileNameNewDlg();
     SclpFile = name;
 }

@@ -14,6 +14,7 @@
 #include <QSplitter>
 #include <QToolButton>
 
+#include "app/guard.h"
 #include "app/main_window.h"
 #include "app/ui_services.h"
 #include "engine/selection.h"
@@ -36,7 +37,10 @@ void TMainFrm::ConnectEvents() {
     Image1->OnWheel = [this](int delta) { Safe([&] { Image1MouseWheel(delta); }); };
     Image1->OnEnter = [this] { Safe([&] { Image1MouseEnter(); }); };
     Image1->OnLeave = [this] { Safe([&] { Image1MouseLeave(); }); };
-    Image1->OnDrop = [this](const QStringList& files) { Safe([&] { Layout3DragDrop(files); }); };
+    Image1->OnDrop = [this](const QStringList& files) {
+        Safe([&] { Layout3DragDrop(files); }, TOnFault::KeepSculpt);
+        Guarded(this, [this] { ActionsUpdate(); });
+    };
     Viewport3D1->OnMouseDown = [this](float x, float y) { Safe([&] { Viewport3D1MouseDown(x, y); }); };
     Viewport3D1->OnMouseMove = [this](Qt::MouseButtons b, float x, float y) {
         Safe([&] { Viewport3D1MouseMove(b, x, y); });
@@ -70,7 +74,9 @@ void TMainFrm::ConnectEvents() {
 }
 
 bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Splitter1->handle(1) && event->type() == QEvent::MouseButtonRelease)
+    // Sent before a key press is matched against the shortcuts: a shortcut never waits for a menu to have been opened.
+    if (event->type() == QEvent::ShortcutOverride && !destroyed_) Guarded(this, [this] { ActionsUpdate(); });
+    if (event->type() == QEvent::MouseButtonRelease && watched == Splitter1->handle(1))
         Safe([this] { Splitter1MouseUp(); });
     return QMainWindow::eventFilter(watched, event);
 }
@@ -78,16 +84,21 @@ bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
 // ---- actions ----
 
 QAction* TMainFrm::NewAction(const QString& name, const QString& caption, const QKeySequence& shortcut, int tag,
-                             std::function<void(QAction*)> execute, std::function<void(QAction*)> update) {
+                             std::function<void(QAction*)> execute, std::function<void(QAction*)> update,
+                             TOnFault onFault) {
     auto* action = new QAction(caption, this);
     action->setObjectName(name);
     action->setShortcut(shortcut);
     action->setData(tag);
     addAction(action);  // its shortcut works whether or not a menu shows it
-    connect(action, &QAction::triggered, this, [this, action, execute = std::move(execute)] {
-        Safe([&] {
-            if (execute) execute(action);
-        });
+    connect(action, &QAction::triggered, this, [this, action, onFault, execute = std::move(execute)] {
+        Safe(
+            [&] {
+                if (execute) execute(action);
+            },
+            onFault);
+        // What the command changed shows in every menu and shortcut at once (Save Last after a save, for one).
+        Guarded(this, [this] { ActionsUpdate(); });
     });
     ActionList1.push_back({action, std::move(update)});
     return action;

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "app/guard.h"
+#include "app/mirror_dialog.h"
 #include "app/ui_services.h"
 #include "engine/grid_setup.h"
 #include "engine/lathe_pane.h"
@@ -51,6 +52,7 @@ TMainFrm::TMainFrm(const QStringList& args) {
 }
 
 TMainFrm::~TMainFrm() {
+    qApp->removeEventFilter(this);
     idleTimer_.stop();
     FMXCursorForm({});
     if (MainFrm == this) MainFrm = nullptr;
@@ -58,8 +60,8 @@ TMainFrm::~TMainFrm() {
 
 // ---- the boundary and the idle pass ----
 
-void TMainFrm::Safe(const std::function<void()>& handler) {
-    if (!Guarded(this, handler)) RecoverSculpt();
+void TMainFrm::Safe(const std::function<void()>& handler, TOnFault onFault) {
+    if (!Guarded(this, handler) && onFault == TOnFault::RestoreSculpt) RecoverSculpt();
     IdleRequest();
 }
 
@@ -67,12 +69,50 @@ void TMainFrm::RecoverSculpt() {
     // The handler may have left the grid half changed: go back to the state the undo ring holds as current.
     Guarded(this, [this] {
         if (UBuf.b[UBuf.p0] == 0) return;
-        SPCtrlStatePop(UBuf.d[UBuf.p0], CS);
-        ARSet(CS);
-        CSBackup(CS);
-        isMesh = true;
-        EPageDisp1(true);
+        RingStep([this] {
+            SPCtrlStatePop(UBuf.d[UBuf.p0], CS);
+            ARSet(CS);
+            CSBackup(CS);
+        });
     });
+}
+
+void TMainFrm::RingStep(const std::function<void()>& step) {
+    const TScType type = CS.ScType;
+    const int columns = CS.CPMaxI, rows = CS.CPMaxJ;
+    step();
+    // ARSet resized the texture pictures, which leaves them empty: black on the preview and in every later save.
+    if (CS.CPMaxI != columns || CS.CPMaxJ != rows) TxInit();
+    if (CS.ScType != type || CS.CPMaxI != columns || CS.CPMaxJ != rows) ScTypeDisp();
+    isMesh = true;
+    EPageDisp1(true);
+}
+
+// ---- unsaved work ----
+
+void TMainFrm::SculptSavedSet() { SPCtrlStatePush(CS, savedSculpt_); }
+
+bool TMainFrm::SculptChanged() const {
+    TUbufState now;
+    SPCtrlStatePush(CS, now, &savedSculpt_);
+    const auto& a = now.GP;
+    const auto& b = savedSculpt_.GP;
+    const bool sameGroups = a == b || (a != nullptr && b != nullptr && *a == *b);
+    return now.ScType != savedSculpt_.ScType || now.CPMaxI != savedSculpt_.CPMaxI ||
+           now.CPMaxJ != savedSculpt_.CPMaxJ || now.CP != savedSculpt_.CP || now.RP != savedSculpt_.RP || !sameGroups;
+}
+
+bool TMainFrm::CloseQuery() {
+    if (destroyed_ || !SculptChanged()) return true;
+    const TMsgResult r =
+        Ui().Question(this, QStringLiteral("The sculpt has changes that are not saved.\r\nDo you want to save them?"),
+                      TMsgButtons::SaveDiscardCancel, TMsgResult::Yes);
+    if (r == TMsgResult::No) return true;
+    if (r != TMsgResult::Yes) return false;
+    // Save Last when there is a last save, else the whole Save road. A save that was cancelled, declined or failed
+    // keeps the window open.
+    Safe([this] { StType >= 0 ? AFileSaveLastExecute() : AFileSaveExecute(); }, TOnFault::KeepSculpt);
+    return !SculptChanged();
 }
 
 bool TMainFrm::IdlePending() const { return isMesh || isTxPaint || isWhPaint != 0 || isPanelPaint; }
@@ -157,6 +197,7 @@ void TMainFrm::FormCreate(const QStringList& args) {
     TextureUpdate(Mesh1);
     Viewport3D1->SetModel(&Mesh1);
     UBufInit(UBuf, CS);
+    SculptSavedSet();
     ActionsUpdate();
     {
         const QSignalBlocker b1(CBisSurface), b2(CBisDispGlorinLine);
@@ -174,6 +215,8 @@ void TMainFrm::FormCreate(const QStringList& args) {
     idleTimer_.setSingleShot(true);
     idleTimer_.setInterval(0);
     connect(&idleTimer_, &QTimer::timeout, this, [this] { OnIdleHandler(); });
+    // Shortcuts look at the actions' states: those are brought up to date before every shortcut is looked up.
+    qApp->installEventFilter(this);
 }
 
 void TMainFrm::FormShow() {
@@ -209,6 +252,12 @@ void TMainFrm::resizeEvent(QResizeEvent* event) {
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event) {
+    bool close = false;  // a question that failed keeps the window and the work
+    Guarded(this, [&] { close = CloseQuery(); });
+    if (!close) {
+        event->ignore();
+        return;
+    }
     Guarded(this, [this] { FormDestroy(); });
     event->accept();
 }

@@ -15,6 +15,7 @@
 
 #include "app/pane_widget.h"
 #include "app/preview_view.h"
+#include "engine/flips.h"
 #include "engine/preview_model.h"
 #include "engine/sculpt_pane.h"
 #include "engine/undo_ring.h"
@@ -38,6 +39,13 @@ class TSetupDlg;
 struct TPoint3D {
     float x = 0, y = 0, z = 0;
 };
+
+class TMirrorDlg;
+
+// What the exception boundary does when a handler fails: an editing routine may have left the grid half changed, so
+// the last committed sculpt comes back; a file road reads a whole file before it touches the sculpt and never changes
+// it while writing, so the sculpt stays as it is (an uncommitted Warp edit included).
+enum class TOnFault { RestoreSculpt, KeepSculpt };
 
 class TMainFrm : public QMainWindow {
 public:
@@ -100,6 +108,12 @@ public:
     void AFileSaveExecute();
     void AFileSaveLastExecute();
     void ATextureLoadExecute();
+    // The texture written as one picture (PNG or TGA); the texture file becomes the name really written.
+    void ATextureSaveExecute();
+    // The texture written in bands that match the pieces of a split sculpt map, under the replace rules.
+    void ATextureDivSaveExecute();
+    // A background picture for the editing pane.
+    void AViewBackgroundLoadExecute();
     // The New road: the New dialog, then a new sculpt of the chosen size recorded as an undo step.
     void AFileNewExecute();
     // The Setup dialog and what the window does after it, confirmed or not.
@@ -146,21 +160,32 @@ public:
     void CBisDispGlorinLineChange();
     void Splitter1MouseUp();
 
-    // Runs a handler at a Qt boundary: an exception is shown and the last committed sculpt is kept; afterwards the
-    // idle pass is armed when work is pending.
-    void Safe(const std::function<void()>& handler);
+    // Runs a handler at a Qt boundary: an exception is shown and, for an editing handler, the last committed sculpt
+    // comes back; afterwards the idle pass is armed when work is pending.
+    void Safe(const std::function<void()>& handler, TOnFault onFault = TOnFault::RestoreSculpt);
+
+    // ---- unsaved work ----
+    // True when the sculpt (type, size, points, locks, groups) differs from what was last opened or saved; the
+    // selection does not count. Undoing back to that state is no change.
+    bool SculptChanged() const;
+    // The sculpt as it is now counts as opened or saved: every road that reads or writes a whole sculpt calls it.
+    void SculptSavedSet();
 
     // ---- actions ----
     // An action of ActionList1: its execute handler runs at the boundary; its update handler runs before a menu
-    // shows and after every idle pass.
+    // shows, before a shortcut is looked up, after every command and after every idle pass.
     QAction* NewAction(const QString& name, const QString& caption, const QKeySequence& shortcut, int tag,
-                       std::function<void(QAction*)> execute, std::function<void(QAction*)> update = {});
+                       std::function<void(QAction*)> execute, std::function<void(QAction*)> update = {},
+                       TOnFault onFault = TOnFault::RestoreSculpt);
     void ActionsUpdate();
     struct TActionEntry {
         QAction* Action;
         std::function<void(QAction*)> Update;
     };
     std::vector<TActionEntry> ActionList1;
+    QAction* AFileNew = nullptr;
+    QAction* AFileSetup = nullptr;
+    QAction* AHelpAbout = nullptr;
     QAction* AEditUndo = nullptr;
     QAction* AEditRedo = nullptr;
     QAction* AFileExit = nullptr;
@@ -217,6 +242,8 @@ public:
     QLabel* StatusbarLabel2 = nullptr;
     QLabel* StatusbarLabel3 = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    // Made at start-up with the other dialogs; each flip or mirror question makes a fresh one (TMirrorQuestion).
+    TMirrorDlg* MirrorDlg = nullptr;
 
     // The pane control as the editor sees it: its size and the picture the editor draws (shown by Image1).
     TPaneImage PaneImage;
@@ -236,6 +263,19 @@ private:
     void ConnectEvents();    // the controls' events to the handlers
     void CreateDialogs();    // the New, version and Setup dialogs
     void RecoverSculpt();    // after an exception: back to the last committed sculpt
+    // Puts a state of the ring into the sculpt (the step does it) and shows it: at a new size the texture is drawn
+    // again (the resized pictures are empty), at a new size or type the status bar follows.
+    void RingStep(const std::function<void()>& step);
+    void UndoRedo(bool redo);
+    // Lock, group and select commands: the step is recorded and the pane and the overlay show it at once; with
+    // mesh the preview mesh is rebuilt too.
+    void MarksChanged(bool mesh);
+    // A whole-grid command leaves the selection empty; it is cleared without an undo step of its own.
+    void SelectionClear();
+    // Flip or mirror with the plane question; nothing at all changes unless a plane is chosen.
+    void PlaneCommand(void (*routine)(TCS&, MirrorPlaneChooser&));
+    // Closing: asks Save / Discard / Cancel when the sculpt has unsaved changes; false keeps the window open.
+    bool CloseQuery();
     TPaneImage& Pane();      // PaneImage with the control's current size
     void Commit();           // a pane gesture changed the sculpt: backup, undo step, refreshes
 
@@ -245,6 +285,7 @@ private:
     bool scrollBound_ = false;  // ScrollBarSet has bound the scroll bars' change handlers
     // The values code last wrote into the size boxes, as the boxes hold them (rounded to their decimals).
     double shownSize_[3] = {0, 0, 0};
+    TUbufState savedSculpt_;  // the sculpt as last opened or saved
 };
 
 // The one main window while it exists (the program block creates it).

@@ -1,5 +1,7 @@
 // The component tree of the main window: names, captions, places and starting values of its controls.
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -201,7 +203,13 @@ void TMainFrm::CreateLayout() {
     spBtnGLk->setCheckable(true);
     spBtnGUp = NewButton(Layout4, QStringLiteral(">"), 272, 24, 22, 22);
     for (QToolButton* b : {spBtnGDn, spBtnGLk, spBtnGUp}) b->hide();
-    SBXY = Place(new QLabel(QStringLiteral("---,---"), Layout4), 619, 28, 48, 20);
+    SBXY = new QLabel(QStringLiteral("---,---"), Layout4);
+    {
+        // Wide enough for the longest read-out (a sign and four digits on each axis, far outside the sculpt); it
+        // grows to the left, keeping its right edge where the design puts it.
+        const int w = std::max(48, SBXY->fontMetrics().horizontalAdvance(QStringLiteral("-0000,-0000")) + 6);
+        Place(SBXY, 619 + 48 - w, 28, w, 20);
+    }
     SBXY->setAlignment(Qt::AlignCenter);
     panel->AnchorRight(SBXY, 679);
     CBisSurface = Place(new QCheckBox(QStringLiteral("Disp Only Surface"), Layout4), 8, 80);

@@ -37,8 +37,7 @@ void ModulesDone() {
 TMainFrm* ProgramStart(const QStringList& args, int splashPauseMs) {
     {
         auto splash = std::make_unique<TSplashFrm>();
-        splash->show();
-        QCoreApplication::processEvents();
+        splash->ShowPainted();
         if (splashPauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(splashPauseMs));
         splash->close();
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 
 namespace {
 
@@ -80,4 +83,18 @@ TSplashFrm::TSplashFrm() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWind
     Image1->setPixmap(QPixmap::fromImage(SplashPicture()));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(kSplashW / 2, kSplashH / 2));
+}
+
+void TSplashFrm::ShowPainted() {
+    show();
+    // The window system maps a new window after a round trip or two; a window drawn before that shows nothing (and a
+    // pause that follows would leave it black). A window system that never maps it does not hold the start for long.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() != nullptr && !windowHandle()->isExposed() && waited.elapsed() < 1000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    repaint();
+    QGuiApplication::sync();
 }

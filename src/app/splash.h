@@ -14,6 +14,8 @@ QImage SplashPicture();
 class TSplashFrm : public QWidget {
 public:
     TSplashFrm();
+    // Shows the window and draws it on the screen at once, so that it shows its picture while the program pauses.
+    void ShowPainted();
 
 private:
     QLabel* Image1;

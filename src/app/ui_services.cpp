@@ -30,13 +30,22 @@ public:
         case TMsgButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
         case TMsgButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
         case TMsgButtons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        case TMsgButtons::SaveDiscardCancel:
+            set = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+            break;
         }
         QMessageBox box(QMessageBox::Question, QStringLiteral("VORTEL4"), text, set, parent);
-        box.setDefaultButton(ToButton(defaultButton));
+        const bool save = buttons == TMsgButtons::SaveDiscardCancel;
+        QMessageBox::StandardButton preset = ToButton(defaultButton);
+        if (save && preset == QMessageBox::Yes) preset = QMessageBox::Save;
+        if (save && preset == QMessageBox::No) preset = QMessageBox::Discard;
+        box.setDefaultButton(preset);
         switch (box.exec()) {
         case QMessageBox::Ok: return TMsgResult::Ok;
-        case QMessageBox::Yes: return TMsgResult::Yes;
-        case QMessageBox::No: return TMsgResult::No;
+        case QMessageBox::Yes:
+        case QMessageBox::Save: return TMsgResult::Yes;
+        case QMessageBox::No:
+        case QMessageBox::Discard: return TMsgResult::No;
         default: return buttons == TMsgButtons::YesNo ? TMsgResult::No : TMsgResult::Cancel;
         }
     }

@@ -76,10 +76,8 @@ int32_t DivTxSave(const QString& Base, const QString& Ext, const QString& TexFil
     Bitmap source;
     if (!(QFileInfo(TexFile).isFile() && DivTxLoad(TexFile, source))) source.Assign(TxBmp);
     const int W = source.Width(), H = source.Height();
-    if (CellsI <= 0 || CellsJ <= 0 || source.IsEmpty()) return 0;
-    const int32_t perPiece = kSculptMapCells / (DividedHorizontal ? CellsI : CellsJ);
-    // A band of over 1024 cells across has no piece to match.
-    const int32_t n = perPiece > 0 ? (DividedHorizontal ? CellsJ : CellsI) / perPiece : 0;
+    if (source.IsEmpty()) return 0;
+    const int32_t n = DivTxBandCount(CellsI, CellsJ);
     const int side = DividedHorizontal ? H : W;
     Bitmap band;
     for (int32_t k = 0; k < n; ++k) {
@@ -92,10 +90,21 @@ int32_t DivTxSave(const QString& Base, const QString& Ext, const QString& TexFil
             uint8_t* px = band.ScanLine(y);
             for (int x = 0; x < bw; ++x) px[4 * x + 3] = 255;
         }
-        QString name = Base + "-" + QString::fromStdString(FormatIntPadded(k + 1, 2)) + Ext;
+        QString name = DivTxBandName(Base, k + 1, Ext);
         BitmapToFile(name, band, true);
     }
     return 0;
+}
+
+int32_t DivTxBandCount(int32_t CellsI, int32_t CellsJ) {
+    if (CellsI <= 0 || CellsJ <= 0) return 0;
+    const int32_t perPiece = kSculptMapCells / (DividedHorizontal ? CellsI : CellsJ);
+    // A band of over 1024 cells across has no piece to match.
+    return perPiece > 0 ? (DividedHorizontal ? CellsJ : CellsI) / perPiece : 0;
+}
+
+QString DivTxBandName(const QString& Base, int32_t k, const QString& Ext) {
+    return Base + "-" + QString::fromStdString(FormatIntPadded(k, 2)) + Ext;
 }
 
 bool ViewLoadBkImg(TScBase& pane, const QString& FileName) {

@@ -26,5 +26,9 @@ bool DivTxLoad(const QString& FileName, Bitmap& Picture);
 // the pieces of a split sculpt map of CellsI x CellsJ cells. Returns 0. Throws VortelError when a file cannot be
 // written.
 int32_t DivTxSave(const QString& Base, const QString& Ext, const QString& TexFile, int32_t CellsI, int32_t CellsJ);
+// The number of bands DivTxSave writes for a grid of CellsI x CellsJ cells (0 when no band matches a piece).
+int32_t DivTxBandCount(int32_t CellsI, int32_t CellsJ);
+// The name DivTxSave gives band k (1-based) before the numbering rule: Base-01 + Ext, Base-02 + Ext, ...
+QString DivTxBandName(const QString& Base, int32_t k, const QString& Ext);
 // Loads the pane's background picture; on success shows it and returns true, else keeps the earlier one.
 bool ViewLoadBkImg(TScBase& pane, const QString& FileName);

@@ -9,7 +9,8 @@
 class QDialog;
 class QWidget;
 
-enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// SaveDiscardCancel shows Save, Discard and Cancel, answered as Yes, No and Cancel.
+enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel };
 enum class TMsgResult { Ok, Cancel, Yes, No };
 
 // An open or save panel. Filter is a list of descriptions and patterns separated by '|'

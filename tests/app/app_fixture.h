@@ -42,3 +42,14 @@ protected:
     ScriptedUi ui;
     std::unique_ptr<TMainFrm> window;
 };
+
+// A test whose window is open and settled before it starts.
+class OpenWindowTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        Open();
+        Settle();
+    }
+    TMainFrm& W() { return *window; }
+};

@@ -329,6 +329,8 @@ TEST_F(Dialogs, SetupDefaultThenOkStoresTheDefaults) {
         w.StInit(SCTYPE_SPHERE, 65, 65);
         const QImage columnsTexture = Texture();
         ui.Answers.push_back(answer);
+        // Closing for the restart asks about the unsaved new sculpt: discard it.
+        if (answer == TMsgResult::Ok) ui.Answers.push_back(TMsgResult::No);
         Setup([](TSetupDlg& d) {
             Click(d, "Default");
             EXPECT_EQ(d.ComboBox1->currentText(), "30");
@@ -337,7 +339,8 @@ TEST_F(Dialogs, SetupDefaultThenOkStoresTheDefaults) {
             EXPECT_FALSE(d.CheckBox[5]->isChecked());
             return int(QDialog::Accepted);
         });
-        EXPECT_EQ(ui.Questions, QStringList({kRebootQuestion}));
+        EXPECT_EQ(ui.Questions.value(0), kRebootQuestion);
+        EXPECT_EQ(ui.Questions.size(), answer == TMsgResult::Ok ? 2 : 1);
         ui.Questions.clear();
 
         EXPECT_EQ(RotateDegreeF, 30);

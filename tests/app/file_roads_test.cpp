@@ -21,28 +21,6 @@
 
 namespace {
 
-// The chooser's answer: select format n (1-based) and press OK; the formats it listed are kept.
-std::function<int(QDialog&)> ChooseFormat(int n, QStringList* listed = nullptr, int* preselected = nullptr) {
-    return [=](QDialog& dialog) {
-        auto* box = dialog.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
-        if (box == nullptr) return int(QDialog::Rejected);
-        if (listed != nullptr)
-            for (int k = 0; k < box->count(); ++k) *listed << box->itemText(k);
-        if (preselected != nullptr) *preselected = box->currentIndex() + 1;
-        box->setCurrentIndex(n - 1);
-        return int(QDialog::Accepted);
-    };
-}
-
-// The panel's answer: the given file; the panel as it was shown is kept.
-std::function<bool(TFilePanel&)> ChooseFile(const QString& file, TFilePanel* shown = nullptr) {
-    return [=](TFilePanel& panel) {
-        if (shown != nullptr) *shown = panel;
-        panel.FileName = file;
-        return true;
-    };
-}
-
 QByteArray Bytes(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

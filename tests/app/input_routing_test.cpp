@@ -36,15 +36,7 @@ QPointF PanePoint(const TMainFrm& w, int j) {
 
 }  // namespace
 
-class RoutingTest : public AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        Open();
-        Settle();
-    }
-    TMainFrm& W() { return *window; }
-};
+class RoutingTest : public OpenWindowTest {};
 
 TEST_F(RoutingTest, TheEditorIsBoundAndDrawsTheProfile) {
     ASSERT_NE(W().EditPage, nullptr);

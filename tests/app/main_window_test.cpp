@@ -2,15 +2,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -19,6 +24,7 @@
 #include "app_fixture.h"
 #include "engine/settings_values.h"
 #include "platform/errors.h"
+#include "platform/textfile.h"
 
 namespace {
 
@@ -270,4 +276,101 @@ TEST_F(AppTest, GrabsTheRunningEditor) {
     EXPECT_GE(shot.width(), 1024);
     const QString path = qEnvironmentVariable("VORTEL_SCREENSHOT");
     if (!path.isEmpty()) EXPECT_TRUE(shot.save(path));
+}
+
+TEST_F(AppTest, TheSplashShowsItsPictureOnTheScreenBeforeThePause) {
+    TSplashFrm splash;
+    splash.ShowPainted();
+    // What the screen shows of the window right away, with no event processed since.
+    const QImage shot =
+        splash.screen()->grabWindow(splash.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = SplashPicture().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), picture.size());
+    for (const QPoint p : {QPoint(4, 4), QPoint(128, 128), QPoint(300, 105), QPoint(508, 250)})
+        EXPECT_EQ(shot.pixel(p), picture.pixel(p)) << p.x() << "," << p.y();
+}
+
+TEST_F(AppTest, TheCoordinateReadOutHasRoomForEveryPointOfThePane) {
+    TMainFrm& w = Open();
+    Settle();
+    const int fromRight = w.Layout4->width() - (w.SBXY->geometry().right() + 1);
+    // Scrolled to either end, the pane's corners lie far outside the sculpt: the longest read-outs, with signs.
+    const QPointF far(w.Image1->width() - 1, w.Image1->height() - 1);
+    for (int scroll : {0, 100}) {
+        w.ScrollBarW1->setValue(scroll);
+        w.ScrollBarH1->setValue(100 - scroll);
+        for (const QPointF at : {QPointF(0, 0), QPointF(far.x(), 0), QPointF(0, far.y()), far}) {
+            QMouseEvent move(QEvent::MouseMove, at, w.Image1->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(w.Image1, &move);
+            const QString text = w.SBXY->text();
+            EXPECT_LE(w.SBXY->fontMetrics().horizontalAdvance(text), w.SBXY->contentsRect().width())
+                << text.toStdString();
+        }
+    }
+    // The label keeps its place at the right of the panel.
+    w.resize(w.width() + 200, w.height());
+    EXPECT_EQ(w.Layout4->width() - (w.SBXY->geometry().right() + 1), fromRight);
+}
+
+TEST_F(AppTest, QuittingAsksOnlyWhenTheSculptHasUnsavedChanges) {
+    TMainFrm* w = &Open();
+    const auto changeLocks = [&] { w->findChild<QAction*>(QStringLiteral("AEditLockReverse"))->trigger(); };
+    // Changed and undone back to the start: no change, no question.
+    changeLocks();
+    w->AEditUndo->trigger();
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(ui.Questions.isEmpty());
+
+    // Changed: Cancel keeps the window, Discard closes it; Exit asks as closing does.
+    window.reset();
+    w = &Open();
+    changeLocks();
+    ui.Answers.push_back(TMsgResult::Cancel);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(ui.Questions, QStringList({"The sculpt has changes that are not saved.\r\nDo you want to save them?"}));
+    ui.Answers.push_back(TMsgResult::No);
+    w->AFileExit->trigger();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(ui.Questions.size(), 2);
+}
+
+TEST_F(AppTest, SaveInTheQuitQuestionSavesBeforeClosingAndAFailedSaveKeepsTheWindow) {
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return QDir(dir.path()).filePath(QString::fromLatin1(name)); };
+    TMainFrm* w = &Open();
+    const auto changeLocks = [&] { w->findChild<QAction*>(QStringLiteral("AEditLockReverse"))->trigger(); };
+    // Nothing saved yet: the Save road, then the window closes.
+    changeLocks();
+    ui.Answers.push_back(TMsgResult::Yes);
+    ui.Dialogs.push_back(ChooseFormat(4));
+    ui.Panels.push_back(ChooseFile(path("q")));
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(QFileInfo::exists(path("q.xml")));
+
+    // Saved once: Save writes to the last file again, with no panel.
+    window.reset();
+    w = &Open();
+    ui.Dialogs.push_back(ChooseFormat(1));
+    ui.Panels.push_back(ChooseFile(path("r")));
+    w->AFileSave->trigger();
+    ASSERT_TRUE(QFile::remove(path("r.tga")));
+    changeLocks();
+    ui.Answers.push_back(TMsgResult::Yes);
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(QFileInfo::exists(path("r.tga")));
+
+    // A save that fails is reported and the window stays, with the work.
+    window.reset();
+    w = &Open();
+    changeLocks();
+    SaveBytes(path("blocker"), QByteArray("x"));
+    ui.Answers.push_back(TMsgResult::Yes);
+    ui.Dialogs.push_back(ChooseFormat(1));
+    ui.Panels.push_back(ChooseFile(path("blocker/m")));
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(ui.Messages.size(), 1);
+    EXPECT_TRUE(w->SculptChanged());
 }

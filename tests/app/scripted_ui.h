@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -64,3 +65,25 @@ private:
         return answer(panel);
     }
 };
+
+// The chooser's answer: select format n (1-based) and press OK; the formats it listed are kept.
+inline std::function<int(QDialog&)> ChooseFormat(int n, QStringList* listed = nullptr, int* preselected = nullptr) {
+    return [=](QDialog& dialog) {
+        auto* box = dialog.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+        if (box == nullptr) return int(QDialog::Rejected);
+        if (listed != nullptr)
+            for (int k = 0; k < box->count(); ++k) *listed << box->itemText(k);
+        if (preselected != nullptr) *preselected = box->currentIndex() + 1;
+        box->setCurrentIndex(n - 1);
+        return int(QDialog::Accepted);
+    };
+}
+
+// The panel's answer: the given file; the panel as it was shown is kept.
+inline std::function<bool(TFilePanel&)> ChooseFile(const QString& file, TFilePanel* shown = nullptr) {
+    return [=](TFilePanel& panel) {
+        if (shown != nullptr) *shown = panel;
+        panel.FileName = file;
+        return true;
+    };
+}

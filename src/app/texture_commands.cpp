@@ -1,0 +1,87 @@
+// The texture commands that write pictures, and the background picture of the editing pane.
+
+#include <string_view>
+
+#include <QFileInfo>
+
+#include "app/main_window.h"
+#include "engine/settings_values.h"
+#include "engine/texture_pictures.h"
+#include "fileio/output_names.h"
+#include "fileio/texture_files.h"
+
+namespace {
+
+const QString kSaveTextureFilter = QStringLiteral("PNG File|*.png|TGA File|*.tga");
+// Only kinds the picture files can be read as (GIF cannot).
+const QString kBackgroundFilter = QStringLiteral("All File|*.jpg;*.jpeg;*.png;*.bmp;*.tga;*.psd");
+
+// The save panel starts at the texture file (folder and name) with its kind's entry.
+void TexturePanelSet(TFilePanel& panel, const QString& title) {
+    const QFileInfo info(TxtrFile);
+    if (!TxtrFile.isEmpty()) panel.Folder = info.absolutePath();
+    panel.FileName = TxtrFile.isEmpty() ? QString() : info.fileName();
+    panel.Title = title;
+    panel.Filter = kSaveTextureFilter;
+    panel.FilterIndex = FileNameExtOf(TxtrFile).toUpper() == QStringLiteral(".TGA") ? 2 : 1;
+}
+
+// The file a texture save writes: PNG with the first entry of the filter, else as the name says (PNG for ".png",
+// TGA for any other extension or none, which the picture writer turns into ".tga").
+QString TextureFileName(const QString& chosen, int filterIndex) {
+    const bool png = filterIndex == 1 || FileNameExtOf(chosen).toUpper() == QStringLiteral(".PNG");
+    return FileNameStripExt(chosen) + (png ? QStringLiteral(".png") : QStringLiteral(".tga"));
+}
+
+}  // namespace
+
+void TMainFrm::ATextureSaveExecute() {
+    TexturePanelSet(SaveDialog1, QStringLiteral("Save Texture"));
+    if (!Ui().SavePanel(this, SaveDialog1)) return;
+    // The question is asked about the very file that is written.
+    QString name = TextureFileName(SaveDialog1.FileName, SaveDialog1.FilterIndex);
+    if (!OverWriteDlg(name)) return;
+    FileNameNewMsg.clear();
+    BitmapToFile(name, TxBmp, true);
+    FileNameNewDlg();
+    TxtrFile = name;
+}
+
+void TMainFrm::ATextureDivSaveExecute() {
+    TexturePanelSet(SaveDialog1, QStringLiteral("Save Divided TexTures"));
+    if (!Ui().SavePanel(this, SaveDialog1)) return;
+    const QString base = FileNameStripExt(SaveDialog1.FileName);
+    const QString ext = SaveDialog1.FilterIndex == 1 ? QStringLiteral(".png") : QStringLiteral(".tga");
+    const int cellsI = CS.CPMaxI - 1, cellsJ = CS.CPMaxJ - 1;
+    // Bands are replaced only after the question, asked once for the first band that exists; with replacing off,
+    // every band that exists gets a numbered name instead.
+    const int bands = DivTxBandCount(cellsI, cellsJ);
+    for (int k = 1; k <= bands; ++k) {
+        const QString band = DivTxBandName(base, k, ext);
+        if (!QFileInfo::exists(band)) continue;
+        if (!OverWriteDlg(band)) return;
+        break;
+    }
+    FileNameNewMsg.clear();
+    DivTxSave(base, ext, TxtrFile, cellsI, cellsJ);
+    FileNameNewDlg();
+}
+
+void TMainFrm::AViewBackgroundLoadExecute() {
+    if (ScPage == nullptr) return;
+    OpenDialog1FileNameSet(BkgdFile);
+    OpenDialog1.Filter = kBackgroundFilter;
+    OpenDialog1.FilterIndex = 1;
+    const std::string_view name = CrPage < PageNames.size() ? PageNames[CrPage] : std::string_view();
+    const QString page = QString::fromLatin1(name.data(), qsizetype(name.size()));
+    OpenDialog1.Title = QStringLiteral("Load ") + page + QStringLiteral(" Background Picture");
+    if (!Ui().OpenPanel(this, OpenDialog1)) return;
+    const QString file = OpenDialog1.FileName;
+    if (!ViewLoadBkImg(*ScPage, file)) {
+        // The earlier picture stays; the user learns why nothing changed.
+        Ui().Message(this, u'"' + QFileInfo(file).fileName() + QStringLiteral("\" holds no picture that can be read."));
+        return;
+    }
+    EPageDisp1(false);
+    BkgdFile = file;
+}

@@ -1,0 +1,194 @@
+// The texture commands that write pictures and the background picture of the editing pane. Every picture written is
+// read back by Pillow.
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "app_fixture.h"
+#include "engine/lathe_pane.h"
+#include "engine/settings_values.h"
+#include "platform/textfile.h"
+
+namespace {
+
+// What Pillow reads from a picture file: its format, size and mode ("PNG 512x512 RGBA"), or its complaint.
+QString PillowReads(const QString& file) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\nim.load()\n"
+                                 "print(im.format, '%dx%d' % im.size, im.mode)"),
+                  file});
+    if (!python.waitForFinished(60000)) return QStringLiteral("python3 did not finish");
+    return QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError()).trimmed();
+}
+
+QByteArray Bytes(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TextureCommands : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        Open();
+    }
+    QString Path(const QString& name) const { return QDir(files.path()).filePath(name); }
+    QStringList Present() const { return QDir(files.path()).entryList(QDir::Files, QDir::Name); }
+    QAction* Action(const char* name) { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+
+    // The save panel's answer: the given name under the given filter entry; the panel as shown is kept.
+    void Answer(const QString& name, int filterIndex, TFilePanel* shown = nullptr) {
+        ui.Panels.push_back([=](TFilePanel& panel) {
+            if (shown != nullptr) *shown = panel;
+            panel.FileName = Path(name);
+            panel.FilterIndex = filterIndex;
+            return true;
+        });
+    }
+
+    QTemporaryDir files;
+};
+
+TEST_F(TextureCommands, SaveWritesTheTextureAndRemembersTheNameWritten) {
+    struct Case {
+        int filter;  // 1 PNG, 2 TGA
+        const char* typed;
+        const char* written;
+        const char* pillow;
+    };
+    const Case cases[] = {
+        {1, "a", "a.png", "PNG 512x512 RGBA"},
+        {1, "b.tga", "b.png", "PNG 512x512 RGBA"},
+        {2, "c", "c.tga", "TGA 512x512 RGBA"},
+        {2, "d.bmp", "d.tga", "TGA 512x512 RGBA"},
+        {2, "e.png", "e.png", "PNG 512x512 RGBA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QStringList before = Present();
+        TFilePanel shown;
+        Answer(QString::fromLatin1(c.typed), c.filter, &shown);
+        Action("ATextureSave")->trigger();
+        EXPECT_EQ(shown.Title, "Save Texture");
+        EXPECT_EQ(shown.Filter, "PNG File|*.png|TGA File|*.tga");
+        EXPECT_EQ(TxtrFile, Path(QString::fromLatin1(c.written)));
+        EXPECT_EQ(Present(), before + QStringList{QString::fromLatin1(c.written)});
+        EXPECT_EQ(PillowReads(TxtrFile), c.pillow);
+    }
+    // The next save starts at the texture file.
+    TFilePanel shown;
+    ui.Panels.push_back([&](TFilePanel& panel) {
+        shown = panel;
+        return false;
+    });
+    Action("ATextureSave")->trigger();
+    EXPECT_EQ(QDir(shown.Folder), QDir(files.path()));
+    EXPECT_EQ(shown.FileName, "e.png");
+    EXPECT_TRUE(ui.Messages.isEmpty());
+}
+
+TEST_F(TextureCommands, SaveAsksBeforeReplacingAndRecordsANumberedName) {
+    SaveBytes(Path("t.png"), QByteArray("old"));
+    ui.Answers.push_back(TMsgResult::No);
+    Answer(QStringLiteral("t"), 1);
+    Action("ATextureSave")->trigger();
+    EXPECT_EQ(ui.Questions, QStringList({"t.png already exists.\r\nDo you want to replace it?"}));
+    EXPECT_EQ(Bytes(Path("t.png")), "old");
+    EXPECT_TRUE(TxtrFile.isEmpty());
+
+    // With replacing off the picture goes to a free numbered name, and that is the texture file now.
+    FileOverWrite = false;
+    Answer(QStringLiteral("t"), 1);
+    Action("ATextureSave")->trigger();
+    FileOverWrite = true;
+    EXPECT_EQ(ui.Questions.size(), 1);
+    EXPECT_EQ(TxtrFile, Path("t_001.png"));
+    EXPECT_EQ(PillowReads(TxtrFile), "PNG 512x512 RGBA");
+    EXPECT_EQ(ui.Messages, QStringList({"File name was renamed to \"t_001.png\"."}));
+}
+
+TEST_F(TextureCommands, DividedSaveWritesBandsUnderTheReplaceRules) {
+    TMainFrm& w = *window;
+    // 64 x 32 cells: two sculpt-map pieces of 1024 cells, so two bands of rows of the 1024 x 512 texture.
+    w.StInit(SCTYPE_SPHERE, 65, 33);
+    w.ActionsUpdate();
+    TFilePanel shown;
+    Answer(QStringLiteral("d.png"), 1, &shown);
+    Action("ATextureDivSave")->trigger();
+    EXPECT_EQ(shown.Title, "Save Divided TexTures");
+    EXPECT_EQ(Present(), QStringList({"d-01.png", "d-02.png"}));
+    for (const char* band : {"d-01.png", "d-02.png"}) EXPECT_EQ(PillowReads(Path(band)), "PNG 1024x256 RGBA");
+    Answer(QStringLiteral("e"), 2);
+    Action("ATextureDivSave")->trigger();
+    EXPECT_EQ(PillowReads(Path("e-02.tga")), "TGA 1024x256 RGBA");
+    EXPECT_TRUE(ui.Questions.isEmpty());
+
+    // Bands that exist are replaced only after one question for the save.
+    SaveBytes(Path("d-01.png"), QByteArray("old"));
+    ui.Answers.push_back(TMsgResult::No);
+    Answer(QStringLiteral("d"), 1);
+    Action("ATextureDivSave")->trigger();
+    EXPECT_EQ(ui.Questions, QStringList({"d-01.png already exists.\r\nDo you want to replace it?"}));
+    EXPECT_EQ(Bytes(Path("d-01.png")), "old");
+    ui.Answers.push_back(TMsgResult::Yes);
+    Answer(QStringLiteral("d"), 1);
+    Action("ATextureDivSave")->trigger();
+    EXPECT_EQ(ui.Questions.size(), 2);
+    EXPECT_EQ(PillowReads(Path("d-01.png")), "PNG 1024x256 RGBA");
+
+    // With replacing off, numbered names, reported in one box.
+    FileOverWrite = false;
+    Answer(QStringLiteral("d"), 1);
+    Action("ATextureDivSave")->trigger();
+    FileOverWrite = true;
+    EXPECT_EQ(ui.Questions.size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(Path("d-01_001.png")) && QFileInfo::exists(Path("d-02_001.png")));
+    EXPECT_EQ(ui.Messages, QStringList({"File name was renamed to \"d-01_001.png\".\r\nFile name was renamed to "
+                                        "\"d-02_001.png\"."}));
+}
+
+TEST_F(TextureCommands, ABackgroundPictureIsLoadedShownAndHidden) {
+    TMainFrm& w = *window;
+    QAction* disp = Action("AViewBackgroundDisp");
+    // Nothing loaded: switching it on shows nothing.
+    disp->trigger();
+    EXPECT_FALSE(w.ScPage->isBitmap);
+    EXPECT_FALSE(disp->isChecked());
+
+    QImage picture(4, 4, QImage::Format_RGBA8888);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(Path("bg.png")));
+    TFilePanel shown;
+    ui.Panels.push_back(ChooseFile(Path("bg.png"), &shown));
+    Action("AViewBackgroundLoad")->trigger();
+    EXPECT_EQ(shown.Title, "Load VORTEL Background Picture");
+    // Only kinds that can be read are offered.
+    EXPECT_EQ(shown.Filter, "All File|*.jpg;*.jpeg;*.png;*.bmp;*.tga;*.psd");
+    EXPECT_EQ(BkgdFile, Path("bg.png"));
+    EXPECT_TRUE(w.ScPage->bkLoaded);
+    EXPECT_TRUE(disp->isChecked());
+    disp->trigger();
+    EXPECT_FALSE(w.ScPage->isBitmap);
+    EXPECT_FALSE(disp->isChecked());
+    disp->trigger();
+    EXPECT_TRUE(disp->isChecked());
+
+    // A file that holds no picture is reported; the earlier picture and file stay.
+    SaveBytes(Path("broken.png"), QByteArray("no picture"));
+    ui.Panels.push_back(ChooseFile(Path("broken.png"), &shown));
+    Action("AViewBackgroundLoad")->trigger();
+    EXPECT_EQ(QDir(shown.Folder), QDir(files.path()));
+    EXPECT_EQ(shown.FileName, "bg.png");
+    EXPECT_EQ(ui.Messages, QStringList({"\"broken.png\" holds no picture that can be read."}));
+    EXPECT_EQ(BkgdFile, Path("bg.png"));
+    EXPECT_TRUE(w.ScPage->isBitmap);
+}
