@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build qt6-base-dev libqt6opengl6-dev libgl-dev libgtest-dev
-          libbenchmark-dev xvfb xauth xfonts-base fonts-dejavu-core clang libclang-rt-14-dev)
+          libbenchmark-dev xvfb xauth xfonts-base fonts-dejavu-core clang libclang-rt-14-dev
+          assimp-utils opencollada-tools libxml2-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,11 +4,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include "app/dialog_placement.h"
 #include "app/main_window.h"
-#include "platform/numbers.h"
 
 TFMXFileFormatDlg* FMXFileFormatDlg = nullptr;
 
@@ -41,8 +40,6 @@ TFMXFileFormatDlg::TFMXFileFormatDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void TFMXFileFormatDlg::SelectEntry(int index) {
-    // An entry that cannot be chosen is never preselected: OK would choose it.
-    if (Unavailable.contains(index)) index = 1;
     ComboBox1->setCurrentIndex(index >= 1 && index <= ComboBox1->count() ? index - 1 : -1);
 }
 
@@ -54,25 +51,17 @@ int TFMXFileFormatDlg::Execute(const QString& Items, int def) {
     const QStringList list = Items.split(u'|');
     if (list.size() < 2) return -1;
     for (qsizetype k = 0; k + 1 < list.size(); k += 2) ComboBox1->addItem(list[k]);
-    if (auto* model = qobject_cast<QStandardItemModel*>(ComboBox1->model()))
-        for (int n : Unavailable)
-            if (QStandardItem* item = model->item(n - 1)) item->setEnabled(false);
     SelectEntry(def);
     adjustSize();
-    if (MainFrm != nullptr) {
-        const QRect m = MainFrm->geometry();
-        move(Trunc(m.left() + (m.width() - width()) / 2.0), Trunc(m.top() + (m.height() - height()) / 2.0));
-    }
+    CentreOn(*this, MainFrm);
     if (Ui().Modal(*this) != QDialog::Accepted) return -1;
     const int chosen = ComboBox1->currentIndex() + 1;
-    return chosen >= 1 && !Unavailable.contains(chosen) ? chosen : -1;
+    return chosen >= 1 ? chosen : -1;
 }
 
 void FMXFileFormatDlgCreate() {
     if (FMXFileFormatDlg != nullptr) return;
     FMXFileFormatDlg = new TFMXFileFormatDlg;
-    // The fifth save format, Collada, has no writer in this version.
-    FMXFileFormatDlg->Unavailable = {5};
 }
 
 void FMXFileFormatDlgFree() {

@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QToolButton>
 
+#include "app/collada_dialog.h"
 #include "app/guard.h"
 #include "app/ui_services.h"
 #include "engine/grid_setup.h"
@@ -144,6 +145,7 @@ void TMainFrm::FormCreate(const QStringList& args) {
         CBPanelDisp->setChecked(GlorinBackground);
     }
     OpenDialog1Set();
+    ColladaDlg = new TColladaDlg(this);
     StInit(SCTYPE_SPHERE, 33, 33);
     EPageInit();
     if (!args.isEmpty() && QFileInfo(args.front()).isFile()) {

@@ -21,6 +21,7 @@
 #include "platform/ui_services.h"
 
 class QAction;
+class TColladaDlg;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -79,6 +80,7 @@ public:
     void ScrollBarH1Change1();
 
     // ---- open and save ----
+    TColladaDlg* ColladaDlg = nullptr;  // the Collada options, created once by FormCreate
     TFilePanel OpenDialog1;  // the open panel: keeps its folder and name between uses
     TFilePanel SaveDialog1;  // the save panel
     // Reads a sculpt file by its extension (OBJ, XML, TXT, else a sculpt-map picture).
@@ -239,9 +241,6 @@ private:
 
 // The one main window while it exists (the program block creates it).
 extern TMainFrm* MainFrm;
-
-// What Save answers for a format that cannot be written yet.
-extern const QString kColladaUnavailableMessage;
 
 // The status texts.
 QString ScTypeCaption(TScType type);
