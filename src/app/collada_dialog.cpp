@@ -6,11 +6,9 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/dialog_placement.h"
+#include "app/dialog_parts.h"
 #include "app/main_window.h"
 #include "engine/settings_values.h"
 
@@ -45,32 +43,17 @@ TColladaDlg::TColladaDlg(QWidget* parent) : QDialog(parent) {
     CheckBox1 = CheckBox(this, "CheckBox1", QStringLiteral("Save .dae and .obj File"));
     CheckBox2 = CheckBox(this, "CheckBox2", QStringLiteral("Save lowest/low/medium/high LoD"));
     CheckBox3 = CheckBox(this, "CheckBox3", QStringLiteral("Save Cube Phisics Shape"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    auto* byDefault = new QPushButton(QStringLiteral("Default"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    byDefault->setObjectName(QStringLiteral("Button3"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(byDefault, &QPushButton::clicked, this, [this] { Button3Click(); });
-
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Scale"), SpinBox1);
     form->addRow(QStringLiteral("Hard Angle"), SpinBox2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(byDefault);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(ComboBox1);
     layout->addWidget(CheckBox1);
     layout->addWidget(CheckBox2);
     layout->addWidget(CheckBox3);
-    layout->addLayout(buttons);
+    layout->addLayout(
+        DialogButtons(*this, QStringLiteral("Default"), QStringLiteral("Button3"), [this] { Button3Click(); }));
 }
 
 void TColladaDlg::Button3Click() {

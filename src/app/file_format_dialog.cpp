@@ -1,12 +1,10 @@
 #include "app/file_format_dialog.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/dialog_placement.h"
+#include "app/dialog_parts.h"
 #include "app/main_window.h"
 
 TFMXFileFormatDlg* FMXFileFormatDlg = nullptr;
@@ -17,26 +15,11 @@ TFMXFileFormatDlg::TFMXFileFormatDlg(QWidget* parent) : QDialog(parent) {
     auto* label = new QLabel(QStringLiteral("File Format"), this);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    auto* last = new QPushButton(QStringLiteral("Last"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    last->setObjectName(QStringLiteral("Last"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(last, &QPushButton::clicked, this, [this] { BDefaultClick(); });
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(last);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(ComboBox1);
-    layout->addLayout(buttons);
+    layout->addLayout(
+        DialogButtons(*this, QStringLiteral("Last"), QStringLiteral("Last"), [this] { BDefaultClick(); }));
 }
 
 void TFMXFileFormatDlg::SelectEntry(int index) {

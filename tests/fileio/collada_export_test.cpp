@@ -292,7 +292,8 @@ TEST(ColladaWriter, WritesNoNegativeZeroAndRefusesANumberThatIsNotFinite) {
     const QString text = Text(dir.Path("t.dae"));
     EXPECT_FALSE(text.contains("-0.00000"));
     EXPECT_FALSE(text.contains(','));
-    EXPECT_TRUE(text.contains(R"(count="9"> 0.00000 0.00000 -0.50000 1.00000 0.00000 0.00000 0.00000 1.00000 0.00000<)"));
+    EXPECT_TRUE(
+        text.contains(R"(count="9"> 0.00000 0.00000 -0.50000 1.00000 0.00000 0.00000 0.00000 1.00000 0.00000<)"));
     EXPECT_TRUE(text.contains("<scale>32.12549 32.12549 32.12549</scale>"));
     EXPECT_TRUE(text.contains("<p> 0 0 0 1 1 1 2 2 2</p>"));
     CheckedDae(dir.Path("t.dae"));
@@ -317,7 +318,8 @@ TEST(ColladaWriter, AnyAuthorAndFileNameGiveAWellFormedValidDocument) {
         const QString file = dir.Path(name);
         AVNFToDae(file, FileNameStripExt(file), texture);
         const QString text = Text(file);
-        EXPECT_TRUE(text.contains("<author>Tom &amp; &quot;Jerry&quot; &lt;studio&gt;&#9;two&#10;lines\uFFFD</author>"));
+        EXPECT_TRUE(
+            text.contains("<author>Tom &amp; &quot;Jerry&quot; &lt;studio&gt;&#9;two&#10;lines\uFFFD</author>"));
         EXPECT_TRUE(text.contains("<init_from>tex%20folder/2%20my%26tex%231%25.v2.png</init_from>"));
         EXPECT_TRUE(text.contains(R"(<image id="_2_my_tex_1__v2-img" name="_2_my_tex_1__v2-img">)"));
         CheckedDae(file);

@@ -54,7 +54,8 @@ TEST(Numbers, FormatFixedToAgreesWithCorrectRoundingEverywhere) {
     for (double v : values)
         for (int decimals : {0, 1, 5, 8}) {
             char buf[kFixedTextMax];
-            ASSERT_EQ(std::string(buf, FormatFixedTo(buf, v, decimals)), reference(v, decimals)) << v << " " << decimals;
+            ASSERT_EQ(std::string(buf, FormatFixedTo(buf, v, decimals)), reference(v, decimals))
+                << v << " " << decimals;
         }
 }
 
