@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "engine/grid_setup.h"
 #include "engine/settings_values.h"
 #include "fileio/collada_export.h"
+#include "fileio/collada_writer.h"
 
 namespace {
 
@@ -29,6 +31,25 @@ void ColladaExportAll(benchmark::State& state) {
     ColOptimizeMesh = mode;
 }
 
+// The writer alone: the finest level of the 257 x 257 sphere without optimising (130560 triangles, about 20 MB).
+void ColladaWriteFinestLevel(benchmark::State& state) {
+    auto cs = std::make_unique<TCS>();
+    CSInit(*cs, SCTYPE_SPHERE, 257, 257);
+    const int32_t mode = ColOptimizeMesh;
+    ColOptimizeMesh = 0;
+    auto grid = std::make_unique<TCSCollada>();
+    CSToCSColladaLOD(*cs, *grid, 0);
+    CS2Opt(*grid);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("big.dae"));
+    const QString texture = dir.filePath(QStringLiteral("big-tx.png"));
+    for (auto _ : state) AVNFToDae(file, dir.filePath(QStringLiteral("big")), texture);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(file).size());
+    ArVNFFree();
+    ColOptimizeMesh = mode;
+}
+
 }  // namespace
 
+BENCHMARK(ColladaWriteFinestLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(ColladaExportAll)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
