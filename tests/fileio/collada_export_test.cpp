@@ -213,6 +213,9 @@ TEST(ColladaExport, ADottedNameKeepsItsDotsInEveryFile) {
     EXPECT_TRUE(high.contains(R"(<node id="my_model">)"));
     EXPECT_TRUE(high.contains("<init_from>my.model-tx.png</init_from>"));
     EXPECT_TRUE(Text(dir.Path("my.model-Collada.obj")).contains("mtllib my.model-Collada.mtl\n"));
+    EXPECT_TRUE(AssimpLoads(dir.Path("my.model-Collada.obj"), StatedTriangles(high)));
+    for (const QString& name : dir.Files())
+        if (name.endsWith(".dae")) EXPECT_TRUE(ValidCollada(dir.Path(name))) << name.toStdString();
 }
 
 TEST(ColladaExport, SmallSculptsExportEveryLevelWithAllOptions) {
