@@ -8,7 +8,8 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
-#include "app/dialog_parts.h"
+#include "app/dialog_buttons.h"
+#include "app/dialog_placement.h"
 #include "app/main_window.h"
 #include "engine/settings_values.h"
 
@@ -72,8 +73,7 @@ bool TColladaDlg::Execute() {
     CheckBox1->setChecked(ColSaveOBJ2);
     CheckBox2->setChecked(ColSaveLOD);
     CheckBox3->setChecked(ColSaveCubePhisics);
-    adjustSize();
-    CentreOn(*this, MainFrm);
+    CentreOnMainWindow(*this);
     if (Ui().Modal(*this) != QDialog::Accepted) return false;
     ColScale = SpinBox1->value();
     ColHardAngle = SpinBox2->value();

@@ -4,7 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/dialog_parts.h"
+#include "app/dialog_buttons.h"
+#include "app/dialog_placement.h"
 #include "app/main_window.h"
 
 TFMXFileFormatDlg* FMXFileFormatDlg = nullptr;
@@ -35,8 +36,7 @@ int TFMXFileFormatDlg::Execute(const QString& Items, int def) {
     if (list.size() < 2) return -1;
     for (qsizetype k = 0; k + 1 < list.size(); k += 2) ComboBox1->addItem(list[k]);
     SelectEntry(def);
-    adjustSize();
-    CentreOn(*this, MainFrm);
+    CentreOnMainWindow(*this);
     if (Ui().Modal(*this) != QDialog::Accepted) return -1;
     const int chosen = ComboBox1->currentIndex() + 1;
     return chosen >= 1 ? chosen : -1;

@@ -132,6 +132,7 @@ void TMainFrm::StSave(const QString& fileName) {
 void TMainFrm::TxLoad(const QString& fileName, bool flag) {
     Q_UNUSED(flag);  // the pane shows the texture only on a texture page, which this window does not have
     TxBaseBmpFromFile(fileName);
+    TxLoaded = true;
     TxCtrlPBmpUpdate(CS);
     StatusbarLabel3->setText(QStringLiteral("Texture:") + NameOnly(fileName));
     TxtrFile = fileName;

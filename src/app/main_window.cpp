@@ -17,7 +17,6 @@
 #include <QSplitter>
 #include <QToolButton>
 
-#include "app/collada_dialog.h"
 #include "app/guard.h"
 #include "app/ui_services.h"
 #include "engine/grid_setup.h"
@@ -48,6 +47,7 @@ TMainFrm::TMainFrm(const QStringList& args) {
     CreateActions();
     ConnectEvents();
     FormCreate(args);
+    CreateDialogs();
 }
 
 TMainFrm::~TMainFrm() {
@@ -145,7 +145,6 @@ void TMainFrm::FormCreate(const QStringList& args) {
         CBPanelDisp->setChecked(GlorinBackground);
     }
     OpenDialog1Set();
-    ColladaDlg = new TColladaDlg(this);
     StInit(SCTYPE_SPHERE, 33, 33);
     EPageInit();
     if (!args.isEmpty() && QFileInfo(args.front()).isFile()) {
@@ -331,6 +330,7 @@ void TMainFrm::StInit(TScType type, int columns, int rows) {
 
 void TMainFrm::TxInit() {
     TxBaseBmpInit(CS.CPMaxI, CS.CPMaxJ);
+    TxLoaded = false;
     TxCtrlPBmpUpdate(CS);
     StatusbarLabel3->setText(QStringLiteral("Texture:Initial Data"));
     isTxPaint = true;

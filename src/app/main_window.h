@@ -21,7 +21,6 @@
 #include "platform/ui_services.h"
 
 class QAction;
-class TColladaDlg;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -32,6 +31,10 @@ class QPushButton;
 class QScrollBar;
 class QSplitter;
 class QToolButton;
+class TAboutDlg;
+class TColladaDlg;
+class TNewDlg;
+class TSetupDlg;
 
 struct TPoint3D {
     float x = 0, y = 0, z = 0;
@@ -80,7 +83,6 @@ public:
     void ScrollBarH1Change1();
 
     // ---- open and save ----
-    TColladaDlg* ColladaDlg = nullptr;  // the Collada options, created once by FormCreate
     TFilePanel OpenDialog1;  // the open panel: keeps its folder and name between uses
     TFilePanel SaveDialog1;  // the save panel
     // Reads a sculpt file by its extension (OBJ, XML, TXT, else a sculpt-map picture).
@@ -91,6 +93,8 @@ public:
     void StSave(const QString& fileName);
     // A texture picture from a file.
     void TxLoad(const QString& fileName, bool flag);
+    // The base texture is a picture the user loaded (TxLoad), not the generated one (TxInit).
+    bool TxLoaded = false;
     // The open panel starts at an existing file's folder and name; otherwise it keeps its previous ones.
     void OpenDialog1FileNameSet(const QString& fileName);
     void AFileLoadExecute();
@@ -103,6 +107,11 @@ public:
     void AFileSetupExecute();
     // The version dialog, centred on the window and shown modally.
     void AHelpAboutExecute();
+    // The dialogs, made once after the window and reused (owned by the window).
+    TNewDlg* NewDlg = nullptr;
+    TAboutDlg* AboutDlg = nullptr;
+    TSetupDlg* SetupDlg = nullptr;
+    TColladaDlg* ColladaDlg = nullptr;
     // Files dropped on the pane: exactly one is opened, any other count is ignored.
     void Layout3DragDrop(const QStringList& files);
 
@@ -227,6 +236,7 @@ private:
     void CreateLayout();     // the component tree
     void CreateActions();    // ActionList1 and the menus' items
     void ConnectEvents();    // the controls' events to the handlers
+    void CreateDialogs();    // the New, version, Setup and Collada dialogs
     void RecoverSculpt();    // after an exception: back to the last committed sculpt
     TPaneImage& Pane();      // PaneImage with the control's current size
     void Commit();           // a pane gesture changed the sculpt: backup, undo step, refreshes

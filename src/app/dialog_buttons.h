@@ -1,22 +1,12 @@
 #pragma once
 
-// Pieces every dialog of the program shares: its place on the screen and its row of buttons.
+// The row of buttons the program's dialogs share.
 
 #include <functional>
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
-
-#include "platform/numbers.h"
-
-// Centres a dialog on its owner window (the main window): left and top by Trunc of the floating-point middle.
-inline void CentreOn(QWidget& dialog, const QWidget* owner) {
-    if (owner == nullptr) return;
-    const QRect m = owner->geometry();
-    dialog.move(Trunc(m.left() + (m.width() - dialog.width()) / 2.0),
-                Trunc(m.top() + (m.height() - dialog.height()) / 2.0));
-}
 
 // The button row: one extra button on the left (object name `name`, running `click`), then "OK" (the default
 // button, accepts) and "Cancel" (rejects) on the right.

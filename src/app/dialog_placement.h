@@ -1,0 +1,9 @@
+#pragma once
+
+// Where the program's dialogs appear: centred on the main window.
+
+class QWidget;
+
+// Gives the dialog its natural size and centres it on the main window: left := Trunc(main left + (main width -
+// dialog width) / 2), top likewise with the heights. Without a main window it stays where it is.
+void CentreOnMainWindow(QWidget& dialog);
