@@ -1,8 +1,9 @@
-// The main window's commands that open the New, Setup and version dialogs, and the making of those dialogs.
+// The main window's commands that open the New, Setup and version dialogs, and the making of the dialogs.
 
 #include <QLabel>
 
 #include "app/about_dialog.h"
+#include "app/collada_dialog.h"
 #include "app/dialog_placement.h"
 #include "app/main_window.h"
 #include "app/mirror_dialog.h"
@@ -24,6 +25,7 @@ void TMainFrm::CreateDialogs() {
     AboutDlg = new TAboutDlg(this);
     SetupDlg = new TSetupDlg(this);
     MirrorDlg = new TMirrorDlg(this);
+    ColladaDlg = new TColladaDlg(this);
 }
 
 void TMainFrm::AFileNewExecute() {

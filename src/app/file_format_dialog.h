@@ -13,12 +13,8 @@ public:
     explicit TFMXFileFormatDlg(QWidget* parent = nullptr);
 
     // Shows the descriptions of Items (a '|'-separated filter) with entry def (1-based) selected; returns the chosen
-    // entry (1-based), or -1 when cancelled or when Items holds no entry. Entries listed in Unavailable (1-based)
-    // cannot be chosen.
+    // entry (1-based), or -1 when cancelled or when Items holds no entry.
     int Execute(const QString& Items, int def);
-
-    // Formats that are listed but cannot be written yet (1-based).
-    QList<int> Unavailable;
 
     QComboBox* ComboBox1 = nullptr;
 

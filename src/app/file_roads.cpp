@@ -4,18 +4,21 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include "app/collada_dialog.h"
 #include "app/file_format_dialog.h"
 #include "app/guard.h"
 #include "app/main_window.h"
 #include "engine/selection.h"
 #include "engine/settings_values.h"
 #include "engine/texture_overlay.h"
+#include "fileio/collada_export.h"
 #include "fileio/lathe_template.h"
 #include "fileio/obj_grid.h"
 #include "fileio/output_names.h"
 #include "fileio/sculpt_map.h"
 #include "fileio/texture_files.h"
 #include "fileio/xml_object.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -32,8 +35,6 @@ const QString kOpenTextureFilter = QStringLiteral(
     "Photoshop PSD File|*.psd");
 
 }  // namespace
-
-const QString kColladaUnavailableMessage = QStringLiteral("Saving as a Collada File is not available yet.");
 
 void TMainFrm::OpenDialog1Set() { SaveDialog1.AskOverwrite = FileOverWrite; }
 
@@ -107,10 +108,26 @@ void TMainFrm::StSave(const QString& fileName) {
         written = OverWriteDlg(name);
         if (written) CSSaveToXML(CS, name);
         break;
-    case 5:
-        // Nothing is written, so the last file stays what it was.
-        Ui().Message(this, kColladaUnavailableMessage);
-        return;
+    case 5: {
+        name = FileNameStripExt(name) + QStringLiteral(".dae");
+        // The options decide which files the export writes, so they come first; then one question names every file
+        // that would really be replaced.
+        if (!ColladaDlg->Execute()) break;
+        const TColladaFiles files = ColladaFileNames(name);
+        if (!OverWriteFilesDlg(files.All())) break;
+        name = files.Base + QStringLiteral(".dae");
+        try {
+            CSSaveToCollada(CS, files);
+            written = true;
+        } catch (const VortelError& e) {
+            // The files written before the failure stay, so their numbered names belong in the report.
+            std::string text = e.what();
+            if (!FileNameNewMsg.isEmpty()) text += "\r\n" + FileNameNewMsg.toStdString();
+            FileNameNewMsg.clear();
+            throw VortelError(text);
+        }
+        break;
+    }
     default:
         break;
     }

@@ -33,6 +33,7 @@ class QScrollBar;
 class QSplitter;
 class QToolButton;
 class TAboutDlg;
+class TColladaDlg;
 class TNewDlg;
 class TSetupDlg;
 
@@ -124,6 +125,7 @@ public:
     TNewDlg* NewDlg = nullptr;
     TAboutDlg* AboutDlg = nullptr;
     TSetupDlg* SetupDlg = nullptr;
+    TColladaDlg* ColladaDlg = nullptr;
     // Files dropped on the pane: exactly one is opened, any other count is ignored.
     void Layout3DragDrop(const QStringList& files);
 
@@ -261,7 +263,7 @@ private:
     void CreateLayout();     // the component tree
     void CreateActions();    // ActionList1 and the menus' items
     void ConnectEvents();    // the controls' events to the handlers
-    void CreateDialogs();    // the New, version and Setup dialogs
+    void CreateDialogs();    // the New, version, Setup and Collada dialogs
     void RecoverSculpt();    // after an exception: back to the last committed sculpt
     // Puts a state of the ring into the sculpt (the step does it) and shows it: at a new size the texture is drawn
     // again (the resized pictures are empty), at a new size or type the status bar follows.
@@ -290,9 +292,6 @@ private:
 
 // The one main window while it exists (the program block creates it).
 extern TMainFrm* MainFrm;
-
-// What Save answers for a format that cannot be written yet.
-extern const QString kColladaUnavailableMessage;
 
 // The status texts.
 QString ScTypeCaption(TScType type);

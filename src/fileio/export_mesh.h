@@ -90,5 +90,5 @@ int32_t FindFromArV(int32_t v, const TFRec& F);
 void ArVNSet();
 // Half the length of (b - a) x (c - a); 0 when that is not a finite number.
 double Dbl3DArea(const TDbl3D& a, const TDbl3D& b, const TDbl3D& c);
-void ArVNFFree();
-bool Dbl3DFinite(const TDbl3D& a);  // no coordinate is NaN or infinite  // empties ArV, ArN and ArF (ArT stays until next filled)
+void ArVNFFree();                   // empties ArV, ArN and ArF (ArT stays until next filled)
+bool Dbl3DFinite(const TDbl3D& a);  // no coordinate is NaN or infinite

@@ -416,8 +416,8 @@ void CSSaveToOBJ(const TCS& CS, QString& FileName, bool triangles) {
     TOBJFileNames names;
     names.Texture = base + QStringLiteral(".png");
     BitmapToFile(names.Texture, TxBmp, true);
-    names.Material = FileNameNew(base, QStringLiteral(".mtl"));
-    names.Mesh = FileNameNew(base, QStringLiteral(".obj"));
+    names.Material = FileNameNewBase(base, QStringLiteral(".mtl"));
+    names.Mesh = FileNameNewBase(base, QStringLiteral(".obj"));
     CSSaveToOBJ(CS, names, triangles);
     FileName = names.Mesh;
 }

@@ -1,5 +1,7 @@
 #include "fileio/output_names.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 
 #include "engine/settings_values.h"
@@ -26,9 +28,18 @@ int TrailingNumber(const QString& base) {
 
 }  // namespace
 
-bool OverWriteDlg(const QString& FileName) {
-    if (!FileOverWrite || !FileExists(FileName)) return true;
-    const QString text = QFileInfo(FileName).fileName() + " already exists.\r\nDo you want to replace it?";
+bool OverWriteDlg(const QString& FileName) { return OverWriteFilesDlg({FileName}); }
+
+bool OverWriteFilesDlg(const QStringList& FileNames) {
+    if (!FileOverWrite) return true;
+    QStringList present;
+    for (const QString& name : FileNames)
+        if (FileExists(name)) present << QFileInfo(name).fileName();
+    if (present.isEmpty()) return true;
+    const QString text =
+        present.size() == 1
+            ? present.front() + " already exists.\r\nDo you want to replace it?"
+            : "These files already exist:\r\n" + present.join("\r\n") + "\r\nDo you want to replace them?";
     return Ui().Question(nullptr, text, TMsgButtons::YesNo, TMsgResult::No) == TMsgResult::Yes;
 }
 
@@ -43,23 +54,39 @@ QString FileNameAdd(const QString& FileName, const QString& Suffix, const QStrin
 }
 
 QString FileNameNew(const QString& FileName, const QString& Ext) {
-    QString base = FileNameStripExt(FileName);
-    QString name = base + Ext;
-    if (FileOverWrite) return name;
-    int64_t counter = TrailingNumber(base);
-    const bool dropNumber = counter > 0;
-    bool changed = false;
-    while (FileExists(name)) {
-        if (!changed && dropNumber) base.chop(4);
-        changed = true;
-        ++counter;
-        name = base + "_" + QString::fromStdString(FormatIntPadded(counter, 3)) + Ext;
-    }
-    if (changed) {
-        if (!FileNameNewMsg.isEmpty()) FileNameNewMsg += "\r\n";
-        FileNameNewMsg += "File name was renamed to \"" + QFileInfo(name).fileName() + "\".";
-    }
+    return FileNameNewBase(FileNameStripExt(FileName), Ext);
+}
+
+QString FileNameNewBase(const QString& Base, const QString& Ext) {
+    const QString name = FileNamesNew(Base, {Ext}).front();
+    if (name != Base + Ext) FileNameRenamed(name);
     return name;
+}
+
+QStringList FileNamesNew(const QString& Base, const QStringList& Endings) {
+    const auto namesOf = [&Endings](const QString& base) {
+        QStringList names;
+        for (const QString& ending : Endings) names << base + ending;
+        return names;
+    };
+    const auto anyPresent = [](const QStringList& names) {
+        return std::any_of(names.begin(), names.end(), [](const QString& n) { return FileExists(n); });
+    };
+    QString base = Base;
+    QStringList names = namesOf(base);
+    if (FileOverWrite) return names;
+    int64_t counter = TrailingNumber(base);
+    if (counter > 0 && anyPresent(names)) base.chop(4);
+    while (anyPresent(names)) {
+        ++counter;
+        names = namesOf(base + "_" + QString::fromStdString(FormatIntPadded(counter, 3)));
+    }
+    return names;
+}
+
+void FileNameRenamed(const QString& FileName) {
+    if (!FileNameNewMsg.isEmpty()) FileNameNewMsg += "\r\n";
+    FileNameNewMsg += "File name was renamed to \"" + QFileInfo(FileName).fileName() + "\".";
 }
 
 void FileNameNewDlg() {

@@ -5,6 +5,7 @@
 // file), FileNameNewDlg. Numbers in text files are written and read with platform/numbers.h ('.' as the separator).
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/bitmap.h"
 #include "platform/file_names.h"
@@ -15,11 +16,22 @@ extern QString FileNameNewMsg;
 
 // With FileOverWrite on and the file present, asks the user whether to replace it; true = go on.
 bool OverWriteDlg(const QString& FileName);
+// The same for all the files one save writes: one question that names every file that would be replaced.
+bool OverWriteFilesDlg(const QStringList& FileNames);
 // The name with its extension replaced by Suffix + Ext, unless it already ends in that ("m.dae", "-tx", "" -> "m-tx").
 QString FileNameAdd(const QString& FileName, const QString& Suffix, const QString& Ext);
 // The name to write to: the name with Ext; with FileOverWrite off and that file present, the next free numbered name
 // ("a_001.tga", "scan_012.png" -> "scan_013.png"), and a line about it in FileNameNewMsg.
 QString FileNameNew(const QString& FileName, const QString& Ext);
+// FileNameNew for a name without extension: Base is taken whole, so a dot inside it is never cut ("my.model-lowest"
+// and ".dae" give "my.model-lowest.dae").
+QString FileNameNewBase(const QString& Base, const QString& Ext);
+// The names Base + each ending, for the files of one save. With FileOverWrite off and any of them present, Base is
+// numbered as FileNameNew numbers a name, to the first number that leaves all of them free, so the files keep one
+// common base. Adds no line to FileNameNewMsg: FileNameRenamed does, as each file is written.
+QStringList FileNamesNew(const QString& Base, const QStringList& Endings);
+// Adds the line about a file written under a numbered name to FileNameNewMsg.
+void FileNameRenamed(const QString& FileName);
 // Shows the pending rename lines in one message box (when there are any) and clears them.
 void FileNameNewDlg();
 

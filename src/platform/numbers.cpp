@@ -1,5 +1,6 @@
 #include "platform/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -37,12 +38,48 @@ int64_t Round64(double v) { return ClampToInt<int64_t>(std::nearbyint(v)); }
 
 int32_t Trunc(double v) { return ClampToInt<int32_t>(std::trunc(v)); }
 
+char* FormatFixedTo(char* out, double v, int decimals) {
+    static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals >= 0 && decimals <= 9) {
+        // Below 2^32 the scaled value is within 2^-22 of the exact one, so unless it lies next to a half its
+        // nearest integer is the correctly rounded result; near halves (and beyond) to_chars decides.
+        const double x = v * kScale[decimals];
+        if (std::fabs(x) < 4294967296.0) {
+            const double below = std::floor(x);
+            const double frac = x - below;
+            if (std::fabs(frac - 0.5) > 1e-6) {
+                int64_t r = static_cast<int64_t>(below) + (frac > 0.5 ? 1 : 0);
+                if (r < 0) {  // a value that rounds to 0 is written without its sign
+                    *out++ = '-';
+                    r = -r;
+                }
+                const auto unit = static_cast<int64_t>(kScale[decimals]);
+                out = std::to_chars(out, out + 24, r / unit).ptr;
+                if (decimals > 0) {
+                    *out++ = '.';
+                    int64_t rest = r % unit;
+                    for (int k = decimals - 1; k >= 0; --k) {
+                        out[k] = static_cast<char>('0' + rest % 10);
+                        rest /= 10;
+                    }
+                    out += decimals;
+                }
+                return out;
+            }
+        }
+    }
+    char* const start = out;
+    out = std::to_chars(out, out + kFixedTextMax, v, std::chars_format::fixed, decimals).ptr;
+    if (*start == '-' && std::string_view(start, out - start).find_first_not_of("-0.") == std::string_view::npos) {
+        std::copy(start + 1, out, start);
+        --out;
+    }
+    return out;
+}
+
 std::string FormatFixed(double v, int decimals) {
-    char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    std::string s(buf, res.ptr);
-    if (!s.empty() && s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-    return s;
+    char buf[kFixedTextMax];
+    return std::string(buf, FormatFixedTo(buf, v, decimals));
 }
 
 std::string FormatInt(int64_t v) {

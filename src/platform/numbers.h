@@ -16,6 +16,10 @@ int64_t Round64(double v);
 // binary tie goes to the even digit). A value that would print as negative zero loses its sign.
 // FormatFixed(0.5, 8) == "0.50000000"; FormatFixed(-0.000001, 5) == "0.00000".
 std::string FormatFixed(double v, int decimals);
+// FormatFixed written to `out`, which holds at least kFixedTextMax bytes; returns the end of the text. Meant for
+// writers of large files: no allocation, and a fast path for the usual few decimals.
+inline constexpr int kFixedTextMax = 400;
+char* FormatFixedTo(char* out, double v, int decimals);
 // Decimal integer text.
 std::string FormatInt(int64_t v);
 // Integer text padded with zeros to at least `width` digits, the sign before the digits

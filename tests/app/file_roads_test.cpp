@@ -1,5 +1,7 @@
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -7,16 +9,20 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
-#include <QStandardItemModel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "app/collada_dialog.h"
 #include "app/file_format_dialog.h"
 #include "app_fixture.h"
+#include "collada_check.h"
 #include "engine/grid_setup.h"
 #include "engine/settings_values.h"
+#include "engine/texture_pictures.h"
 #include "fileio/sculpt_map.h"
 #include "fileio/xml_object.h"
+#include "file_size_limit.h"
 #include "platform/textfile.h"
 
 namespace {
@@ -218,30 +224,28 @@ TEST_F(FileRoads, AFailedSaveIsShownAndReportsNoSuccess) {
     }
 }
 
-TEST_F(FileRoads, TheFormatChooserOffersNoColladaAndCancelShowsNoPanel) {
+TEST_F(FileRoads, TheFormatChooserRemembersColladaAndCancelShowsNoPanel) {
     TMainFrm& w = Open();
-    // Collada cannot be chosen; forcing it counts as no choice.
-    bool enabled = true;
-    ui.Dialogs.push_back([&](QDialog& dialog) {
-        auto* box = dialog.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
-        enabled = qobject_cast<QStandardItemModel*>(box->model())->item(4)->isEnabled();
-        box->setCurrentIndex(4);
-        return int(QDialog::Accepted);
-    });
-    w.AFileSave->trigger();
-    EXPECT_FALSE(enabled);
     ui.Dialogs.push_back([](QDialog&) { return int(QDialog::Rejected); });
     w.AFileSave->trigger();
     EXPECT_EQ(w.StType, -1);
     EXPECT_TRUE(QDir(files.path()).isEmpty());
 
-    // A remembered Collada format is not preselected.
+    // A remembered Collada format is preselected; "Last" goes back to it.
     FilterIndex = 5;
     int preselected = 0;
-    ui.Dialogs.push_back(ChooseFormat(1, nullptr, &preselected));
-    ui.Panels.push_back([](TFilePanel&) { return false; });
+    int afterLast = 0;
+    ui.Dialogs.push_back([&](QDialog& dialog) {
+        auto* box = dialog.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+        preselected = box->currentIndex() + 1;
+        box->setCurrentIndex(0);
+        dialog.findChild<QPushButton*>(QStringLiteral("Last"))->click();
+        afterLast = box->currentIndex() + 1;
+        return int(QDialog::Rejected);
+    });
     w.AFileSave->trigger();
-    EXPECT_EQ(preselected, 1);
+    EXPECT_EQ(preselected, 5);
+    EXPECT_EQ(afterLast, 5);
     EXPECT_EQ(FMXFileFormatDlg->Execute("TGA File", 1), -1);
 }
 
@@ -348,6 +352,168 @@ TEST_F(FileRoads, TheTextureMenuLoadsAndReloadsAPicture) {
     w.ATextureLoadLast->trigger();
     EXPECT_EQ(ui.Messages.size(), 1);
     EXPECT_EQ(w.StatusbarLabel3->text(), "Texture:Initial Data");
+}
+
+// ---- Collada ----
+
+class ColladaRoad : public FileRoads {
+protected:
+    // Save as Collada: the chooser, the panel, then the options dialog, where `set` changes the controls before OK
+    // (or Cancel when ok is false).
+    void SaveCollada(const QString& file, const std::function<void(TColladaDlg&)>& set = {}, bool ok = true) {
+        ui.Dialogs.push_back(ChooseFormat(5));
+        ui.Panels.push_back(ChooseFile(file));
+        ui.Dialogs.push_back(Options(set, ok));
+        window->AFileSave->trigger();
+    }
+
+    static std::function<int(QDialog&)> Options(const std::function<void(TColladaDlg&)>& set, bool ok = true) {
+        return [=](QDialog& dialog) {
+            auto* options = dynamic_cast<TColladaDlg*>(&dialog);
+            EXPECT_NE(options, nullptr) << "the Collada options are asked";
+            if (options == nullptr) return int(QDialog::Rejected);
+            if (set) set(*options);
+            return int(ok ? QDialog::Accepted : QDialog::Rejected);
+        };
+    }
+
+    QStringList Present() const { return QDir(files.path()).entryList(QDir::Files, QDir::Name); }
+};
+
+TEST_F(ColladaRoad, SavingWritesTheLevelsBesideTheTexture) {
+    TMainFrm& w = Open();
+    w.StInit(SCTYPE_SPHERE, 17, 65);
+    ASSERT_TRUE(w.SculptChanged());
+    SaveCollada(Path("m"), [](TColladaDlg& d) { d.CheckBox1->setChecked(true); });
+    EXPECT_EQ(Present(), QStringList({"m-Collada.mtl", "m-Collada.obj", "m-high.dae", "m-low.dae", "m-lowest.dae",
+                                      "m-medium.dae", "m-phisics.dae", "m-tx.png"}));
+    for (const QString& name : Present()) {
+        if (!name.endsWith(".dae")) continue;
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(ValidCollada(Path(name)));
+        EXPECT_TRUE(AssimpLoads(Path(name), StatedTriangles(QString::fromUtf8(Bytes(Path(name))))));
+    }
+    EXPECT_EQ(QImage(Path("m-tx.png")).size(), QSize(TxBmp.Width(), TxBmp.Height()));
+    EXPECT_TRUE(Bytes(Path("m-high.dae")).contains("<init_from>m-tx.png</init_from>"));
+    EXPECT_TRUE(Bytes(Path("m-Collada.mtl")).contains("map_Kd m-tx.png\n"));
+    EXPECT_TRUE(ColSaveOBJ2);
+    EXPECT_EQ(w.StType, 5);
+    EXPECT_EQ(FilterIndex, 5);
+    EXPECT_EQ(SclpFile, Path("m.dae"));
+    EXPECT_FALSE(w.SculptChanged()) << "an export saves the sculpt: quitting does not ask";
+    EXPECT_TRUE(ui.Messages.isEmpty());
+    EXPECT_TRUE(ui.Questions.isEmpty());
+}
+
+TEST_F(ColladaRoad, OneQuestionNamesTheFilesThatWouldReallyBeReplaced) {
+    TMainFrm& w = Open();
+    for (const char* name : {"m-tx.png", "m-low.dae", "m.dae"}) SaveBytes(Path(name), QByteArray("old"));
+    ui.Answers.push_back(TMsgResult::No);
+    SaveCollada(Path("m"));
+    // m.dae is not part of an export in four levels.
+    EXPECT_EQ(ui.Questions, QStringList({"These files already exist:\r\nm-tx.png\r\nm-low.dae\r\nDo you want to "
+                                         "replace them?"}));
+    EXPECT_EQ(Present(), QStringList({"m-low.dae", "m-tx.png", "m.dae"}));
+    EXPECT_EQ(SclpFile, Path("m.dae"));
+
+    // Save Last asks for the options again; a single file replaces m.dae and the texture.
+    ui.Dialogs.push_back(Options([](TColladaDlg& d) { d.CheckBox2->setChecked(false); }));
+    ui.Answers.push_back(TMsgResult::Yes);
+    w.AFileSaveLast->trigger();
+    EXPECT_EQ(ui.Questions.value(1), "These files already exist:\r\nm-tx.png\r\nm.dae\r\nDo you want to replace them?");
+    EXPECT_EQ(Present(), QStringList({"m-low.dae", "m-phisics.dae", "m-tx.png", "m.dae"}));
+    EXPECT_EQ(Bytes(Path("m-low.dae")), "old");
+    EXPECT_TRUE(ValidCollada(Path("m.dae")));
+    EXPECT_TRUE(ui.Messages.isEmpty());
+}
+
+TEST_F(ColladaRoad, CancellingTheOptionsWritesNothingAndKeepsThem) {
+    TMainFrm& w = Open();
+    const double scale = ColScale;
+    SaveCollada(Path("m"), [](TColladaDlg& d) { d.SpinBox1->setValue(10); }, false);
+    EXPECT_TRUE(Present().isEmpty());
+    EXPECT_EQ(ColScale, scale);
+    EXPECT_EQ(SclpFile, Path("m.dae"));
+    EXPECT_EQ(w.StType, 5);
+    EXPECT_TRUE(ui.Questions.isEmpty());
+}
+
+TEST_F(ColladaRoad, AFailureMidwayNamesTheFileAndTheRenamesMadeSoFar) {
+    Open();
+    FileOverWrite = false;
+    const double angle = ColHardAngle;
+    SaveBytes(Path("m-high.dae"), QByteArray("old"));
+    {
+        FileSizeLimit limit(150000);  // the finest level (about 270 kB) cannot be written
+        SaveCollada(Path("m"));
+    }
+    ASSERT_EQ(ui.Messages.size(), 1);
+    const QString message = ui.Messages[0];
+    EXPECT_TRUE(message.startsWith("Cannot write file \"" + Path("m_001-high.dae") + "\".")) << message.toStdString();
+    for (const char* name : {"m_001-tx.png", "m_001-lowest.dae", "m_001-low.dae", "m_001-medium.dae"})
+        EXPECT_TRUE(message.contains(QStringLiteral("\r\nFile name was renamed to \"%1\".").arg(name))) << name;
+    EXPECT_FALSE(message.contains("renamed to \"m_001-high.dae\""));
+    EXPECT_EQ(Present(), QStringList({"m-high.dae", "m_001-low.dae", "m_001-lowest.dae", "m_001-medium.dae",
+                                      "m_001-tx.png"}));
+    EXPECT_EQ(ColHardAngle, angle);
+    // The next save starts without the old report.
+    ui.Messages.clear();
+    ui.Panels.push_back(ChooseFile(Path("t")));
+    ui.Dialogs.push_back(ChooseFormat(1));
+    window->AFileSave->trigger();
+    EXPECT_TRUE(ui.Messages.isEmpty());
+}
+
+TEST_F(ColladaRoad, TheOptionsDialogShowsTheSettingsAndStoresThemOnOk) {
+    TMainFrm& w = Open();
+    ASSERT_NE(w.ColladaDlg, nullptr);
+    TColladaDlg* const created = w.ColladaDlg;
+    ColScale = 2.5;
+    ColHardAngle = 12.3456;
+    ColOptimizeMesh = 2;
+    ColSaveOBJ2 = true;
+    ColSaveLOD = false;
+    ColSaveCubePhisics = false;
+    bool centred = false;
+    ui.Dialogs.push_back(Options([&](TColladaDlg& d) {
+        EXPECT_EQ(d.windowTitle(), "Collada Option");
+        EXPECT_EQ(d.SpinBox1->value(), 2.5);
+        EXPECT_EQ(d.SpinBox1->minimum(), 1);
+        EXPECT_EQ(d.SpinBox1->maximum(), 64);
+        EXPECT_EQ(d.SpinBox2->text(), "12.346") << "three decimals";
+        EXPECT_EQ(d.SpinBox2->singleStep(), 0.001);
+        EXPECT_EQ(d.SpinBox2->maximum(), 180);
+        EXPECT_EQ(d.ComboBox1->currentText(), "Optimize vertices");
+        EXPECT_TRUE(d.CheckBox1->isChecked());
+        EXPECT_FALSE(d.CheckBox2->isChecked());
+        EXPECT_FALSE(d.CheckBox3->isChecked());
+        const QRect m = w.geometry();
+        centred = d.x() == int(m.left() + (m.width() - d.width()) / 2.0) &&
+                  d.y() == int(m.top() + (m.height() - d.height()) / 2.0);
+        d.findChild<QPushButton*>(QStringLiteral("Button3"))->click();  // "Default"
+        EXPECT_EQ(d.SpinBox1->value(), 1);
+        EXPECT_EQ(d.SpinBox2->value(), 75);
+        EXPECT_EQ(d.ComboBox1->currentText(), "Not optimize vertices");
+        EXPECT_FALSE(d.CheckBox1->isChecked());
+        EXPECT_TRUE(d.CheckBox2->isChecked());
+        EXPECT_TRUE(d.CheckBox3->isChecked());
+        d.SpinBox2->setValue(0.125);
+        d.ComboBox1->setCurrentIndex(1);
+    }));
+    EXPECT_TRUE(w.ColladaDlg->Execute());
+    EXPECT_TRUE(centred);
+    EXPECT_EQ(ColScale, 1);
+    EXPECT_EQ(ColHardAngle, 0.125);
+    EXPECT_EQ(ColOptimizeMesh, 1);
+    EXPECT_FALSE(ColSaveOBJ2);
+    EXPECT_TRUE(ColSaveLOD);
+    EXPECT_TRUE(ColSaveCubePhisics);
+
+    // Cancel keeps every setting; the dialog is the one made at start-up.
+    ui.Dialogs.push_back(Options([](TColladaDlg& d) { d.CheckBox3->setChecked(false); }, false));
+    EXPECT_FALSE(w.ColladaDlg->Execute());
+    EXPECT_TRUE(ColSaveCubePhisics);
+    EXPECT_EQ(w.ColladaDlg, created);
 }
 
 }  // namespace

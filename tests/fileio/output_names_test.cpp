@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QFileInfo>
 
+#include "engine/grid_setup.h"
 #include "engine/scoped_value.h"
 #include "engine/settings_values.h"
+#include "fileio/obj_grid.h"
 #include "fileio/output_names.h"
 #include "fileio/fileio_fixture.h"
 #include "imaging/tga.h"
@@ -61,6 +65,66 @@ TEST(FileNameNew, KeepsTheNameWhenReplacingAndCollectsOneBoxOfRenames) {
     ASSERT_EQ(ui.Messages.size(), 1);
     EXPECT_EQ(ui.Messages[0], "File name was renamed to \"a_001.tga\".\r\nFile name was renamed to \"b_001.png\".");
     EXPECT_TRUE(FileNameNewMsg.isEmpty());
+}
+
+TEST(FileNamesNew, NumbersTheFilesOfOneSaveAlikeAndKeepsDots) {
+    ScopedValue overwrite(FileOverWrite, false);
+    const QStringList endings = {"-tx.png", "-high.dae"};
+    const struct {
+        QStringList existing;
+        QString base, expected;
+    } cases[] = {
+        {{}, "my.model", "my.model"},
+        {{"my.model-high.dae"}, "my.model", "my.model_001"},
+        {{"m-tx.png", "m_001-high.dae"}, "m", "m_002"},  // one number that leaves every file free
+        {{"m_004-tx.png"}, "m_004", "m_005"},
+    };
+    for (const auto& c : cases) {
+        TempFolder dir;
+        for (const QString& f : c.existing) dir.Touch(f);
+        FileNameNewMsg.clear();
+        EXPECT_EQ(FileNamesNew(dir.Path(c.base), endings),
+                  QStringList({dir.Path(c.expected + "-tx.png"), dir.Path(c.expected + "-high.dae")}))
+            << c.base.toStdString();
+        EXPECT_TRUE(FileNameNewMsg.isEmpty());
+    }
+    // The one-file form cuts no inner dot either, and reports a numbered name at once.
+    TempFolder dir;
+    dir.Touch("my.model-lowest.dae");
+    EXPECT_EQ(FileNameNewBase(dir.Path("my.model-lowest"), ".dae"), dir.Path("my.model-lowest_001.dae"));
+    EXPECT_EQ(FileNameNewMsg, "File name was renamed to \"my.model-lowest_001.dae\".");
+    FileNameNewMsg.clear();
+}
+
+TEST(OverWriteFilesDlg, OneQuestionNamesEveryFileThatWouldBeReplaced) {
+    TempFolder dir;
+    dir.Touch("a.dae");
+    dir.Touch("c.png");
+    const QStringList names = {dir.Path("a.dae"), dir.Path("b.dae"), dir.Path("c.png")};
+    FileUi ui;
+    {
+        ScopedValue overwrite(FileOverWrite, false);
+        EXPECT_TRUE(OverWriteFilesDlg(names));
+    }
+    ScopedValue overwrite(FileOverWrite, true);
+    EXPECT_TRUE(OverWriteFilesDlg({dir.Path("b.dae")}));
+    EXPECT_TRUE(ui.Questions.isEmpty());
+    ui.Answers = {TMsgResult::No, TMsgResult::Yes};
+    EXPECT_FALSE(OverWriteFilesDlg(names));
+    EXPECT_TRUE(OverWriteFilesDlg({dir.Path("b.dae"), dir.Path("c.png")}));
+    EXPECT_EQ(ui.Questions, QStringList({"These files already exist:\r\na.dae\r\nc.png\r\nDo you want to replace them?",
+                                         "c.png already exists.\r\nDo you want to replace it?"}));
+}
+
+TEST(CSSaveToOBJ, ADottedNameKeepsItsDotsInTheLibraryAndTexture) {
+    auto cs = std::make_unique<TCS>();
+    ASSERT_TRUE(CSInit(*cs, SCTYPE_PLANE, 5, 5));
+    TempFolder dir;
+    QString name = dir.Path("my.model.obj");
+    CSSaveToOBJ(*cs, name, true);
+    EXPECT_EQ(name, dir.Path("my.model.obj"));
+    EXPECT_EQ(dir.Files(), QStringList({"my.model.mtl", "my.model.obj", "my.model.png"}));
+    EXPECT_TRUE(ReadFileBytes(name).contains("mtllib my.model.mtl\n"));
 }
 
 TEST(OverWriteDlg, AsksOnlyWhenReplacingAnExistingFile) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "platform/numbers.h"
 
@@ -28,6 +32,31 @@ TEST(Numbers, FormatFixedIsLocaleFreeAndDropsNegativeZero) {
     EXPECT_EQ(FormatFixed(0.125, 2), "0.12");  // exact binary tie goes to the even digit
     EXPECT_EQ(FormatFixed(0.375, 2), "0.38");
     EXPECT_EQ(FormatFixed(12.345678, 5), "12.34568");
+}
+
+TEST(Numbers, FormatFixedToAgreesWithCorrectRoundingEverywhere) {
+    // The buffer form takes a fast path for most values; it must give exactly the correctly rounded text (ties to
+    // even) that to_chars gives, without a negative zero.
+    auto reference = [](double v, int decimals) {
+        char buf[kFixedTextMax];
+        std::string s(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr);
+        if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+        return s;
+    };
+    std::mt19937_64 random(12);
+    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 0.125, -0.375, 2.5e-6, -2.5e-6, 0.000005, 1e-300, 42949.67295,
+                                  -42949.67296, 1e20, -1e20, 0.50196078431372548, 32.125490196078431};
+    for (int k = 0; k < 20000; ++k) {
+        const double magnitude = std::pow(10.0, static_cast<int>(random() % 12) - 6);
+        values.push_back((static_cast<double>(random() % 2000001) / 1000000.0 - 1.0) * magnitude);
+        values.push_back(static_cast<double>(static_cast<int64_t>(random() % 200001) - 100000) / 200000.0);  // ties
+    }
+    for (double v : values)
+        for (int decimals : {0, 1, 5, 8}) {
+            char buf[kFixedTextMax];
+            ASSERT_EQ(std::string(buf, FormatFixedTo(buf, v, decimals)), reference(v, decimals))
+                << v << " " << decimals;
+        }
 }
 
 TEST(Numbers, IntegerText) {

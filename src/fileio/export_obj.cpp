@@ -1,0 +1,66 @@
+#include "fileio/export_obj.h"
+
+#include <string>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "fileio/export_mesh.h"
+#include "fileio/mesh_text.h"
+#include "platform/textfile.h"
+
+namespace {
+
+template <typename A>
+int32_t NumberFromOne(A& arr) {
+    int32_t n = 0;
+    for (auto& e : arr)
+        if (e.isUse) e.p = ++n;
+    return n;
+}
+
+// The mesh lines: the count line, then v, vt, vn and f lines.
+void ObjGeometries(TMeshText& t) {
+    const int32_t vertices = NumberFromOne(ArV);
+    int32_t faces = 0;
+    for (const TFRec& f : ArF) faces += f.isUse;
+    t << '#';
+    t.Int(vertices) << " vertices, ";
+    t.Int(faces) << " faces\n";
+    NumberFromOne(ArT);
+    NumberFromOne(ArN);
+    for (const TVRec& e : ArV)
+        if (e.isUse) (t << "v ").F3D(e.v) << '\n';
+    for (const TTRec& e : ArT)
+        if (e.isUse) (t << "vt ").F2D(e.t) << '\n';
+    for (const TNRec& e : ArN)
+        if (e.isUse) (t << "vn ").F3D(e.n) << '\n';
+    for (const TFRec& f : ArF) {
+        if (!f.isUse) continue;
+        t << 'f';
+        for (int c = 0; c < 3; ++c) {  // vertex/texture coordinate/normal of each corner
+            t << ' ';
+            t.Int(ArV[f.vp[c]].p) << '/';
+            t.Int(ArT[f.tp[c]].p) << '/';
+            t.Int(ArN[f.np[c]].p);
+        }
+        t << '\n';
+    }
+}
+
+}  // namespace
+
+QStringList ExportMTLLines(const QString& ObjFile, const QString& TextureFile) {
+    const QString relative = QDir(QFileInfo(ObjFile).absolutePath()).relativeFilePath(TextureFile);
+    return {QStringLiteral("newmtl dumel"), QStringLiteral("map_Kd ") + relative};
+}
+
+void AVNFToObj(const QString& ObjFile, const QString& MtlFile, const QString& TextureFile) {
+    SaveLines(MtlFile, ExportMTLLines(ObjFile, TextureFile));
+    TMeshText text(ObjFile);
+    text << "# Exported from MOLVEN\n";
+    text << "mtllib " << QFileInfo(MtlFile).fileName().toStdString() << '\n';
+    text << "o MOLVEN_TESKA\n";
+    ObjGeometries(text);
+    text.Commit();
+}
