@@ -219,6 +219,30 @@ TEST_F(Dialogs, NewKeepsTheTypeRecordsOneUndoStepAndCancelChangesNothing) {
     EXPECT_FALSE(UBufUndoCan(w.UBuf));
 }
 
+TEST_F(Dialogs, UndoRightAfterNewShowsThePreviousSculptWithItsTextureAndStatus) {
+    TMainFrm& w = Open();
+    Settle();
+    const QImage before = Texture();
+    const QString statusBefore = w.StatusbarLabel1->text();
+    ui.Dialogs.push_back([](QDialog& d) {
+        Pick(dynamic_cast<TNewDlg&>(d).ComboBox2, "64");
+        return int(QDialog::Accepted);
+    });
+    w.AFileNewExecute();
+    Settle();
+    ASSERT_EQ(CS.CPMaxI, 65);
+    ASSERT_NE(w.StatusbarLabel1->text(), statusBefore);
+
+    w.AEditUndo->trigger();
+    Settle();
+    EXPECT_EQ(CS.CPMaxI, 33);
+    EXPECT_EQ(CS.CPMaxJ, 33);
+    // The texture is drawn again for the old size, not left black by the resize, and the status follows.
+    EXPECT_EQ(Texture(), before);
+    EXPECT_EQ(w.StatusbarLabel1->text(), statusBefore);
+    EXPECT_EQ(w.StatusbarLabel1->text(), "Aspect Ratio:32x32");
+}
+
 TEST_F(Dialogs, ASizeBoxLeftWithoutAChoiceDividesNothing) {
     TMainFrm& w = Open();
     ui.Dialogs.push_back([](QDialog& d) {
