@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/dialog_buttons.h"
 #include "app/dialog_placement.h"
 #include "app/ui_services.h"
 #include "engine/settings_values.h"
@@ -67,13 +68,6 @@ TNewDlg::TNewDlg(QWidget* parent) : QDialog(parent) {
     connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this] { ComboBox3Change(); });
     connect(ComboBox4, &QComboBox::currentIndexChanged, this, [this] { ComboBox4Change(); });
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    cancel->setObjectName(QStringLiteral("Cancel"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Sculpt Type"), this), 0, 0);
@@ -84,10 +78,7 @@ TNewDlg::TNewDlg(QWidget* parent) : QDialog(parent) {
     grid->addWidget(ComboBox3, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("You can select"), this), 2, 0);
     grid->addWidget(ComboBox4, 2, 1, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    auto* buttons = DialogButtons(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/dialog_buttons.h"
 #include "app/dialog_placement.h"
 #include "app/ui_services.h"
 #include "engine/settings_values.h"
@@ -259,21 +260,8 @@ TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent) {
     for (QWidget* w : std::initializer_list<QWidget*>{CheckBox[1], CheckBox[2], CheckBox[4], CheckBox[9], split, pens})
         w->hide();
 
-    auto* defaults = new QPushButton(QStringLiteral("Default"), this);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    named(defaults, QStringLiteral("Default"));
-    named(ok, QStringLiteral("OK"));
-    named(cancel, QStringLiteral("Cancel"));
-    ok->setDefault(true);
-    connect(defaults, &QPushButton::clicked, this, [this] { BDefaultClick(); });
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(defaults);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    auto* buttons =
+        DialogButtons(*this, QStringLiteral("Default"), QStringLiteral("Default"), [this] { BDefaultClick(); });
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(values);
