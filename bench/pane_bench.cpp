@@ -36,10 +36,10 @@ struct PaneBench {
 };
 
 // One mouse move of a drag: the transform of the selection and the edit pipeline, without painting.
-void DragStep(benchmark::State& state, Qt::KeyboardModifiers keys, float x0, float y0, int mode) {
+void DragStep(benchmark::State& state, TModifiers keys, float x0, float y0, int mode) {
     PaneBench b(659, 540);
     b.SelectAll();
-    const TShiftState held{keys, Qt::LeftButton};
+    const TShiftState held{keys, kLeftButton};
     b.pane->MouseLDown(*b.cs, b.image, held, x0, y0);
     if (b.pane->RangeMode != mode) {
         state.SkipWithError("the press did not start the intended drag");
@@ -52,7 +52,7 @@ void DragStep(benchmark::State& state, Qt::KeyboardModifiers keys, float x0, flo
     }
 }
 
-void BM_PaneDragStepMove257(benchmark::State& state) { DragStep(state, Qt::AltModifier, 329, 270, kModeMove); }
+void BM_PaneDragStepMove257(benchmark::State& state) { DragStep(state, kAltModifier, 329, 270, kModeMove); }
 BENCHMARK(BM_PaneDragStepMove257)->Unit(benchmark::kMillisecond);
 
 void BM_PaneDragStepRotate257(benchmark::State& state) {

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/splash.h"
-#include "imaging/platform_utils.h"
+#include "platform/platform_utils.h"
 
 const QString kAboutLink = QStringLiteral("https://wiki.secondlife.com/wiki/Sculpted_Prims");
 

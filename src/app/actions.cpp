@@ -77,7 +77,7 @@ void TMainFrm::UndoRedo(bool redo) {
 }
 
 void TMainFrm::MarksChanged(bool mesh) {
-    if (!UBufSet(UBuf, CS)) Ui().Message(this, QString::fromUtf8(kUBufSetFailedMessage));
+    if (!UBufSet(UBuf, CS)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
     if (mesh) isMesh = true;
     Image1Update();
     // The preview's overlay shows the locks and the selection too.

@@ -10,6 +10,7 @@
 
 #include "app/dialog_buttons.h"
 #include "app/dialog_placement.h"
+#include "app/ui_services.h"
 #include "app/main_window.h"
 #include "engine/settings_values.h"
 
@@ -74,7 +75,7 @@ bool TColladaDlg::Execute() {
     CheckBox2->setChecked(ColSaveLOD);
     CheckBox3->setChecked(ColSaveCubePhisics);
     CentreOnMainWindow(*this);
-    if (Ui().Modal(*this) != QDialog::Accepted) return false;
+    if (ShellUi().Modal(*this) != QDialog::Accepted) return false;
     ColScale = SpinBox1->value();
     ColHardAngle = SpinBox2->value();
     ColOptimizeMesh = std::max(ComboBox1->currentIndex(), 0);

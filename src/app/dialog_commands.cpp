@@ -5,6 +5,7 @@
 #include "app/about_dialog.h"
 #include "app/collada_dialog.h"
 #include "app/dialog_placement.h"
+#include "app/ui_services.h"
 #include "app/main_window.h"
 #include "app/mirror_dialog.h"
 #include "app/new_dialog.h"
@@ -32,7 +33,7 @@ void TMainFrm::AFileNewExecute() {
     if (!NewDlg->Execute(CS.ScType, CS.CPMaxI - 1, CS.CPMaxJ - 1)) return;
     // StInit also resets the editor for the new grid and draws the generated texture.
     StInit(static_cast<TScType>(NewDlg->SType), NewDlg->SWidth, NewDlg->SHeight);
-    if (!UBufSet(UBuf, CS)) Ui().Message(this, QString::fromUtf8(kUBufSetFailedMessage));
+    if (!UBufSet(UBuf, CS)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
     TabControl1Change();
 }
 
@@ -47,7 +48,7 @@ void TMainFrm::AFileSetupExecute() {
     OpenDialog1Set();
     PenColor = PenColors[0];
     if (ThreePanesDisplay != panesBefore) {
-        if (Ui().Question(this, kRebootQuestion, TMsgButtons::OkCancel, TMsgResult::Ok) == TMsgResult::Ok) {
+        if (Ui().Question(kRebootQuestion, TMsgButtons::OkCancel, TMsgResult::Ok) == TMsgResult::Ok) {
             // The program ends here and keeps the new settings.
             close();
             return;
@@ -70,5 +71,5 @@ void TMainFrm::AFileSetupExecute() {
 
 void TMainFrm::AHelpAboutExecute() {
     CentreOnMainWindow(*AboutDlg);
-    Ui().Modal(*AboutDlg);
+    ShellUi().Modal(*AboutDlg);
 }

@@ -6,6 +6,7 @@
 
 #include "app/dialog_buttons.h"
 #include "app/dialog_placement.h"
+#include "app/ui_services.h"
 #include "app/main_window.h"
 
 TFMXFileFormatDlg* FMXFileFormatDlg = nullptr;
@@ -37,7 +38,7 @@ int TFMXFileFormatDlg::Execute(const QString& Items, int def) {
     for (qsizetype k = 0; k + 1 < list.size(); k += 2) ComboBox1->addItem(list[k]);
     SelectEntry(def);
     CentreOnMainWindow(*this);
-    if (Ui().Modal(*this) != QDialog::Accepted) return -1;
+    if (ShellUi().Modal(*this) != QDialog::Accepted) return -1;
     const int chosen = ComboBox1->currentIndex() + 1;
     return chosen >= 1 ? chosen : -1;
 }
@@ -58,7 +59,7 @@ bool FMXSaveDlgExecute(TFilePanel& panel) {
     if (n == -1) return false;
     // The panel shows the chosen format's entry; the chooser's choice is what counts.
     panel.FilterIndex = n;
-    if (!Ui().SavePanel(MainFrm, panel)) return false;
+    if (!Ui().SavePanel(panel)) return false;
     panel.FilterIndex = n;
     return true;
 }

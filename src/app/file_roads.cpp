@@ -52,7 +52,7 @@ void TMainFrm::StLoad(const QString& fileName) {
         CSLoadFromOBJ(CS, fileName, materialFile, -1);
         // The sculpt is read: a texture that cannot be read is reported, and the sculpt opens with the generated
         // texture rather than being dropped half-opened.
-        const bool read = Guarded(this, [&] {
+        const bool read = Guarded([&] {
             QString texture;
             if (!materialFile.isEmpty() && QFileInfo(materialFile).isFile()) GetTxFileFromMTL(materialFile, texture);
             if (!texture.isEmpty() && QFileInfo(texture).isFile())
@@ -82,7 +82,7 @@ void TMainFrm::StLoad(const QString& fileName) {
 void TMainFrm::StLoadEx(const QString& fileName) {
     StLoad(fileName);
     SclpFile = fileName;
-    if (!UBufSet(UBuf, CS)) Ui().Message(this, QString::fromUtf8(kUBufSetFailedMessage));
+    if (!UBufSet(UBuf, CS)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
     SculptSavedSet();
     TabControl1Change();
 }
@@ -150,12 +150,12 @@ void TMainFrm::AFileLoadExecute() {
     OpenDialog1FileNameSet(SclpFile);
     OpenDialog1.Title = QStringLiteral("Load Sculped Prim Texture");
     OpenDialog1.Filter = kOpenSculptFilter;
-    if (Ui().OpenPanel(this, OpenDialog1)) StLoadEx(OpenDialog1.FileName);
+    if (Ui().OpenPanel(OpenDialog1)) StLoadEx(OpenDialog1.FileName);
 }
 
 void TMainFrm::AFileSaveExecute() {
     if (ViewLevel != 1)
-        Ui().Message(this, QStringLiteral("View Level is not Near.\rPlease set View Level to Near and check the global "
+        Ui().Message(QStringLiteral("View Level is not Near.\rPlease set View Level to Near and check the global "
                                           "image of a sculpted Prim saved."));
     if (!SclpFile.isEmpty()) {
         const QFileInfo info(SclpFile);
@@ -181,7 +181,7 @@ void TMainFrm::ATextureLoadExecute() {
     OpenDialog1FileNameSet(TxtrFile);
     OpenDialog1.Title = QStringLiteral("Load Texture");
     OpenDialog1.Filter = kOpenTextureFilter;
-    if (Ui().OpenPanel(this, OpenDialog1)) TxLoad(OpenDialog1.FileName, true);
+    if (Ui().OpenPanel(OpenDialog1)) TxLoad(OpenDialog1.FileName, true);
 }
 
 void TMainFrm::Layout3DragDrop(const QStringList& files) {

@@ -17,9 +17,9 @@ QString ExceptionMessage(std::exception_ptr error) {
     return QStringLiteral("An unexpected error occurred.");
 }
 
-void ReportException(QWidget* parent, std::exception_ptr error) noexcept {
+void ReportException(std::exception_ptr error) noexcept {
     try {
-        Ui().Message(parent, ExceptionMessage(error));
+        Ui().Message(ExceptionMessage(error));
     } catch (...) {
         // Nothing more can be done for the user; the program goes on.
     }

@@ -8,21 +8,19 @@
 
 #include <QString>
 
-class QWidget;
-
 // The text shown for an exception caught at a boundary.
 QString ExceptionMessage(std::exception_ptr error);
 // Shows that text through the user-interface services (never throws).
-void ReportException(QWidget* parent, std::exception_ptr error) noexcept;
+void ReportException(std::exception_ptr error) noexcept;
 
 // Runs the handler; returns false when it ended with an exception (already reported).
 template <class F>
-bool Guarded(QWidget* parent, F&& handler) noexcept {
+bool Guarded(F&& handler) noexcept {
     try {
         std::forward<F>(handler)();
         return true;
     } catch (...) {
-        ReportException(parent, std::current_exception());
+        ReportException(std::current_exception());
         return false;
     }
 }

@@ -20,8 +20,8 @@
 #include "engine/selection.h"
 #include "engine/settings_values.h"
 #include "engine/texture_overlay.h"
-#include "imaging/cursors.h"
-#include "imaging/platform_utils.h"
+#include "platform/cursors.h"
+#include "platform/platform_utils.h"
 #include "platform/numbers.h"
 
 namespace {
@@ -39,7 +39,7 @@ void TMainFrm::ConnectEvents() {
     Image1->OnLeave = [this] { Safe([&] { Image1MouseLeave(); }); };
     Image1->OnDrop = [this](const QStringList& files) {
         Safe([&] { Layout3DragDrop(files); }, TOnFault::KeepSculpt);
-        Guarded(this, [this] { ActionsUpdate(); });
+        Guarded([this] { ActionsUpdate(); });
     };
     Viewport3D1->OnMouseDown = [this](float x, float y) { Safe([&] { Viewport3D1MouseDown(x, y); }); };
     Viewport3D1->OnMouseMove = [this](Qt::MouseButtons b, float x, float y) {
@@ -75,7 +75,7 @@ void TMainFrm::ConnectEvents() {
 
 bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
     // Sent before a key press is matched against the shortcuts: a shortcut never waits for a menu to have been opened.
-    if (event->type() == QEvent::ShortcutOverride && !destroyed_) Guarded(this, [this] { ActionsUpdate(); });
+    if (event->type() == QEvent::ShortcutOverride && !destroyed_) Guarded([this] { ActionsUpdate(); });
     if (event->type() == QEvent::MouseButtonRelease && watched == Splitter1->handle(1))
         Safe([this] { Splitter1MouseUp(); });
     return QMainWindow::eventFilter(watched, event);
@@ -98,7 +98,7 @@ QAction* TMainFrm::NewAction(const QString& name, const QString& caption, const 
             },
             onFault);
         // What the command changed shows in every menu and shortcut at once (Save Last after a save, for one).
-        Guarded(this, [this] { ActionsUpdate(); });
+        Guarded([this] { ActionsUpdate(); });
     });
     ActionList1.push_back({action, std::move(update)});
     return action;
@@ -113,7 +113,7 @@ void TMainFrm::ActionsUpdate() {
 
 void TMainFrm::Commit() {
     CSBackup(CS);
-    if (!UBufSet(UBuf, CS)) Ui().Message(this, QString::fromUtf8(kUBufSetFailedMessage));
+    if (!UBufSet(UBuf, CS)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
     isMesh = true;
     Image1Update();
     TxCtrlPBmpUpdate(CS);
@@ -122,7 +122,7 @@ void TMainFrm::Commit() {
 
 void TMainFrm::Image1MouseDown(const TPaneMouse& m) {
     if (isFirst || EditPage == nullptr) return;
-    if (m.Button == Qt::LeftButton) {
+    if (m.Button == kLeftButton) {
         // A drag whose release was lost ends at this press and is committed like any released one.
         if (EditPage->MouseLDown(CS, Pane(), ShiftOf(m), m.X, m.Y)) Commit();
     } else
@@ -165,12 +165,12 @@ void TMainFrm::Image1MouseEnter() {}
 
 void TMainFrm::Image1MouseLeave() {}
 
-void TMainFrm::FormKeyUp(int key, Qt::KeyboardModifiers shift) {
+void TMainFrm::FormKeyUp(TKey key, TModifiers shift) {
     if (isFirst || EditPage == nullptr) return;
     // Keys typed into a size box are the box's.
     if (qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget()) != nullptr) return;
-    int released = key;
-    const int r = EditPage->KeyLUp(CS, released, TShiftState{shift, QApplication::mouseButtons()});
+    TKey released = key;
+    const int r = EditPage->KeyLUp(CS, released, TShiftState{shift, ButtonsFromQt(QApplication::mouseButtons())});
     if (r == 0) return;
     if (r == 1)
         isWhPaint = 2;
@@ -224,7 +224,7 @@ void TMainFrm::SbRgModeUpdateClick() {
     if (EditPage == nullptr || EditPage->RgMode == 0 || ScPage == nullptr) return;
     ScPage->RgUpdate(CS);
     CSBackup(CS);
-    if (!UBufSet(UBuf, CS)) Ui().Message(this, QString::fromUtf8(kUBufSetFailedMessage));
+    if (!UBufSet(UBuf, CS)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
     isMesh = true;
     Image1Update();
     Layout3->setFocus();

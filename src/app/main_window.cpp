@@ -27,8 +27,8 @@
 #include "engine/settings_values.h"
 #include "engine/texture_overlay.h"
 #include "fileio/settings.h"
-#include "imaging/cursors.h"
-#include "imaging/platform_utils.h"
+#include "platform/cursors.h"
+#include "platform/platform_utils.h"
 
 TMainFrm* MainFrm = nullptr;
 
@@ -54,20 +54,20 @@ TMainFrm::TMainFrm(const QStringList& args) {
 TMainFrm::~TMainFrm() {
     qApp->removeEventFilter(this);
     idleTimer_.stop();
-    FMXCursorForm({});
+    FMXCursorForm(nullptr);
     if (MainFrm == this) MainFrm = nullptr;
 }
 
 // ---- the boundary and the idle pass ----
 
 void TMainFrm::Safe(const std::function<void()>& handler, TOnFault onFault) {
-    if (!Guarded(this, handler) && onFault == TOnFault::RestoreSculpt) RecoverSculpt();
+    if (!Guarded(handler) && onFault == TOnFault::RestoreSculpt) RecoverSculpt();
     IdleRequest();
 }
 
 void TMainFrm::RecoverSculpt() {
     // The handler may have left the grid half changed: go back to the state the undo ring holds as current.
-    Guarded(this, [this] {
+    Guarded([this] {
         if (UBuf.b[UBuf.p0] == 0) return;
         RingStep([this] {
             SPCtrlStatePop(UBuf.d[UBuf.p0], CS);
@@ -105,7 +105,7 @@ bool TMainFrm::SculptChanged() const {
 bool TMainFrm::CloseQuery() {
     if (destroyed_ || !SculptChanged()) return true;
     const TMsgResult r =
-        Ui().Question(this, QStringLiteral("The sculpt has changes that are not saved.\r\nDo you want to save them?"),
+        Ui().Question(QStringLiteral("The sculpt has changes that are not saved.\r\nDo you want to save them?"),
                       TMsgButtons::SaveDiscardCancel, TMsgResult::Yes);
     if (r == TMsgResult::No) return true;
     if (r != TMsgResult::Yes) return false;
@@ -126,7 +126,7 @@ void TMainFrm::OnIdleHandler() {
     // Pending events run inside the pass; one of them may ask for another pass, which must not start inside this one.
     if (isFirst || inIdle_ || destroyed_) return;
     inIdle_ = true;
-    Guarded(this, [this] {
+    Guarded([this] {
         if (isMesh || isTxPaint || isWhPaint != 0) QCoreApplication::processEvents();
         if (destroyed_) return;
         if (isMesh) {
@@ -172,11 +172,11 @@ void TMainFrm::FormCreate(const QStringList& args) {
     StType = -1;
     isScrollBarChange = true;
 
-    FMXCursorForm([this](const QCursor& cursor) { Image1->setCursor(cursor); });
+    FMXCursorForm(Image1);
     FMXCursorSet(0);
 
     const QString settingsError = LoadReg();
-    if (!settingsError.isEmpty()) Ui().Message(this, settingsError);
+    if (!settingsError.isEmpty()) Ui().Message(settingsError);
     DispSet();
     Viewport3D1->Scene().CubeVisible = CubeOfPreview;
     {
@@ -190,7 +190,7 @@ void TMainFrm::FormCreate(const QStringList& args) {
     if (!args.isEmpty() && QFileInfo(args.front()).isFile()) {
         // A file that cannot be read is reported; the program starts with what the reader left.
         const QString file = QFileInfo(args.front()).absoluteFilePath();
-        if (Guarded(this, [&] { StLoad(file); })) SclpFile = file;
+        if (Guarded([&] { StLoad(file); })) SclpFile = file;
     }
     CrPageSet(SPage[0]);
     CSToMesh(CS, Mesh1);
@@ -238,7 +238,7 @@ void TMainFrm::FormDestroy() {
     destroyed_ = true;
     idleTimer_.stop();
     const QString error = SaveReg(isMaximized());
-    if (!error.isEmpty()) Ui().Message(this, error);
+    if (!error.isEmpty()) Ui().Message(error);
 }
 
 void TMainFrm::showEvent(QShowEvent* event) {
@@ -253,25 +253,25 @@ void TMainFrm::resizeEvent(QResizeEvent* event) {
 
 void TMainFrm::closeEvent(QCloseEvent* event) {
     bool close = false;  // a question that failed keeps the window and the work
-    Guarded(this, [&] { close = CloseQuery(); });
+    Guarded([&] { close = CloseQuery(); });
     if (!close) {
         event->ignore();
         return;
     }
-    Guarded(this, [this] { FormDestroy(); });
+    Guarded([this] { FormDestroy(); });
     event->accept();
 }
 
 void TMainFrm::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) return;
-    Safe([this, event] { FormKeyUp(event->key(), event->modifiers()); });
+    Safe([this, event] { FormKeyUp(KeyFromQt(event->key()), ModifiersFromQt(event->modifiers())); });
 }
 
 // ---- refresh routines ----
 
 void TMainFrm::UpdateAll() {
     CSBackup(CS);
-    if (!UBufSet(UBuf, CS)) Ui().Message(this, QString::fromUtf8(kUBufSetFailedMessage));
+    if (!UBufSet(UBuf, CS)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
     isMesh = true;
     EPageDisp1(true);
 }
@@ -362,7 +362,7 @@ void TMainFrm::SelectAllNone(bool flag) {
     TxCtrlPBmpUpdate(CS);
     isTxPaint = true;
     CSGetCount(CS);
-    if (!UBufSet(UBuf, CS)) Ui().Message(this, QString::fromUtf8(kUBufSetFailedMessage));
+    if (!UBufSet(UBuf, CS)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
     ScPage->RgSet(CS, true);
     Image1Update();
 }

@@ -147,7 +147,7 @@ public:
     void Image1MouseWheel(int delta);
     void Image1MouseEnter();
     void Image1MouseLeave();
-    void FormKeyUp(int key, Qt::KeyboardModifiers shift);
+    void FormKeyUp(TKey key, TModifiers shift);
     void Viewport3D1MouseDown(float x, float y);
     void Viewport3D1MouseMove(Qt::MouseButtons buttons, float x, float y);
     void Viewport3D1MouseWheel(int delta);

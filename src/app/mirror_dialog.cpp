@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/dialog_placement.h"
-#include "platform/ui_services.h"
+#include "app/ui_services.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ int TMirrorDlg::Execute(const QString& msg, int m) {
     else
         setFocus();
     CentreOn(*this, parentWidget());
-    Ui().Modal(*this);
+    ShellUi().Modal(*this);
     return Select_Tag;
 }
 

@@ -141,7 +141,7 @@ bool TNewDlg::Execute(int PType, int PWidth, int PHeight) {
     ComboBox3Change();
 
     CentreOnMainWindow(*this);
-    if (Ui().Modal(*this) != QDialog::Accepted) return false;
+    if (ShellUi().Modal(*this) != QDialog::Accepted) return false;
     SType = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentIndex() : PType;
     SWidth = CellsOf(ComboBox2->currentText(), 32) + 1;
     SHeight = CellsOf(ComboBox3->currentText(), 32) + 1;

@@ -9,14 +9,46 @@
 
 #include "platform/bitmap.h"
 #include "platform/numbers.h"
+#include "platform/platform_utils.h"
+
+TKey KeyFromQt(int key) {
+    switch (key) {
+    case 0: return kKeyNone;
+    case Qt::Key_Left: return kKeyLeft;
+    case Qt::Key_Right: return kKeyRight;
+    case Qt::Key_Up: return kKeyUp;
+    case Qt::Key_Down: return kKeyDown;
+    case Qt::Key_Plus: return kKeyPlus;
+    case Qt::Key_Equal: return kKeyEqual;
+    case Qt::Key_Minus: return kKeyMinus;
+    case Qt::Key_Space: return kKeySpace;
+    default: return kKeyOther;
+    }
+}
+
+TModifiers ModifiersFromQt(Qt::KeyboardModifiers keys) {
+    TModifiers m = kNoModifier;
+    if (keys.testFlag(Qt::ShiftModifier)) m = m | kShiftModifier;
+    if (keys.testFlag(Qt::AltModifier)) m = m | kAltModifier;
+    if (FMXssCtrl(keys)) m = m | kCommandModifier;
+    return m;
+}
+
+TMouseButtons ButtonsFromQt(Qt::MouseButtons buttons) {
+    TMouseButtons b = kNoButton;
+    if (buttons.testFlag(Qt::LeftButton)) b = b | kLeftButton;
+    if (buttons.testFlag(Qt::RightButton)) b = b | kRightButton;
+    if (buttons.testFlag(Qt::MiddleButton)) b = b | kMiddleButton;
+    return b;
+}
 
 namespace {
 
 TPaneMouse FromEvent(const QMouseEvent* event, bool isMove) {
     TPaneMouse m;
-    m.Button = isMove ? Qt::NoButton : event->button();
-    m.Buttons = event->buttons();
-    m.Keys = event->modifiers();
+    m.Button = isMove ? kNoButton : ButtonsFromQt(event->button());
+    m.Buttons = ButtonsFromQt(event->buttons());
+    m.Keys = ModifiersFromQt(event->modifiers());
     m.X = float(event->position().x());
     m.Y = float(event->position().y());
     const QPointF global = event->globalPosition();

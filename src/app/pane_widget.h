@@ -9,13 +9,21 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "platform/input.h"
+
 class Bitmap;
+
+// The window system's input values as the program's own: the pane and the main window translate every event with
+// these before the editor sees it. Command is what FMXssCtrl accepts (the Control key of a Mac counts as none).
+TKey KeyFromQt(int key);
+TModifiers ModifiersFromQt(Qt::KeyboardModifiers keys);
+TMouseButtons ButtonsFromQt(Qt::MouseButtons buttons);
 
 // One mouse event of the pane, in pane pixels.
 struct TPaneMouse {
-    Qt::MouseButton Button = Qt::NoButton;    // the button pressed or released; none for a move
-    Qt::MouseButtons Buttons;                 // the buttons held (after the event)
-    Qt::KeyboardModifiers Keys;
+    TMouseButtons Button = kNoButton;  // the button pressed or released; none for a move
+    TMouseButtons Buttons = kNoButton; // the buttons held (after the event)
+    TModifiers Keys = kNoModifier;
     float X = 0;
     float Y = 0;
     QPoint Global;                            // the same point on the screen

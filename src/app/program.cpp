@@ -10,13 +10,13 @@
 #include "app/splash.h"
 #include "app/ui_services.h"
 #include "engine/lathe_pane.h"
-#include "imaging/cursors.h"
+#include "platform/cursors.h"
 
 bool TVortelApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        ReportException(nullptr, std::current_exception());
+        ReportException(std::current_exception());
         return false;
     }
 }

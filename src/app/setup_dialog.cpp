@@ -292,7 +292,7 @@ void TSetupDlg::Execute() {
     SetupValues = SetupValuesFromSettings();
     PreSet();
     CentreOnMainWindow(*this);
-    if (Ui().Modal(*this) != QDialog::Accepted) return;
+    if (ShellUi().Modal(*this) != QDialog::Accepted) return;
     ReadChanged();
     SettingsFromSetupValues(SetupValues);
 }

@@ -37,7 +37,7 @@ QString TextureFileName(const QString& chosen, int filterIndex) {
 
 void TMainFrm::ATextureSaveExecute() {
     TexturePanelSet(SaveDialog1, QStringLiteral("Save Texture"));
-    if (!Ui().SavePanel(this, SaveDialog1)) return;
+    if (!Ui().SavePanel(SaveDialog1)) return;
     // The question is asked about the very file that is written.
     QString name = TextureFileName(SaveDialog1.FileName, SaveDialog1.FilterIndex);
     if (!OverWriteDlg(name)) return;
@@ -49,7 +49,7 @@ void TMainFrm::ATextureSaveExecute() {
 
 void TMainFrm::ATextureDivSaveExecute() {
     TexturePanelSet(SaveDialog1, QStringLiteral("Save Divided TexTures"));
-    if (!Ui().SavePanel(this, SaveDialog1)) return;
+    if (!Ui().SavePanel(SaveDialog1)) return;
     const QString base = FileNameStripExt(SaveDialog1.FileName);
     const QString ext = SaveDialog1.FilterIndex == 1 ? QStringLiteral(".png") : QStringLiteral(".tga");
     const int cellsI = CS.CPMaxI - 1, cellsJ = CS.CPMaxJ - 1;
@@ -75,11 +75,11 @@ void TMainFrm::AViewBackgroundLoadExecute() {
     const std::string_view name = CrPage < PageNames.size() ? PageNames[CrPage] : std::string_view();
     const QString page = QString::fromLatin1(name.data(), qsizetype(name.size()));
     OpenDialog1.Title = QStringLiteral("Load ") + page + QStringLiteral(" Background Picture");
-    if (!Ui().OpenPanel(this, OpenDialog1)) return;
+    if (!Ui().OpenPanel(OpenDialog1)) return;
     const QString file = OpenDialog1.FileName;
     if (!ViewLoadBkImg(*ScPage, file)) {
         // The earlier picture stays; the user learns why nothing changed.
-        Ui().Message(this, u'"' + QFileInfo(file).fileName() + QStringLiteral("\" holds no picture that can be read."));
+        Ui().Message(u'"' + QFileInfo(file).fileName() + QStringLiteral("\" holds no picture that can be read."));
         return;
     }
     EPageDisp1(false);

@@ -1,10 +1,21 @@
 #include "app/ui_services.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "app/main_window.h"
+#include "platform/errors.h"
+
 namespace {
+
+// A box or panel belongs to the dialog the user is in, else to the main window.
+QWidget* ParentWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (MainFrm != nullptr) return MainFrm;
+    return QApplication::activeWindow();
+}
 
 QMessageBox::StandardButton ToButton(TMsgResult r) {
     switch (r) {
@@ -16,14 +27,14 @@ QMessageBox::StandardButton ToButton(TMsgResult r) {
     return QMessageBox::NoButton;
 }
 
-class PlatformUi : public UiServices {
+class PlatformUi : public ShellUiServices {
 public:
-    void Message(QWidget* parent, const QString& text) override {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VORTEL4"), text, QMessageBox::Ok, parent);
+    void Message(const QString& text) override {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VORTEL4"), text, QMessageBox::Ok, ParentWindow());
         box.exec();
     }
 
-    TMsgResult Question(QWidget* parent, const QString& text, TMsgButtons buttons, TMsgResult defaultButton) override {
+    TMsgResult Question(const QString& text, TMsgButtons buttons, TMsgResult defaultButton) override {
         QMessageBox::StandardButtons set;
         switch (buttons) {
         case TMsgButtons::Ok: set = QMessageBox::Ok; break;
@@ -34,7 +45,7 @@ public:
             set = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
             break;
         }
-        QMessageBox box(QMessageBox::Question, QStringLiteral("VORTEL4"), text, set, parent);
+        QMessageBox box(QMessageBox::Question, QStringLiteral("VORTEL4"), text, set, ParentWindow());
         const bool save = buttons == TMsgButtons::SaveDiscardCancel;
         QMessageBox::StandardButton preset = ToButton(defaultButton);
         if (save && preset == QMessageBox::Yes) preset = QMessageBox::Save;
@@ -50,14 +61,14 @@ public:
         }
     }
 
-    bool OpenPanel(QWidget* parent, TFilePanel& panel) override { return Run(parent, panel, QFileDialog::AcceptOpen); }
-    bool SavePanel(QWidget* parent, TFilePanel& panel) override { return Run(parent, panel, QFileDialog::AcceptSave); }
+    bool OpenPanel(TFilePanel& panel) override { return Run(panel, QFileDialog::AcceptOpen); }
+    bool SavePanel(TFilePanel& panel) override { return Run(panel, QFileDialog::AcceptSave); }
 
     int Modal(QDialog& dialog) override { return dialog.exec(); }
 
 private:
-    static bool Run(QWidget* parent, TFilePanel& panel, QFileDialog::AcceptMode mode) {
-        QFileDialog dialog(parent, panel.Title, panel.Folder);
+    static bool Run(TFilePanel& panel, QFileDialog::AcceptMode mode) {
+        QFileDialog dialog(ParentWindow(), panel.Title, panel.Folder);
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (mode == QFileDialog::AcceptSave && !panel.AskOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -84,3 +95,9 @@ PlatformUi& Platform() {
 }  // namespace
 
 void InstallPlatformUi() { SetPlatformUi(&Platform()); }
+
+ShellUiServices& ShellUi() {
+    auto* shell = dynamic_cast<ShellUiServices*>(&Ui());
+    if (shell == nullptr) throw VortelError("No user interface is available to show a dialog.");
+    return *shell;
+}

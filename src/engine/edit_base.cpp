@@ -4,11 +4,10 @@
 
 #include "engine/selection.h"
 #include "engine/settings_values.h"
-#include "imaging/cursors.h"
-#include "imaging/platform_utils.h"
 #include "platform/canvas.h"
+#include "platform/cursors.h"
+#include "platform/platform_utils.h"
 #include "platform/numbers.h"
-#include "platform/qt_canvas.h"
 
 namespace {
 
@@ -18,9 +17,9 @@ constexpr TAlphaColor kRubberBandColor = 0xFF808080u;
 
 }  // namespace
 
-bool ssShift(TShiftState s) { return s.Keys.testFlag(Qt::ShiftModifier); }
-bool ssAlt(TShiftState s) { return s.Keys.testFlag(Qt::AltModifier); }
-bool ssCommand(TShiftState s) { return FMXssCtrl(s.Keys); }
+bool ssShift(TShiftState s) { return HasModifier(s.Keys, kShiftModifier); }
+bool ssAlt(TShiftState s) { return HasModifier(s.Keys, kAltModifier); }
+bool ssCommand(TShiftState s) { return HasModifier(s.Keys, kCommandModifier); }
 
 void TEditBase::Created() {
     Default();
@@ -127,11 +126,11 @@ void TEditBase::Scroll2(float dx, float dy) {
 
 void TEditBase::RubberBandDraw(TPaneImage& Image) {
     {
-        QtCanvas canvas(Image.Picture);
-        canvas.SetStrokeColor(kRubberBandColor);
-        canvas.SetStrokeDash(TStrokeDash::Dot);
-        canvas.SetStrokeThickness(1);
-        canvas.DrawRect(TRectF{std::min(mx0, mx1), std::min(my0, my1), std::max(mx0, mx1), std::max(my0, my1)}, 1);
+        const std::unique_ptr<Canvas> canvas = NewCanvas(Image.Picture);
+        canvas->SetStrokeColor(kRubberBandColor);
+        canvas->SetStrokeDash(TStrokeDash::Dot);
+        canvas->SetStrokeThickness(1);
+        canvas->DrawRect(TRectF{std::min(mx0, mx1), std::min(my0, my1), std::max(mx0, mx1), std::max(my0, my1)}, 1);
     }
     if (Image.Repaint) Image.Repaint();
 }
@@ -157,7 +156,7 @@ bool TEditBase::MouseLDown(TCS& CS, TPaneImage& Image, TShiftState Shift, float 
 
 int TEditBase::MouseMove(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y) {
     int result = mrNone;
-    if (isDrag && !Shift.Buttons.testFlag(Qt::LeftButton)) {
+    if (isDrag && !HasButton(Shift.Buttons, kLeftButton)) {
         // The release went elsewhere (a pop-up, a focus change): end the gesture at its last point.
         if (Release(CS, Image, ssShift(Shift), lastX, lastY)) result = mrCommit;
     }
@@ -200,14 +199,14 @@ bool TEditBase::MouseLUp(TCS& CS, TPaneImage& Image, TShiftState Shift, float X,
     return Release(CS, Image, ssShift(Shift), X, Y);
 }
 
-int TEditBase::KeyLUp(TCS& CS, int& Key, TShiftState Shift) {
+int TEditBase::KeyLUp(TCS& CS, TKey& Key, TShiftState Shift) {
     if (ssCommand(Shift)) {
         // '+' arrives as '=' on the main keyboard and as '+' (with the keypad flag) on the keypad.
-        if (Key == Qt::Key_Plus || Key == Qt::Key_Equal) {
+        if (Key == kKeyPlus || Key == kKeyEqual) {
             ZoomKey(1);
             return 1;
         }
-        if (Key == Qt::Key_Minus) {
+        if (Key == kKeyMinus) {
             ZoomKey(-1);
             return 1;
         }
@@ -218,7 +217,7 @@ int TEditBase::KeyLUp(TCS& CS, int& Key, TShiftState Shift) {
 
 // ---- default slots ----
 
-int TEditBase::KeyUp(TCS&, int&, TShiftState) { return 0; }
+int TEditBase::KeyUp(TCS&, TKey&, TShiftState) { return 0; }
 bool TEditBase::MouseDown(TCS&, TPaneImage&, TShiftState, float, float) { return false; }
 void TEditBase::MouseHover(TCS&, TPaneImage&, TShiftState, float, float) {}
 bool TEditBase::MouseDrag(TCS&, TPaneImage&, bool, float, float) { return false; }

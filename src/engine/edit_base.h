@@ -11,10 +11,9 @@
 #include <memory>
 #include <string_view>
 
-#include <Qt>
-
 #include "engine/sculpt_grid.h"
 #include "platform/bitmap.h"
+#include "platform/input.h"
 
 // The edit pages of the main window. Only pVORTEL is ever shown; pNone means no page.
 enum TEPage : uint8_t { pGLORIN, pVORTEL, pFLURMANTE, pZOLT, pZOLTTorus, pHUNEV, pDraw, pBMP, pNone };
@@ -24,12 +23,11 @@ inline constexpr std::array<std::string_view, 8> PageNames = {"GLORIN", "VORTEL"
                                                               "ZOLT",   "HUNEV",  "Texture",   "Bitmap"};
 inline constexpr TSPage DefaultPages = {pVORTEL, pNone, pNone, pNone, pNone, pNone, pNone};
 
-// The modifier keys and mouse buttons of an input event. Shift is Qt::ShiftModifier, Option Qt::AltModifier and
-// Command whatever FMXssCtrl accepts. Moves must carry the buttons held: a move while dragging without the left
-// button ends the gesture (its release was lost).
+// The modifier keys and mouse buttons of an input event. Moves must carry the buttons held: a move while dragging
+// without the left button ends the gesture (its release was lost).
 struct TShiftState {
-    Qt::KeyboardModifiers Keys;
-    Qt::MouseButtons Buttons;
+    TModifiers Keys = kNoModifier;
+    TMouseButtons Buttons = kNoButton;
 };
 bool ssShift(TShiftState s);
 bool ssAlt(TShiftState s);
@@ -83,9 +81,9 @@ public:
     int MouseMove(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y);
     // A button released: True when the main window must commit the gesture.
     bool MouseLUp(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y);
-    // A key released with the pane focused (Key is a Qt::Key): 0 not handled, 1 the view changed, 2 the sculpt
+    // A key released with the pane focused: 0 not handled, 1 the view changed, 2 the sculpt
     // changed.
-    int KeyLUp(TCS& CS, int& Key, TShiftState Shift);
+    int KeyLUp(TCS& CS, TKey& Key, TShiftState Shift);
 
     // One zoom step about the pane point at (ix, iy) from the centre; positive WheelDelta zooms in.
     void Zoom(int WheelDelta, int ix, int iy);
@@ -106,7 +104,7 @@ public:
     void Scroll1Update(int& X, int& Y) const;
 
     // Slots the subclasses fill.
-    virtual int KeyUp(TCS& CS, int& Key, TShiftState Shift);
+    virtual int KeyUp(TCS& CS, TKey& Key, TShiftState Shift);
     virtual bool MouseDown(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y);
     virtual void MouseHover(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y);
     virtual bool MouseDrag(TCS& CS, TPaneImage& Image, bool isShift, float X, float Y);

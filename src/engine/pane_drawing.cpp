@@ -5,7 +5,6 @@
 #include "engine/sculpt_pane.h"
 #include "engine/settings_values.h"
 #include "platform/numbers.h"
-#include "platform/qt_canvas.h"
 
 namespace {
 
@@ -38,8 +37,8 @@ void TScBase::DispSet() {
 
 void TScBase::D2DDisp(TCS& CS, TPaneImage& Image, bool isObj) {
     {
-        QtCanvas canvas(Image.Picture);
-        D2DPaint(CS, canvas, isObj);
+        const std::unique_ptr<Canvas> canvas = NewCanvas(Image.Picture);
+        D2DPaint(CS, *canvas, isObj);
     }
     if (Image.Repaint) Image.Repaint();
 }

@@ -162,13 +162,13 @@ void TScBase::CSMoveKey(TCS& CS, int x, int y, bool isGrid) {
     CSEditAfter(CS, true);
 }
 
-int TScBase::KeyUp(TCS& CS, int& Key, TShiftState Shift) {
+int TScBase::KeyUp(TCS& CS, TKey& Key, TShiftState Shift) {
     int dx = 0, dy = 0;
     switch (Key) {
-    case Qt::Key_Left: dx = -1; break;
-    case Qt::Key_Right: dx = 1; break;
-    case Qt::Key_Up: dy = -1; break;
-    case Qt::Key_Down: dy = 1; break;
+    case kKeyLeft: dx = -1; break;
+    case kKeyRight: dx = 1; break;
+    case kKeyUp: dy = -1; break;
+    case kKeyDown: dy = 1; break;
     default: return 0;
     }
     bool isGrid = true;

@@ -157,7 +157,7 @@ public:
     virtual void ShapeITorus(TCS&, int /*columns*/) {}
     virtual void ShapeJ(TCS&, int /*SType*/) {}
 
-    int KeyUp(TCS& CS, int& Key, TShiftState Shift) override;
+    int KeyUp(TCS& CS, TKey& Key, TShiftState Shift) override;
     void EditZXYSet(const TPaneImage& Image) override;
 
     int CrSide = 0;          // the grid column the pane shows and edits

@@ -40,7 +40,7 @@ bool OverWriteFilesDlg(const QStringList& FileNames) {
         present.size() == 1
             ? present.front() + " already exists.\r\nDo you want to replace it?"
             : "These files already exist:\r\n" + present.join("\r\n") + "\r\nDo you want to replace them?";
-    return Ui().Question(nullptr, text, TMsgButtons::YesNo, TMsgResult::No) == TMsgResult::Yes;
+    return Ui().Question(text, TMsgButtons::YesNo, TMsgResult::No) == TMsgResult::Yes;
 }
 
 QString FileNameAdd(const QString& FileName, const QString& Suffix, const QString& Ext) {
@@ -90,7 +90,7 @@ void FileNameRenamed(const QString& FileName) {
 }
 
 void FileNameNewDlg() {
-    if (!FileNameNewMsg.isEmpty()) Ui().Message(nullptr, FileNameNewMsg);
+    if (!FileNameNewMsg.isEmpty()) Ui().Message(FileNameNewMsg);
     FileNameNewMsg.clear();
 }
 

@@ -10,7 +10,7 @@
 #include "engine/preview_mesh.h"
 #include "engine/settings_values.h"
 #include "fileio/output_names.h"
-#include "imaging/platform_utils.h"
+#include "platform/platform_utils.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
 

@@ -389,6 +389,6 @@ bool CSLoadFromXML(TCS& CS, const QString& fileName, bool reset) {
     }
     // A grid the read left alone is not scaled: a failed read without the reset changes nothing.
     if (error.isEmpty() || reset) CSOptimize(CS);
-    if (!error.isEmpty()) Ui().Message(nullptr, QStringLiteral("XML Read Error: ") + error);
+    if (!error.isEmpty()) Ui().Message(QStringLiteral("XML Read Error: ") + error);
     return error.isEmpty();
 }

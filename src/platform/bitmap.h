@@ -59,6 +59,17 @@ public:
     // The same with any encoder of the platform ("png", "jpeg", "bmp").
     void SaveWithPlatformCodec(const QString& path, const char* format) const;
 
+    // A number that changes whenever the pixels or the size may have changed: equal keys mean equal content, so
+    // caches of work derived from a picture can tell whether it is still valid.
+    int64_t ContentKey() const { return image_.cacheKey(); }
+    // The resolution carried with the picture (and written into files of formats that hold one), in dots a metre.
+    int DotsPerMeterX() const { return image_.dotsPerMeterX(); }
+    int DotsPerMeterY() const { return image_.dotsPerMeterY(); }
+    void SetDotsPerMeter(int x, int y) {
+        image_.setDotsPerMeterX(x);
+        image_.setDotsPerMeterY(y);
+    }
+
     // The underlying image, always Format_RGBA8888 (or null when empty).
     const QImage& Image() const { return image_; }
     QImage& Image() { return image_; }

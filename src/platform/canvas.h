@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,3 +76,6 @@ public:
     virtual void DrawBitmap(const Bitmap& picture, const TRectF& source, const TRectF& destination, float opacity,
                             bool highSpeed) = 0;
 };
+
+// The platform's canvas of a picture. The scene ends when the canvas goes; the picture must keep its size meanwhile.
+std::unique_ptr<Canvas> NewCanvas(Bitmap& target);

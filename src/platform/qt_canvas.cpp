@@ -435,3 +435,5 @@ void QtCanvas::DrawBitmap(const Bitmap& picture, const TRectF& source, const TRe
     painter_.setRenderHint(QPainter::SmoothPixmapTransform, !highSpeed);
     painter_.drawImage(ToQRectF(destination), picture.Image(), ToQRectF(source));
 }
+
+std::unique_ptr<Canvas> NewCanvas(Bitmap& target) { return std::make_unique<QtCanvas>(target); }

@@ -1,13 +1,11 @@
 #pragma once
 
-// Everything that waits for the user goes through one interface: message boxes, questions, the open and save panels
-// and modal dialogs. The program uses the platform's; tests install scripted answers, so nothing ever blocks there.
+// Everything that waits for the user goes through one interface: message boxes, questions and the open and save
+// panels. The program uses the shell's; tests install scripted answers, so nothing ever blocks there. It speaks no
+// window: the shell chooses the window a box or panel belongs to (and adds its own dialogs, app/ui_services.h).
 // UI thread only.
 
 #include <QString>
-
-class QDialog;
-class QWidget;
 
 // SaveDiscardCancel shows Save, Discard and Cancel, answered as Yes, No and Cancel.
 enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel };
@@ -29,20 +27,18 @@ public:
     virtual ~UiServices() = default;
 
     // A modal message box with an OK button.
-    virtual void Message(QWidget* parent, const QString& text) = 0;
+    virtual void Message(const QString& text) = 0;
     // A modal question; returns the button pressed (closing the box counts as Cancel, or No without Cancel).
-    virtual TMsgResult Question(QWidget* parent, const QString& text, TMsgButtons buttons, TMsgResult defaultButton) = 0;
+    virtual TMsgResult Question(const QString& text, TMsgButtons buttons, TMsgResult defaultButton) = 0;
     // The open or save panel; true when the user chose a file (panel.FileName and panel.FilterIndex are set).
-    virtual bool OpenPanel(QWidget* parent, TFilePanel& panel) = 0;
-    virtual bool SavePanel(QWidget* parent, TFilePanel& panel) = 0;
-    // Shows a dialog modally; returns its result code (QDialog::Accepted is 1).
-    virtual int Modal(QDialog& dialog) = 0;
+    virtual bool OpenPanel(TFilePanel& panel) = 0;
+    virtual bool SavePanel(TFilePanel& panel) = 0;
 };
 
-// The services in use: those a test installed, else the platform's (registered by the application at start-up).
+// The services in use: those a test installed, else the shell's (registered by the application at start-up).
 // Without either, Ui() throws VortelError: nothing may wait for a user that is not there.
 UiServices& Ui();
-// Registers the platform's own services (not owned).
+// Registers the shell's own services (not owned).
 void SetPlatformUi(UiServices* services);
 // Installs services (not owned); nullptr goes back to the platform's.
 void SetUi(UiServices* services);

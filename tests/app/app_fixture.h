@@ -5,13 +5,15 @@
 
 #include <memory>
 
+#include <QComboBox>
+#include <QDialog>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
 #include "app/program.h"
 #include "fileio/settings.h"
-#include "scripted_ui.h"
+#include "support/scripted_ui.h"
 
 class AppTest : public ::testing::Test {
 protected:
@@ -53,3 +55,16 @@ protected:
     }
     TMainFrm& W() { return *window; }
 };
+
+// The chooser's answer: select format n (1-based) and press OK; the formats it listed are kept.
+inline std::function<int(QDialog&)> ChooseFormat(int n, QStringList* listed = nullptr, int* preselected = nullptr) {
+    return [=](QDialog& dialog) {
+        auto* box = dialog.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+        if (box == nullptr) return int(QDialog::Rejected);
+        if (listed != nullptr)
+            for (int k = 0; k < box->count(); ++k) *listed << box->itemText(k);
+        if (preselected != nullptr) *preselected = box->currentIndex() + 1;
+        box->setCurrentIndex(n - 1);
+        return int(QDialog::Accepted);
+    };
+}

@@ -18,7 +18,7 @@
 #include "engine/scoped_value.h"
 #include "engine/settings_values.h"
 #include "engine/texture_pictures.h"
-#include "imaging/platform_utils.h"
+#include "platform/platform_utils.h"
 #include "platform/textfile.h"
 
 namespace {

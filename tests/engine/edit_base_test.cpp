@@ -131,7 +131,7 @@ TEST_F(EditBase, SpaceAtThePressScrollsByHandAndCommitsOnRelease) {
     for (int j = 0; j < 5; ++j) EXPECT_EQ(cs->CP[0][j], cs->DP[0][j]);
 
     // Hovering with Space held shows the open hand.
-    pane->MouseMove(*cs, image, TShiftState{kNone, Qt::NoButton}, 10, 10);
+    pane->MouseMove(*cs, image, TShiftState{kNone, kNoButton}, 10, 10);
     EXPECT_EQ(pane->cursors.back(), 5);
 }
 
@@ -143,48 +143,48 @@ TEST_F(EditBase, AReleaseWithoutAPressChangesNothing) {
 
 TEST_F(EditBase, AMoveWithoutTheButtonEndsADragWhoseReleaseWasLost) {
     Select({0, 1, 2, 3});
-    Press(300, 150, Qt::AltModifier);  // Option: move the selection
-    EXPECT_EQ(Move(332, 150, Qt::AltModifier), mrRepaint);
+    Press(300, 150, kAltModifier);  // Option: move the selection
+    EXPECT_EQ(Move(332, 150, kAltModifier), mrRepaint);
     // The button came up over a pop-up; the next move arrives without it.
-    EXPECT_EQ(pane->MouseMove(*cs, image, TShiftState{kNone, Qt::NoButton}, 400, 300), mrCommit);
+    EXPECT_EQ(pane->MouseMove(*cs, image, TShiftState{kNone, kNoButton}, 400, 300), mrCommit);
     EXPECT_EQ(pane->RangeMode, kModeIdle);
     ExpectNear2D(D(0), TDbl2D{-0.375, -0.5}, 1e-12, "moved to the last point of the drag, not the lost one");
     // The gesture is over: later moves are hovers and a late release does nothing.
-    EXPECT_EQ(pane->MouseMove(*cs, image, TShiftState{kNone, Qt::NoButton}, 420, 300), mrNone);
+    EXPECT_EQ(pane->MouseMove(*cs, image, TShiftState{kNone, kNoButton}, 420, 300), mrNone);
     EXPECT_FALSE(Release(420, 300));
     ExpectNear2D(D(0), TDbl2D{-0.375, -0.5}, 1e-12);
 }
 
 TEST_F(EditBase, APressWhileADragIsOpenEndsItFirst) {
     Select({0, 1, 2, 3});
-    Press(300, 150, Qt::AltModifier);
-    Move(332, 150, Qt::AltModifier);
+    Press(300, 150, kAltModifier);
+    Move(332, 150, kAltModifier);
     // No release and no move without the button: the next press ends the open move and asks for its commit.
-    EXPECT_TRUE(pane->MouseLDown(*cs, image, TShiftState{kNone, Qt::LeftButton}, 10, 10));
+    EXPECT_TRUE(pane->MouseLDown(*cs, image, TShiftState{kNone, kLeftButton}, 10, 10));
     EXPECT_EQ(pane->RangeMode, kModeRubberBand);
     ExpectNear2D(D(0), TDbl2D{-0.375, -0.5}, 1e-12);
 }
 
 TEST_F(EditBase, CommandPlusAndMinusZoomWithoutReachingTheEditor) {
     Select({0, 1});
-    const TShiftState command{Qt::ControlModifier, Qt::NoButton};
-    for (int key : {int(Qt::Key_Plus), int(Qt::Key_Equal)}) {
+    const TShiftState command{kCommandModifier, kNoButton};
+    for (TKey key : {kKeyPlus, kKeyEqual}) {
         pane->DefaultZoom();
         EXPECT_EQ(pane->KeyLUp(*cs, key, command), 1);
         EXPECT_DOUBLE_EQ(pane->Edit_Zoom, 256 * 1.15);
     }
-    int minus = Qt::Key_Minus;
+    TKey minus = kKeyMinus;
     pane->DefaultZoom();
     EXPECT_EQ(pane->KeyLUp(*cs, minus, command), 1);
     EXPECT_DOUBLE_EQ(pane->Edit_Zoom, 256 / 1.15);
     EXPECT_EQ(pane->keyUpCalls, 0);
 
     // '+' without Command is an ordinary key for the editor; an arrow with nothing selected reaches nobody.
-    int plus = Qt::Key_Plus;
+    TKey plus = kKeyPlus;
     EXPECT_EQ(pane->KeyLUp(*cs, plus, TShiftState{}), 0);
     EXPECT_EQ(pane->keyUpCalls, 1);
     Select({});
-    int left = Qt::Key_Left;
+    TKey left = kKeyLeft;
     EXPECT_EQ(pane->KeyLUp(*cs, left, TShiftState{}), 0);
     EXPECT_EQ(pane->keyUpCalls, 1);
 }

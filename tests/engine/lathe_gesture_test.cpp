@@ -20,10 +20,10 @@ protected:
         pane->MainDisp(*cs, image);
     }
 
-    void Press(float x, float y) { pane->MouseLDown(*cs, image, TShiftState{Qt::NoModifier, Qt::LeftButton}, x, y); }
-    void Drag(float x, float y) { pane->MouseMove(*cs, image, TShiftState{Qt::NoModifier, Qt::LeftButton}, x, y); }
+    void Press(float x, float y) { pane->MouseLDown(*cs, image, TShiftState{kNoModifier, kLeftButton}, x, y); }
+    void Drag(float x, float y) { pane->MouseMove(*cs, image, TShiftState{kNoModifier, kLeftButton}, x, y); }
     void Release(float x, float y) {
-        if (pane->MouseLUp(*cs, image, TShiftState{Qt::NoModifier, Qt::NoButton}, x, y)) {
+        if (pane->MouseLUp(*cs, image, TShiftState{kNoModifier, kNoButton}, x, y)) {
             // The main window's commit: backup, then a full repaint, which sets the pane up again.
             CSBackup(*cs);
             pane->Setup(*cs);

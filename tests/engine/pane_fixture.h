@@ -20,7 +20,7 @@
 
 class PaneTest : public ::testing::Test {
 protected:
-    static constexpr Qt::KeyboardModifiers kNone{};
+    static constexpr TModifiers kNone{};
 
     ScopedValue<double> aspectMax{ObjectAspectMax, 1.0};
     ScopedValue<int32_t> pointerSize{PointerSize, 3};
@@ -52,17 +52,17 @@ protected:
 
     TDbl2D D(int j) const { return pane->D3ToD2(cs->CP[0][j]); }
 
-    void Press(float x, float y, Qt::KeyboardModifiers keys = {}) {
-        pane->MouseLDown(*cs, image, TShiftState{keys, Qt::LeftButton}, x, y);
+    void Press(float x, float y, TModifiers keys = {}) {
+        pane->MouseLDown(*cs, image, TShiftState{keys, kLeftButton}, x, y);
     }
-    int Move(float x, float y, Qt::KeyboardModifiers keys = {}) {
-        return pane->MouseMove(*cs, image, TShiftState{keys, Qt::LeftButton}, x, y);
+    int Move(float x, float y, TModifiers keys = {}) {
+        return pane->MouseMove(*cs, image, TShiftState{keys, kLeftButton}, x, y);
     }
-    bool Release(float x, float y, Qt::KeyboardModifiers keys = {}) {
-        return pane->MouseLUp(*cs, image, TShiftState{keys, Qt::NoButton}, x, y);
+    bool Release(float x, float y, TModifiers keys = {}) {
+        return pane->MouseLUp(*cs, image, TShiftState{keys, kNoButton}, x, y);
     }
     // What the main window does when a release asks for a commit.
-    bool ReleaseAndCommit(float x, float y, Qt::KeyboardModifiers keys = {}) {
+    bool ReleaseAndCommit(float x, float y, TModifiers keys = {}) {
         const bool commit = Release(x, y, keys);
         if (commit) CSBackup(*cs);
         return commit;

@@ -4,10 +4,10 @@ using PaneModes = PaneTest;
 
 namespace {
 
-constexpr Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
-constexpr Qt::KeyboardModifiers kOption = Qt::AltModifier;
-constexpr Qt::KeyboardModifiers kCommand = Qt::ControlModifier;
-constexpr Qt::KeyboardModifiers kShiftCommand = Qt::ShiftModifier | Qt::ControlModifier;
+constexpr TModifiers kShift = kShiftModifier;
+constexpr TModifiers kOption = kAltModifier;
+constexpr TModifiers kCommand = kCommandModifier;
+constexpr TModifiers kShiftCommand = kShiftModifier | kCommandModifier;
 
 }  // namespace
 
@@ -116,7 +116,7 @@ TEST_F(PaneModes, PivotMovesByTheMouseOffsetFromItsRestPosition) {
 
 TEST_F(PaneModes, LockedPointsNeverMove) {
     // Row 3 (the corner r11) is locked; each gesture would move it.
-    const struct { float x0, y0; Qt::KeyboardModifiers keys; float x1, y1; } drags[] = {
+    const struct { float x0, y0; TModifiers keys; float x1, y1; } drags[] = {
         {250, 250, {}, 290, 230},           // move
         {172, 72, {}, 140, 40},             // scale from r00 with r11 fixed ... and r11 itself
         {428, 328, {}, 460, 380},           // scale from r11
@@ -142,7 +142,7 @@ TEST_F(PaneModes, LockedPointsNeverMove) {
 
 TEST_F(PaneModes, ScalingHandles) {
     // Top edge: the bottom edge stays; with Shift and Command the same.
-    for (Qt::KeyboardModifiers keys : {kNone, kShiftCommand}) {
+    for (TModifiers keys : {kNone, kShiftCommand}) {
         Select({0, 1, 2, 3});
         Press(300, 72, keys);
         EXPECT_EQ(pane->RangeMode, 5);
@@ -187,7 +187,7 @@ TEST_F(PaneModes, ScalingAFlatFrameLeavesTheGridFinite) {
     ASSERT_EQ(pane->RangeMode, kModePivot);
     Move(200, 200);
     ASSERT_TRUE(ReleaseAndCommit(200, 200));
-    for (Qt::KeyboardModifiers keys : {kNone, kCommand, kShiftCommand}) {
+    for (TModifiers keys : {kNone, kCommand, kShiftCommand}) {
         const TPointF corner = pane->D2ToI2(cs->R1.r11);
         Press(corner.x, corner.y, keys);
         EXPECT_EQ(pane->RangeMode % 100, 4) << int(keys);
@@ -244,7 +244,7 @@ TEST_F(PaneModes, ANudgeRotateOrAlignAfterAWarpKeepsTheWarp) {
     Move(460, 360);
     Release(460, 360);
     ASSERT_EQ(D(3), (TDbl2D{0.625, 0.625}));
-    int key = Qt::Key_Right;
+    TKey key = kKeyRight;
     EXPECT_EQ(pane->KeyLUp(*cs, key, TShiftState{}), 2);
     EXPECT_EQ(D(3), (TDbl2D{0.625 + 1.0 / 128, 0.625}));
     EXPECT_EQ(D(0), (TDbl2D{-0.5 + 1.0 / 128, -0.5}));
@@ -256,7 +256,7 @@ TEST_F(PaneModes, DuringADragTheBackupStaysTheDragsStart) {
     Select({0, 1, 2, 3});
     Press(300, 150, kOption);
     Move(332, 150, kOption);
-    int key = Qt::Key_Right;
+    TKey key = kKeyRight;
     pane->KeyLUp(*cs, key, TShiftState{});
     Move(364, 150, kOption);
     // The drag is measured from its start, not from where the key left the points.
@@ -266,7 +266,7 @@ TEST_F(PaneModes, DuringADragTheBackupStaysTheDragsStart) {
 
 TEST_F(PaneModes, HoverShowsTheCursorOfWhatAPressWouldStart) {
     Select({0, 1, 2, 3});
-    const struct { float x, y; Qt::KeyboardModifiers keys; int cursor; } cases[] = {
+    const struct { float x, y; TModifiers keys; int cursor; } cases[] = {
         {172, 72, {}, 14},    {172, 328, {}, 15},   {300, 72, {}, 16},    {172, 200, {}, 17},
         {300, 64, {}, 2},     {250, 250, {}, 13},   {300, 200, {}, 0},    {10, 10, {}, 0},
         {172, 72, kCommand, 9}, {428, 72, kCommand, 10}, {300, 328, kCommand, 11}, {428, 200, kCommand, 12},
@@ -274,12 +274,12 @@ TEST_F(PaneModes, HoverShowsTheCursorOfWhatAPressWouldStart) {
         {300, 72, kShiftCommand, 16}, {10, 10, kOption, 13}, {172, 72, kShift, 1},
     };
     for (const auto& c : cases) {
-        pane->MouseMove(*cs, image, TShiftState{c.keys, Qt::NoButton}, c.x, c.y);
+        pane->MouseMove(*cs, image, TShiftState{c.keys, kNoButton}, c.x, c.y);
         EXPECT_EQ(pane->cursors.back(), c.cursor) << c.x << "," << c.y << " " << int(c.keys);
     }
     pane->RgModeSet(1);
     Select({0, 1, 2, 3});
-    pane->MouseMove(*cs, image, TShiftState{kNone, Qt::NoButton}, 172, 72);
+    pane->MouseMove(*cs, image, TShiftState{kNone, kNoButton}, 172, 72);
     EXPECT_EQ(pane->cursors.back(), 0);
     EXPECT_EQ(pane->MouseMode(*cs, TShiftState{}, 172, 72), 300);
     EXPECT_EQ(pane->MouseMode(*cs, TShiftState{}, 10, 10), kModeRubberBand);

@@ -124,7 +124,7 @@ public:
         canvas.FillPolygon({{20, 380}, {120, 380}, {20, 300}}, 40.0f / 255);
     }
 
-    int KeyUp(TCS& CS, int& Key, TShiftState Shift) override {
+    int KeyUp(TCS& CS, TKey& Key, TShiftState Shift) override {
         ++keyUpCalls;
         return TScBase::KeyUp(CS, Key, Shift);
     }

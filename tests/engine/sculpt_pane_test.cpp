@@ -74,34 +74,34 @@ TEST_F(SculptPane, ArrowNudges) {
     // Nudge of row 4 (at the origin) to the right, in map units.
     const struct {
         int grid;
-        Qt::KeyboardModifiers keys;
+        TModifiers keys;
         double want;
     } cases[] = {
         {0, {}, 1.0 / 128},
-        {0, Qt::ShiftModifier, 4.0 / 128},
-        {0, Qt::ControlModifier, 1.0 / 256},  // Command: one pane pixel at zoom 256
+        {0, kShiftModifier, 4.0 / 128},
+        {0, kCommandModifier, 1.0 / 256},  // Command: one pane pixel at zoom 256
         {4, {}, 4.0 / 128},
-        {4, Qt::ShiftModifier, 8.0 / 128},
+        {4, kShiftModifier, 8.0 / 128},
     };
     for (const auto& c : cases) {
         ScopedValue<int32_t> g(Grid, c.grid);
         pane->Setup(*cs);
         cs->CP[0][4] = TDbl3D{0, 0, 0};
         Select({4});
-        int key = Qt::Key_Right;
-        EXPECT_EQ(pane->KeyLUp(*cs, key, TShiftState{c.keys, Qt::NoButton}), 2);
+        TKey key = kKeyRight;
+        EXPECT_EQ(pane->KeyLUp(*cs, key, TShiftState{c.keys, kNoButton}), 2);
         EXPECT_DOUBLE_EQ(D(4)[0], c.want) << c.grid << " " << int(c.keys);
         EXPECT_EQ(D(4)[1], 0);
     }
     // Up moves up the screen (smaller 2-D y); repeated presses add up once each is committed.
     Select({4});
     for (int k = 0; k < 3; ++k) {
-        int up = Qt::Key_Up;
+        TKey up = kKeyUp;
         pane->KeyLUp(*cs, up, TShiftState{});
         CSBackup(*cs);
     }
     EXPECT_DOUBLE_EQ(D(4)[1], -3.0 / 128);
-    int other = Qt::Key_A;
+    TKey other = kKeyOther;
     EXPECT_EQ(pane->KeyLUp(*cs, other, TShiftState{}), 0);
 }
 
@@ -110,7 +110,7 @@ TEST_F(SculptPane, GridSnapAfterANudge) {
     pane->Setup(*cs);
     cs->CP[0][4] = pane->D2ToD3(TDbl2D{1.0 / 128, 0}, cs->CP[0][4]);
     Select({4});
-    int key = Qt::Key_Right;
+    TKey key = kKeyRight;
     pane->KeyLUp(*cs, key, TShiftState{});
     // 1/128 + 4/128 = 5/128 snaps to 4/128 (Round(1.25) = 1 step of 4/128).
     EXPECT_DOUBLE_EQ(D(4)[0], 4.0 / 128);

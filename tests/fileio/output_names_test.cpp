@@ -59,7 +59,7 @@ TEST(FileNameNew, KeepsTheNameWhenReplacingAndCollectsOneBoxOfRenames) {
     ScopedValue overwrite(FileOverWrite, false);
     FileNameNew(dir.Path("a.tga"), ".tga");
     FileNameNew(dir.Path("b.png"), ".png");
-    FileUi ui;
+    ScriptedUi ui;
     FileNameNewDlg();
     FileNameNewDlg();  // nothing left to show
     ASSERT_EQ(ui.Messages.size(), 1);
@@ -101,7 +101,7 @@ TEST(OverWriteFilesDlg, OneQuestionNamesEveryFileThatWouldBeReplaced) {
     dir.Touch("a.dae");
     dir.Touch("c.png");
     const QStringList names = {dir.Path("a.dae"), dir.Path("b.dae"), dir.Path("c.png")};
-    FileUi ui;
+    ScriptedUi ui;
     {
         ScopedValue overwrite(FileOverWrite, false);
         EXPECT_TRUE(OverWriteFilesDlg(names));
@@ -130,7 +130,7 @@ TEST(CSSaveToOBJ, ADottedNameKeepsItsDotsInTheLibraryAndTexture) {
 TEST(OverWriteDlg, AsksOnlyWhenReplacingAnExistingFile) {
     TempFolder dir;
     dir.Touch("m.tga");
-    FileUi ui;
+    ScriptedUi ui;
     {
         ScopedValue overwrite(FileOverWrite, false);
         EXPECT_TRUE(OverWriteDlg(dir.Path("m.tga")));

@@ -10,7 +10,7 @@
 #include "fileio/fileio_fixture.h"
 #include "fileio/output_names.h"
 #include "fileio/sculpt_map.h"
-#include "imaging/platform_utils.h"
+#include "platform/platform_utils.h"
 #include "imaging/tga.h"
 
 namespace {

@@ -45,7 +45,7 @@ protected:
     }
 
     QTemporaryDir dir_;
-    FileUi ui_;  // no answers queued: any question fails the test
+    ScriptedUi ui_;  // no answers queued: any question fails the test
     TDbl3D size_ = ObjectSize;
     QString author_ = AuthorName;
     bool symmetry_ = MaximizeWithSymmetry;

@@ -7,7 +7,7 @@
 #include <QKeyEvent>
 #include <QUrl>
 
-#include "imaging/platform_utils.h"
+#include "platform/platform_utils.h"
 
 TEST(PlatformUtils, FMXRGBIsOpaqueRedGreenBlue) {
     EXPECT_EQ(FMXRGB(1, 2, 3), 0xFF010203u);

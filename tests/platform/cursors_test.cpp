@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QGuiApplication>
 
-#include "imaging/cursors.h"
+#include "platform/cursors.h"
 
 namespace {
 
@@ -21,12 +22,16 @@ constexpr Expected kTable[kFMXCursorCount] = {
 };
 
 // Registers a pane that records every cursor it is given; unregisters at the end of the test.
-struct PaneRecorder {
+struct PaneRecorder : QObject {
     std::vector<QCursor> given;
-    PaneRecorder() {
-        FMXCursorForm([this](const QCursor& c) { given.push_back(c); });
+    PaneRecorder() { FMXCursorForm(this); }
+    ~PaneRecorder() override { FMXCursorForm(nullptr); }
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::DynamicPropertyChange &&
+            static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "cursor")
+            given.push_back(property("cursor").value<QCursor>());
+        return QObject::event(e);
     }
-    ~PaneRecorder() { FMXCursorForm(nullptr); }
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "imaging/cursors.h"
+#include "platform/cursors.h"
 
 #include <cmath>
 
@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QTransform>
 
 QPointF FMXCursorOffset(0.0, 0.0);
@@ -229,7 +230,7 @@ QImage Draw(Look look) {
 
 struct CursorState {
     std::vector<TFMXCursorEntry> table;
-    FMXCursorApply apply;
+    QPointer<QObject> pane;
     int shown = -1;
 };
 
@@ -265,21 +266,21 @@ void FMXCursorFree() {
 
 const std::vector<TFMXCursorEntry>& FMXCursors() { return State().table; }
 
-void FMXCursorForm(FMXCursorApply apply) {
+void FMXCursorForm(QObject* pane) {
     CursorState& s = State();
-    s.apply = std::move(apply);
+    s.pane = pane;
     s.shown = -1;
 }
 
 void FMXCursorSet(int Index) {
     CursorState& s = State();
-    if (Index < 0 || Index >= kFMXCursorCount || !s.apply || Index == s.shown) return;
+    if (Index < 0 || Index >= kFMXCursorCount || s.pane.isNull() || Index == s.shown) return;
     FMXCursorCreate();
     if (s.table.empty()) return;
     const TFMXCursorEntry& e = s.table[Index];
-    s.apply(e.Cursor);
+    s.pane->setProperty("cursor", QVariant::fromValue(e.Cursor));
     s.shown = Index;
     FMXCursorOffset = QPointF(e.OffsetX, e.OffsetY);
 }
 
-int FMXCursorIndex() { return State().apply ? State().shown : -1; }
+int FMXCursorIndex() { return State().pane.isNull() ? -1 : State().shown; }

@@ -1,4 +1,4 @@
-#include "imaging/platform_utils.h"
+#include "platform/platform_utils.h"
 
 #include <set>
 

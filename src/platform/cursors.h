@@ -4,12 +4,13 @@
 // their hot spots. The system cursor is never hidden: the platform shows the pane's cursor while the mouse is over the
 // pane and its own elsewhere. UI thread only; needs a QGuiApplication.
 
-#include <functional>
 #include <vector>
 
 #include <QCursor>
 #include <QPointF>
 #include <QString>
+
+class QObject;
 
 #include "platform/bitmap.h"
 
@@ -34,12 +35,11 @@ void FMXCursorFree();
 // The table, in index order; empty before FMXCursorCreate.
 const std::vector<TFMXCursorEntry>& FMXCursors();
 
-// How the pane takes a cursor: the shell registers e.g. [pane](const QCursor& c) { pane->setCursor(c); }.
-using FMXCursorApply = std::function<void(const QCursor&)>;
-// Registers the pane (an empty function unregisters it). Nothing is applied until the next FMXCursorSet.
-void FMXCursorForm(FMXCursorApply apply);
-// Shows cursor Index on the pane and makes its hot spot FMXCursorOffset. Builds the table when needed. Does nothing
-// for an index outside 0..17, before a pane is registered, or when that cursor is already shown.
+// Registers the pane that shows the cursors (nullptr unregisters it): any object with a "cursor" property, as every
+// widget has. It is watched, so a pane that goes is forgotten. Nothing is applied until the next FMXCursorSet.
+void FMXCursorForm(QObject* pane);
+// Shows cursor Index on the pane (its "cursor" property) and makes its hot spot FMXCursorOffset. Builds the table
+// when needed. Does nothing for an index outside 0..17, without a pane, or when that cursor is already shown.
 void FMXCursorSet(int Index);
 // The index shown on the registered pane; -1 when none.
 int FMXCursorIndex();
