@@ -114,7 +114,7 @@ QString FToStr4(int32_t p0, int32_t p1, int32_t p2, int32_t p3, int32_t t0, int3
     return FToStr3(p0, p1, p2, t0, t1, t2) + " " + Int(p3) + "/" + Int(t3) + "/";
 }
 
-QStringList OBJGridLines(const TCS& CS, const QString& materialFile, bool triangles) {
+QStringList detail::OBJGridLines(const TCS& CS, const QString& materialFile, bool triangles) {
     const int32_t I = CS.CPMaxI, J = CS.CPMaxJ;
     const TOBJNumbering n{CS.ScType, I, J, I - 1, J - 1, J - 2, triangles};
     const bool sphere = CS.ScType == SCTYPE_SPHERE;
@@ -161,7 +161,7 @@ QStringList MTLLines(const QString& textureFile) { return {"newmtl dumel", "map_
 
 void CSSaveToOBJ(const TCS& CS, const TOBJFileNames& names, bool triangles) {
     SaveLines(names.Material, MTLLines(QFileInfo(names.Texture).fileName()));
-    SaveLines(names.Mesh, OBJGridLines(CS, QFileInfo(names.Material).fileName(), triangles));
+    SaveLines(names.Mesh, detail::OBJGridLines(CS, QFileInfo(names.Material).fileName(), triangles));
 }
 
 double S2FB(const QString& s) {
@@ -169,7 +169,7 @@ double S2FB(const QString& s) {
     return ParseDouble(s.toStdString(), v) ? v : 0;
 }
 
-QString _ExpandFileName(const QString& folder, const QString& name) {
+QString detail::_ExpandFileName(const QString& folder, const QString& name) {
     if (QFileInfo(name).isAbsolute()) return name;
     const QDir dir(folder);
     if (!dir.exists()) return QString();
@@ -223,10 +223,10 @@ QString NamedFile(const QString& folder, const QString& rawLine) {
     const QStringList words = OBJWords(line);
     if (words.size() < 2) return QString();
     if (words.size() > 2) {
-        const QString whole = _ExpandFileName(folder, line.mid(line.indexOf(' ')).trimmed());
+        const QString whole = detail::_ExpandFileName(folder, line.mid(line.indexOf(' ')).trimmed());
         if (!whole.isEmpty() && QFileInfo::exists(whole)) return whole;
     }
-    return _ExpandFileName(folder, words[1]);
+    return detail::_ExpandFileName(folder, words[1]);
 }
 
 }  // namespace

@@ -26,8 +26,6 @@ QString XYToStr(double a, double b);
 QString FToStr3(int32_t p0, int32_t p1, int32_t p2, int32_t t0, int32_t t1, int32_t t2);
 QString FToStr4(int32_t p0, int32_t p1, int32_t p2, int32_t p3, int32_t t0, int32_t t1, int32_t t2, int32_t t3);
 
-// The lines of the OBJ file; `materialFile` is the library's name without folder.
-QStringList OBJGridLines(const TCS& CS, const QString& materialFile, bool triangles);
 // The lines of the material library; `textureFile` is the picture's name without folder.
 QStringList MTLLines(const QString& textureFile);
 
@@ -51,8 +49,6 @@ int32_t CSLoadFromOBJR(TCS& CS, const QStringList& lines);
 
 // A number in '.' notation; 0 when unreadable (NaN and infinity included).
 double S2FB(const QString& s);
-// `name` made absolute against `folder` (an absolute name is kept); empty when the folder does not exist.
-QString _ExpandFileName(const QString& folder, const QString& name);
 // The last "map_Kd" texture of a material library, made absolute against the library's folder; empty when none.
 // Throws VortelError when the library cannot be read.
 void GetTxFileFromMTL(const QString& materialFile, QString& textureFile);
@@ -61,3 +57,11 @@ void GetTxFileFromMTL(const QString& materialFile, QString& textureFile);
 // a word in double quotes may hold blanks.
 QString OBJNormalise(const QString& line);
 QStringList OBJWords(const QString& normalisedLine);
+
+// Steps of the save and the read, shown to the tests only.
+namespace detail {
+// The lines of the OBJ file; `materialFile` is the library's name without folder.
+QStringList OBJGridLines(const TCS& CS, const QString& materialFile, bool triangles);
+// `name` made absolute against `folder` (an absolute name is kept); empty when the folder does not exist.
+QString _ExpandFileName(const QString& folder, const QString& name);
+}  // namespace detail

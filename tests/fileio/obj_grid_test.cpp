@@ -197,7 +197,7 @@ TEST_F(OBJGrid, LineCountsAndCountCommentFollowTheType) {
     };
     for (const Case& c : cases) {
         auto cs = Grid(c.type, c.columns, c.rows);
-        const QStringList lines = OBJGridLines(*cs, "m.mtl", c.triangles);
+        const QStringList lines = detail::OBJGridLines(*cs, "m.mtl", c.triangles);
         EXPECT_EQ(lines[3], c.comment);
         EXPECT_EQ(lines.filter(QRegularExpression("^v ")).size(), c.vertices) << c.comment;
         EXPECT_EQ(lines.filter(QRegularExpression("^vt ")).size(), c.textures) << c.comment;
@@ -209,7 +209,7 @@ TEST_F(OBJGrid, SymmetricVerticesStretchToTheFullRange) {
     ScopedValue<bool> symmetry(MaximizeWithSymmetry, true);
     auto cs = Grid(SCTYPE_PLANE, 5, 5);
     cs->CP[0][0] = {-0.9921875, 0.9921875, 0};
-    EXPECT_EQ(OBJGridLines(*cs, "m.mtl", true)[6], "v -1.00000000 1.00000000 0.00000000");
+    EXPECT_EQ(detail::OBJGridLines(*cs, "m.mtl", true)[6], "v -1.00000000 1.00000000 0.00000000");
 }
 
 // Every type in both face kinds reads back to the saved points (to the printed decimals), its size and its
@@ -243,7 +243,7 @@ TEST_F(OBJGrid, EveryTypeReadsBack) {
 TEST_F(OBJGrid, ForeignSpellingsReadAlike) {
     auto cs = Grid(SCTYPE_PLANE, 5, 5);
     Scatter(*cs);
-    QStringList lines = OBJGridLines(*cs, "first.mtl", false);
+    QStringList lines = detail::OBJGridLines(*cs, "first.mtl", false);
     for (QString& line : lines)
         if (line.startsWith("v ")) line = "vn 0 0 1\n" + QString(line).replace('.', ',').replace(' ', '\t');
     lines << "mtllib \"second lib.mtl\"";
@@ -318,7 +318,7 @@ TEST_F(OBJGrid, UnrecognisedFilesLeaveTheGrid) {
 TEST_F(OBJGrid, BareSphereVerticesFallBack) {
     auto cs = Grid(SCTYPE_SPHERE, 33, 33);
     Scatter(*cs);
-    QStringList lines = OBJGridLines(*cs, "m.mtl", true).filter(QRegularExpression("^v "));
+    QStringList lines = detail::OBJGridLines(*cs, "m.mtl", true).filter(QRegularExpression("^v "));
     ASSERT_EQ(lines.size(), 994);
     lines.prepend("vt 0.02083333 0.02083333");  // 48 cells: not a power of two
     auto back = Grid(SCTYPE_PLANE, 5, 5);
@@ -353,9 +353,9 @@ TEST_F(OBJGrid, NamesWithBlanksAndCommasReadBack) {
 }
 
 TEST_F(OBJGrid, NamesExpandAgainstTheirFolder) {
-    EXPECT_EQ(_ExpandFileName(dir_.path(), "a/../t.png"), Path("t.png"));
-    EXPECT_EQ(_ExpandFileName(dir_.path(), "/abs/t.png"), "/abs/t.png");
-    EXPECT_EQ(_ExpandFileName(Path("missing"), "t.png"), QString());
+    EXPECT_EQ(detail::_ExpandFileName(dir_.path(), "a/../t.png"), Path("t.png"));
+    EXPECT_EQ(detail::_ExpandFileName(dir_.path(), "/abs/t.png"), "/abs/t.png");
+    EXPECT_EQ(detail::_ExpandFileName(Path("missing"), "t.png"), QString());
     QString texture = "stale";
     GetTxFileFromMTL(WriteText("m.mtl", "newmtl a\n\tmap_Kd  first.png\nmap_Kd\nmap_Kd \"my tx.png\" -opt\n"), texture);
     EXPECT_EQ(texture, Path("my tx.png"));
