@@ -12,6 +12,7 @@
 #include "engine/selection.h"
 #include "engine/texture_overlay.h"
 #include "fileio/settings.h"
+#include "support/main_window_probe.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct Window {
         w->show();
         w->StInit(SCTYPE_SPHERE, side, side);
         w->EPageInit();
-        UBufInit(w->UBuf, CS);
+        UBufInit(Probe(*w).UBuf, CS);
         w->UpdateAll();
         Settle();
     }
@@ -43,20 +44,20 @@ struct Window {
 // One edit committed as a pane release commits it, then the idle pass that follows.
 void BM_IdlePassAfterCommit(benchmark::State& state) {
     Window win(int(state.range(0)));
-    const int side = win.w->ScPage->CrSide;
+    const int side = Probe(*win.w).ScPage->CrSide;
     double dz = 1.0 / 128;
     for (auto _ : state) {
         state.PauseTiming();
         for (int j = 1; j < CS.CPMaxJ - 1; ++j) CS.CP[side][j][2] += dz;
         dz = -dz;
         CSBackup(CS);
-        (void)UBufSet(win.w->UBuf, CS);
+        (void)UBufSet(Probe(*win.w).UBuf, CS);
         state.ResumeTiming();
         // What the release asks for, then the pass: mesh, texture, pane.
         TxCtrlPBmpUpdate(CS);
-        win.w->isMesh = true;
-        win.w->isTxPaint = true;
-        win.w->isWhPaint = 2;
+        Probe(*win.w).isMesh = true;
+        Probe(*win.w).isTxPaint = true;
+        Probe(*win.w).isWhPaint = 2;
         win.w->OnIdleHandler();
     }
 }
@@ -66,7 +67,7 @@ BENCHMARK(BM_IdlePassAfterCommit)->Arg(33)->Arg(257)->Unit(benchmark::kMilliseco
 // meridian selected.
 void BM_ActionsUpdate(benchmark::State& state) {
     Window win(int(state.range(0)));
-    for (int j = 0; j < CS.CPMaxJ; j += 3) CS.SP[win.w->ScPage->CrSide][j] = true;
+    for (int j = 0; j < CS.CPMaxJ; j += 3) CS.SP[Probe(*win.w).ScPage->CrSide][j] = true;
     CSGetCount(CS);
     for (auto _ : state) win.w->ActionsUpdate();
 }

@@ -54,22 +54,6 @@ public:
     explicit TMainFrm(const QStringList& args = {});
     ~TMainFrm() override;
 
-    // ---- fields ----
-    TPoint3D dPos3D;            // rig angles when a preview drag began
-    QPointF mxy;                // mouse point where the preview drag began
-    bool isFirst = true;        // until the first show: input, resize and idle handlers do nothing
-    bool isTxPaint = false;     // the preview texture must be pushed
-    int isWhPaint = 0;          // pending pane repaint: 0 none, 1 drag repaint, 2 full repaint, 3 UpdateAll
-    bool isPanelPaint = true;   // the background plane's visibility must be re-decided
-    TUBuf UBuf;                 // the undo ring
-    TSPage SPage = DefaultPages;  // the page list
-    int StType = -1;            // format of the last save, -1 before the first
-    TEPage CrPage = pNone;      // the current edit page
-    TEditBase* EditPage = nullptr;  // the editor object, once bound (not owned)
-    TScBase* ScPage = nullptr;      // the same object as a sculpt pane
-    bool isMesh = false;        // the preview mesh must be rebuilt
-    bool isScrollBarChange = true;  // false while code writes the scroll bars
-
     // ---- refresh routines ----
     void UpdateAll();
     void EPageDisp1(bool isRgSet);
@@ -91,8 +75,6 @@ public:
     void ScrollBarH1Change1();
 
     // ---- open and save ----
-    TFilePanel OpenDialog1;  // the open panel: keeps its folder and name between uses
-    TFilePanel SaveDialog1;  // the save panel
     // Reads a sculpt file by its extension (OBJ, XML, TXT, else a sculpt-map picture).
     void StLoad(const QString& fileName);
     // StLoad, then remembers the file and records an undo step.
@@ -101,8 +83,6 @@ public:
     void StSave(const QString& fileName);
     // A texture picture from a file.
     void TxLoad(const QString& fileName, bool flag);
-    // The base texture is a picture the user loaded (TxLoad), not the generated one (TxInit).
-    bool TxLoaded = false;
     // The open panel starts at an existing file's folder and name; otherwise it keeps its previous ones.
     void OpenDialog1FileNameSet(const QString& fileName);
     void AFileLoadExecute();
@@ -121,11 +101,6 @@ public:
     void AFileSetupExecute();
     // The version dialog, centred on the window and shown modally.
     void AHelpAboutExecute();
-    // The dialogs, made once after the window and reused (owned by the window).
-    TNewDlg* NewDlg = nullptr;
-    TAboutDlg* AboutDlg = nullptr;
-    TSetupDlg* SetupDlg = nullptr;
-    TColladaDlg* ColladaDlg = nullptr;
     // Files dropped on the pane: exactly one is opened, any other count is ignored.
     void Layout3DragDrop(const QStringList& files);
 
@@ -184,6 +159,46 @@ public:
         QAction* Action;
         std::function<void(QAction*)> Update;
     };
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend struct TMainFrmProbe;  // the tests' one way in (tests/support/main_window_probe.h)
+
+    // ---- state ----
+    TPoint3D dPos3D;            // rig angles when a preview drag began
+    QPointF mxy;                // mouse point where the preview drag began
+    bool isFirst = true;        // until the first show: input, resize and idle handlers do nothing
+    bool isTxPaint = false;     // the preview texture must be pushed
+    int isWhPaint = 0;          // pending pane repaint: 0 none, 1 drag repaint, 2 full repaint, 3 UpdateAll
+    bool isPanelPaint = true;   // the background plane's visibility must be re-decided
+    TUBuf UBuf;                 // the undo ring
+    TSPage SPage = DefaultPages;  // the page list
+    int StType = -1;            // format of the last save, -1 before the first
+    TEPage CrPage = pNone;      // the current edit page
+    TEditBase* EditPage = nullptr;  // the editor object, once bound (not owned)
+    TScBase* ScPage = nullptr;      // the same object as a sculpt pane
+    bool isMesh = false;        // the preview mesh must be rebuilt
+    bool isScrollBarChange = true;  // false while code writes the scroll bars
+
+    // ---- open and save ----
+    TFilePanel OpenDialog1;  // the open panel: keeps its folder and name between uses
+    TFilePanel SaveDialog1;  // the save panel
+    // The base texture is a picture the user loaded (TxLoad), not the generated one (TxInit).
+    bool TxLoaded = false;
+
+    // The dialogs, made once after the window and reused (owned by the window).
+    TNewDlg* NewDlg = nullptr;
+    TAboutDlg* AboutDlg = nullptr;
+    TSetupDlg* SetupDlg = nullptr;
+    TColladaDlg* ColladaDlg = nullptr;
+
+    // ---- actions ----
     std::vector<TActionEntry> ActionList1;
     QAction* AFileNew = nullptr;
     QAction* AFileSetup = nullptr;
@@ -252,14 +267,7 @@ public:
     // The preview's mesh and texture (Mesh1 of the scene).
     TPreviewModel Mesh1;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
+    // ---- steps ----
     void CreateLayout();     // the component tree
     void CreateActions();    // ActionList1 and the menus' items
     void ConnectEvents();    // the controls' events to the handlers

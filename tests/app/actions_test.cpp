@@ -162,9 +162,9 @@ protected:
     // Exactly the given rows of the meridian the lathe shows are selected.
     void SelectRows(std::initializer_list<int> rows) {
         SRPInit(CS.SP, CS.CPMaxI, CS.CPMaxJ, false);
-        for (int j : rows) CS.SP[W().ScPage->CrSide][j] = true;
+        for (int j : rows) CS.SP[Probe(W()).ScPage->CrSide][j] = true;
         CSGetCount(CS);
-        W().ScPage->RgSet(CS, true);
+        Probe(W()).ScPage->RgSet(CS, true);
     }
 
     // A key combination pressed in the window, as the user presses it.
@@ -177,7 +177,7 @@ protected:
     QAction* Action(const char* name) { return W().findChild<QAction*>(QString::fromLatin1(name)); }
 
     // Undo steps recorded since the ring stood at p0.
-    int StepsSince(int p0) { return (W().UBuf.p0 - p0 + kUBufSlots) % kUBufSlots; }
+    int StepsSince(int p0) { return (Probe(W()).UBuf.p0 - p0 + kUBufSlots) % kUBufSlots; }
 };
 
 TEST_F(ActionsTest, TheMenusListEveryCommandWithItsStateForNoneAndSeveralSelectedPoints) {
@@ -186,17 +186,17 @@ TEST_F(ActionsTest, TheMenusListEveryCommandWithItsStateForNoneAndSeveralSelecte
         SCOPED_TRACE(selected);
         if (selected == 3) SelectRows({10, 11, 12});
         EXPECT_EQ(CS.Count, selected);
-        EXPECT_EQ(Text(WalkMenuBar(w.MenuBar2)), Text(ExpectedMenuBar(selected)));
-        EXPECT_EQ(Text(WalkMenuBar(w.MenuBar1)), Text(ExpectedTextureBar(selected)));
+        EXPECT_EQ(Text(WalkMenuBar(Probe(w).MenuBar2)), Text(ExpectedMenuBar(selected)));
+        EXPECT_EQ(Text(WalkMenuBar(Probe(w).MenuBar1)), Text(ExpectedTextureBar(selected)));
         // The pop-up menu opens at a right press on the pane.
         const QPointF at(20, 20);
-        QMouseEvent press(QEvent::MouseButtonPress, at, w.Image1->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+        QMouseEvent press(QEvent::MouseButtonPress, at, Probe(w).Image1->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
                           Qt::NoModifier);
-        QApplication::sendEvent(w.Image1, &press);
-        ASSERT_TRUE(w.PopupMenu1->isVisible());
-        w.PopupMenu1->hide();
+        QApplication::sendEvent(Probe(w).Image1, &press);
+        ASSERT_TRUE(Probe(w).PopupMenu1->isVisible());
+        Probe(w).PopupMenu1->hide();
         QStringList popup;
-        WalkMenu(w.PopupMenu1, 0, popup);
+        WalkMenu(Probe(w).PopupMenu1, 0, popup);
         EXPECT_EQ(Text(popup), Text(ExpectedPopup(selected)));
     }
 }
@@ -228,12 +228,12 @@ TEST_F(ActionsTest, EachFamilyRunsFromItsShortcutOrMenuItemAsOneUndoStep) {
         {"#AEditInsideOut", 1, [] { EXPECT_EQ(CS.Count, 0); }},
         {"Shape>Hexagon", 1, {}},
         {"Shape>Cone", 1, {}},
-        {"View>Zoom>x4", 0, [&w] { EXPECT_EQ(w.EditPage->ZoomGet(), 4); }},
+        {"View>Zoom>x4", 0, [&w] { EXPECT_EQ(Probe(w).EditPage->ZoomGet(), 4); }},
         {"View>Level of Detail>Far", 0,
          [&w] {
              EXPECT_EQ(ViewLevel, 4);
              EXPECT_EQ(EditLevel, 4);
-             EXPECT_EQ(w.CbEv->currentText(), "Far");
+             EXPECT_EQ(Probe(w).CbEv->currentText(), "Far");
          }},
     };
     auto before = std::make_unique<TUbufState>();
@@ -243,13 +243,13 @@ TEST_F(ActionsTest, EachFamilyRunsFromItsShortcutOrMenuItemAsOneUndoStep) {
         SelectRows({4, 9, 10, 11, 20});
         w.UpdateAll();
         SPCtrlStatePush(CS, *before);
-        const int p0 = w.UBuf.p0;
+        const int p0 = Probe(w).UBuf.p0;
         const QString trigger = QString::fromLatin1(c.trigger);
         if (trigger.startsWith(u'#')) {
             ASSERT_NE(Action(c.trigger + 1), nullptr);
             Action(c.trigger + 1)->trigger();
         } else if (trigger.contains(u'>')) {
-            QAction* item = MenuItem(w.MenuBar2, trigger);
+            QAction* item = MenuItem(Probe(w).MenuBar2, trigger);
             ASSERT_NE(item, nullptr);
             item->trigger();
         } else {
@@ -273,7 +273,7 @@ TEST_F(ActionsTest, SaveLastIsThereRightAfterTheFirstSave) {
     const QString file = QDir(dir.path()).filePath(QStringLiteral("m.tga"));
     ui.Dialogs.push_back(ChooseFormat(1));
     ui.Panels.push_back(ChooseFile(file));
-    W().AFileSave->trigger();
+    Probe(W()).AFileSave->trigger();
     ASSERT_TRUE(QFile::remove(file));
     // No menu opened and no idle pass since: Ctrl+S writes again.
     Press(QKeySequence(QStringLiteral("Ctrl+S")));
@@ -292,47 +292,47 @@ TEST_F(ActionsTest, UndoAcrossAChangeOfSizeAndTypeRedrawsTheTextureAndTheStatus)
         EXPECT_EQ(TxBmp.Pixel(1, 1) >> 24, 0xFFu);
         EXPECT_EQ(TxCtrlPBmp.Pixel(1, 1) >> 24, 0xFFu);
     };
-    w.AEditUndo->trigger();
+    Probe(w).AEditUndo->trigger();
     EXPECT_EQ(CS.CPMaxI, 33);
     drawn(32 * 16);
-    EXPECT_EQ(w.StatusbarLabel0->text(), "SculptType:SPHERE");
-    EXPECT_EQ(w.StatusbarLabel1->text(), "Aspect Ratio:32x32");
-    EXPECT_EQ(w.StatusbarLabel3->text(), "Texture:Initial Data");
-    EXPECT_TRUE(w.isTxPaint);
+    EXPECT_EQ(Probe(w).StatusbarLabel0->text(), "SculptType:SPHERE");
+    EXPECT_EQ(Probe(w).StatusbarLabel1->text(), "Aspect Ratio:32x32");
+    EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:Initial Data");
+    EXPECT_TRUE(Probe(w).isTxPaint);
     Settle();
-    w.AEditRedo->trigger();
+    Probe(w).AEditRedo->trigger();
     drawn(256 * 16);
-    EXPECT_EQ(w.StatusbarLabel0->text(), "SculptType:TORUS");
-    EXPECT_EQ(w.StatusbarLabel1->text(), "Aspect Ratio:256x256");
+    EXPECT_EQ(Probe(w).StatusbarLabel0->text(), "SculptType:TORUS");
+    EXPECT_EQ(Probe(w).StatusbarLabel1->text(), "Aspect Ratio:256x256");
 }
 
 TEST_F(ActionsTest, AFailingSaveKeepsAnUncommittedWarpEdit) {
     TMainFrm& w = W();
     SelectRows({8, 12, 16});
     w.UpdateAll();
-    w.CbRgMode->setCurrentIndex(1);
-    ASSERT_EQ(w.EditPage->RgMode, 1);
+    Probe(w).CbRgMode->setCurrentIndex(1);
+    ASSERT_EQ(Probe(w).EditPage->RgMode, 1);
     // A Warp drag of a corner of the patch moves the points without committing them.
-    const TPointF corner = w.ScPage->D2ToI2(CS.R1.r11);
+    const TPointF corner = Probe(w).ScPage->D2ToI2(CS.R1.r11);
     const QPointF from(corner.x, corner.y), to = from + QPointF(25, 10);
     for (auto [type, at, button, held] :
          {std::tuple{QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::MouseButtons(Qt::LeftButton)},
           std::tuple{QEvent::MouseMove, to, Qt::NoButton, Qt::MouseButtons(Qt::LeftButton)},
           std::tuple{QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::MouseButtons(Qt::NoButton)}}) {
-        QMouseEvent event(type, at, w.Image1->mapToGlobal(at), button, held, Qt::NoModifier);
-        QApplication::sendEvent(w.Image1, &event);
+        QMouseEvent event(type, at, Probe(w).Image1->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(Probe(w).Image1, &event);
     }
-    ASSERT_TRUE(isNotSameCS(CS, w.UBuf.d[w.UBuf.p0]));
-    const TDbl3D warped = CS.CP[w.ScPage->CrSide][12];
+    ASSERT_TRUE(isNotSameCS(CS, Probe(w).UBuf.d[Probe(w).UBuf.p0]));
+    const TDbl3D warped = CS.CP[Probe(w).ScPage->CrSide][12];
 
     QTemporaryDir dir;
     SaveBytes(QDir(dir.path()).filePath(QStringLiteral("blocker")), QByteArray("x"));
     ui.Dialogs.push_back(ChooseFormat(1));
     ui.Panels.push_back(ChooseFile(QDir(dir.path()).filePath(QStringLiteral("blocker/m"))));
-    w.AFileSave->trigger();
+    Probe(w).AFileSave->trigger();
     EXPECT_EQ(ui.Messages.size(), 1);
-    EXPECT_EQ(CS.CP[w.ScPage->CrSide][12], warped);
-    EXPECT_TRUE(isNotSameCS(CS, w.UBuf.d[w.UBuf.p0]));
+    EXPECT_EQ(CS.CP[Probe(w).ScPage->CrSide][12], warped);
+    EXPECT_TRUE(isNotSameCS(CS, Probe(w).UBuf.d[Probe(w).UBuf.p0]));
 }
 
 TEST_F(ActionsTest, LockAndGroupCommandsRedrawThePreviewOverlayAtOnce) {
@@ -353,10 +353,10 @@ TEST_F(ActionsTest, LockAndGroupCommandsRedrawThePreviewOverlayAtOnce) {
                              "Edit>Lock / Unlock>Unlock All", "Edit>Grouping>Group", "Edit>Grouping>Ungroup",
                              "Edit>Grouping>Ungroup All"}) {
         SCOPED_TRACE(path);
-        w.isTxPaint = false;
-        MenuItem(w.MenuBar2, QString::fromLatin1(path))->trigger();
+        Probe(w).isTxPaint = false;
+        MenuItem(Probe(w).MenuBar2, QString::fromLatin1(path))->trigger();
         EXPECT_TRUE(upToDate());
-        EXPECT_TRUE(w.isTxPaint);
+        EXPECT_TRUE(Probe(w).isTxPaint);
     }
 }
 
@@ -366,7 +366,7 @@ TEST_F(ActionsTest, AFlipIsOneStepAndAClosedPlaneQuestionChangesNothing) {
     w.UpdateAll();
     auto before = std::make_unique<TUbufState>();
     SPCtrlStatePush(CS, *before);
-    const int p0 = w.UBuf.p0, p1 = w.UBuf.p1;
+    const int p0 = Probe(w).UBuf.p0, p1 = Probe(w).UBuf.p1;
     QString caption, focused;
     ui.Dialogs.push_back([&](QDialog& dialog) {
         caption = dialog.windowTitle();
@@ -379,8 +379,8 @@ TEST_F(ActionsTest, AFlipIsOneStepAndAClosedPlaneQuestionChangesNothing) {
     // Grid, selection and ring as they were.
     EXPECT_FALSE(isNotSameCS(CS, *before));
     EXPECT_EQ(CS.Count, 3);
-    EXPECT_EQ(w.UBuf.p0, p0);
-    EXPECT_EQ(w.UBuf.p1, p1);
+    EXPECT_EQ(Probe(w).UBuf.p0, p0);
+    EXPECT_EQ(Probe(w).UBuf.p1, p1);
 
     // The first plane button negates x and reverses the column order: one step, the selection cleared.
     ui.Dialogs.push_back([](QDialog& dialog) {
@@ -392,6 +392,6 @@ TEST_F(ActionsTest, AFlipIsOneStepAndAClosedPlaneQuestionChangesNothing) {
     EXPECT_EQ(CS.CP[CS.CPMaxI - 1 - 2][7], (TDbl3D{-p[0], p[1], p[2]}));
     EXPECT_EQ(CS.Count, 0);
     EXPECT_EQ(StepsSince(p0), 1);
-    w.AEditUndo->trigger();
+    Probe(w).AEditUndo->trigger();
     EXPECT_FALSE(isNotSameCS(CS, *before));
 }

@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "fileio/settings.h"
+#include "support/main_window_probe.h"
 #include "support/scripted_ui.h"
 
 class AppTest : public ::testing::Test {

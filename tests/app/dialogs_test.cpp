@@ -180,11 +180,11 @@ TEST_F(Dialogs, NewOffersTheSizesOfTheModeAndMakesTheChosenOne) {
 TEST_F(Dialogs, NewKeepsTheTypeRecordsOneUndoStepAndCancelChangesNothing) {
     TMainFrm& w = Open();
     SclpFile = "/tmp/last.tga";
-    w.StType = 2;
+    Probe(w).StType = 2;
     for (TScType type : {SCTYPE_SPHERE, SCTYPE_TORUS, SCTYPE_PLANE, SCTYPE_CYLINDER}) {
         SCOPED_TRACE(type);
         w.StInit(type, 33, 33);
-        ASSERT_TRUE(UBufInit(w.UBuf, CS));
+        ASSERT_TRUE(UBufInit(Probe(w).UBuf, CS));
         ui.Dialogs.push_back([](QDialog& d) {
             Pick(dynamic_cast<TNewDlg&>(d).ComboBox2, "64");
             return int(QDialog::Accepted);
@@ -194,21 +194,21 @@ TEST_F(Dialogs, NewKeepsTheTypeRecordsOneUndoStepAndCancelChangesNothing) {
         EXPECT_EQ(CS.ScType, type);
         EXPECT_EQ(CS.CPMaxI, 65);
         EXPECT_EQ(CS.CPMaxJ, 17);
-        EXPECT_EQ(w.StatusbarLabel0->text(), ScTypeCaption(type));
-        EXPECT_EQ(w.StatusbarLabel1->text(), "Aspect Ratio:64x16");
-        EXPECT_EQ(w.StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
+        EXPECT_EQ(Probe(w).StatusbarLabel0->text(), ScTypeCaption(type));
+        EXPECT_EQ(Probe(w).StatusbarLabel1->text(), "Aspect Ratio:64x16");
+        EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
         EXPECT_EQ(TxBaseBmp.Width(), 64 * 16);
-        EXPECT_EQ(w.Mesh1.Vertices.size(), size_t(65 * 17));
-        ASSERT_TRUE(UBufUndoCan(w.UBuf));
-        EXPECT_FALSE(UBufRedoCan(w.UBuf));
-        w.AEditUndo->trigger();
+        EXPECT_EQ(Probe(w).Mesh1.Vertices.size(), size_t(65 * 17));
+        ASSERT_TRUE(UBufUndoCan(Probe(w).UBuf));
+        EXPECT_FALSE(UBufRedoCan(Probe(w).UBuf));
+        Probe(w).AEditUndo->trigger();
         EXPECT_EQ(CS.ScType, type);
         EXPECT_EQ(CS.CPMaxI, 33);
-        EXPECT_FALSE(UBufUndoCan(w.UBuf));
+        EXPECT_FALSE(UBufUndoCan(Probe(w).UBuf));
     }
     // New keeps the last file and save format.
     EXPECT_EQ(SclpFile, "/tmp/last.tga");
-    EXPECT_EQ(w.StType, 2);
+    EXPECT_EQ(Probe(w).StType, 2);
 
     ui.Dialogs.push_back([](QDialog& d) {
         Pick(dynamic_cast<TNewDlg&>(d).ComboBox2, "16");
@@ -216,14 +216,14 @@ TEST_F(Dialogs, NewKeepsTheTypeRecordsOneUndoStepAndCancelChangesNothing) {
     });
     w.AFileNewExecute();
     EXPECT_EQ(CS.CPMaxI, 33);
-    EXPECT_FALSE(UBufUndoCan(w.UBuf));
+    EXPECT_FALSE(UBufUndoCan(Probe(w).UBuf));
 }
 
 TEST_F(Dialogs, UndoRightAfterNewShowsThePreviousSculptWithItsTextureAndStatus) {
     TMainFrm& w = Open();
     Settle();
     const QImage before = Texture();
-    const QString statusBefore = w.StatusbarLabel1->text();
+    const QString statusBefore = Probe(w).StatusbarLabel1->text();
     ui.Dialogs.push_back([](QDialog& d) {
         Pick(dynamic_cast<TNewDlg&>(d).ComboBox2, "64");
         return int(QDialog::Accepted);
@@ -231,16 +231,16 @@ TEST_F(Dialogs, UndoRightAfterNewShowsThePreviousSculptWithItsTextureAndStatus) 
     w.AFileNewExecute();
     Settle();
     ASSERT_EQ(CS.CPMaxI, 65);
-    ASSERT_NE(w.StatusbarLabel1->text(), statusBefore);
+    ASSERT_NE(Probe(w).StatusbarLabel1->text(), statusBefore);
 
-    w.AEditUndo->trigger();
+    Probe(w).AEditUndo->trigger();
     Settle();
     EXPECT_EQ(CS.CPMaxI, 33);
     EXPECT_EQ(CS.CPMaxJ, 33);
     // The texture is drawn again for the old size, not left black by the resize, and the status follows.
     EXPECT_EQ(Texture(), before);
-    EXPECT_EQ(w.StatusbarLabel1->text(), statusBefore);
-    EXPECT_EQ(w.StatusbarLabel1->text(), "Aspect Ratio:32x32");
+    EXPECT_EQ(Probe(w).StatusbarLabel1->text(), statusBefore);
+    EXPECT_EQ(Probe(w).StatusbarLabel1->text(), "Aspect Ratio:32x32");
 }
 
 TEST_F(Dialogs, ASizeBoxLeftWithoutAChoiceDividesNothing) {
@@ -262,9 +262,9 @@ TEST_F(Dialogs, TheDialogsAreMadeOnceAndShownCentredOnTheWindow) {
     TMainFrm& w = Open();
     w.move(40, 30);
     const std::pair<QDialog*, std::function<void()>> dialogs[] = {
-        {w.NewDlg, [&] { w.AFileNewExecute(); }},
-        {w.SetupDlg, [&] { w.AFileSetupExecute(); }},
-        {w.AboutDlg, [&] { w.AHelpAboutExecute(); }},
+        {Probe(w).NewDlg, [&] { w.AFileNewExecute(); }},
+        {Probe(w).SetupDlg, [&] { w.AFileSetupExecute(); }},
+        {Probe(w).AboutDlg, [&] { w.AHelpAboutExecute(); }},
     };
     for (const auto& [dialog, run] : dialogs) {
         ASSERT_NE(dialog, nullptr);
@@ -386,7 +386,7 @@ TEST_F(Dialogs, SetupDefaultThenOkStoresTheDefaults) {
         EXPECT_EQ(PenColors, (std::array<TAlphaColor, 4>{0xFF000000, 0xFFFF0000, 0xFF0000FF, 0xFFFFFFFF}));
         EXPECT_EQ(PenColor, 0xFF000000);
         EXPECT_EQ(GaussRadius, 1.5);
-        EXPECT_TRUE(w.SaveDialog1.AskOverwrite);
+        EXPECT_TRUE(Probe(w).SaveDialog1.AskOverwrite);
 
         if (answer == TMsgResult::Ok) {
             // The window closes and keeps the new value.
@@ -397,7 +397,7 @@ TEST_F(Dialogs, SetupDefaultThenOkStoresTheDefaults) {
             EXPECT_TRUE(w.isVisible());
             EXPECT_TRUE(ThreePanesDisplay);
             // The split changed to rows: the generated texture shows it.
-            EXPECT_EQ(w.StatusbarLabel3->text(), "Texture:Initial Data");
+            EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:Initial Data");
             EXPECT_NE(Texture(), columnsTexture);
             EXPECT_EQ(Texture().size(), columnsTexture.size());
         }
@@ -436,11 +436,11 @@ TEST_F(Dialogs, DegreeBoxesUseTheDecimalPointUnderADecimalCommaLocale) {
 TEST_F(Dialogs, SetupChangesTakeEffectAtOnce) {
     TMainFrm& w = Open();
     Settle();
-    const QImage full = w.PaneImage.Picture.Image().copy();
+    const QImage full = Probe(w).PaneImage.Picture.Image().copy();
     const auto dragRepaint = [&] {
-        w.isWhPaint = 1;
+        Probe(w).isWhPaint = 1;
         w.OnIdleHandler();
-        return w.PaneImage.Picture.Image().copy();
+        return Probe(w).PaneImage.Picture.Image().copy();
     };
     ASSERT_EQ(dragRepaint(), full);
     Setup([](TSetupDlg& d) {
@@ -459,7 +459,7 @@ TEST_F(Dialogs, SetupChangesTakeEffectAtOnce) {
     EXPECT_NE(dragRepaint(), full);
     EXPECT_EQ(PenColor, 0xFF00FF00);
     EXPECT_FALSE(FileOverWrite);
-    EXPECT_FALSE(w.SaveDialog1.AskOverwrite);
+    EXPECT_FALSE(Probe(w).SaveDialog1.AskOverwrite);
     EXPECT_EQ(RotateDegreeF, 45);
     EXPECT_EQ(TwistDegreeF, 10);
     EXPECT_EQ(RearrangeType, 2);
@@ -484,7 +484,7 @@ TEST_F(Dialogs, ChangingTheSplitKeepsATextureTheUserLoaded) {
     });
     EXPECT_FALSE(DividedHorizontal);
     EXPECT_EQ(Texture(), loaded);
-    EXPECT_EQ(w.StatusbarLabel3->text(), "Texture:green.png");
+    EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:green.png");
     Settle();
 }
 

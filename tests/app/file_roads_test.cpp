@@ -56,17 +56,17 @@ protected:
     void Save(int format, const QString& file) {
         ui.Dialogs.push_back(ChooseFormat(format));
         ui.Panels.push_back(ChooseFile(file));
-        window->AFileSave->trigger();
+        Probe(*window).AFileSave->trigger();
     }
 
     void Drop(const QList<QUrl>& urls) {
         QMimeData data;
         data.setUrls(urls);
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window->Image1, &enter);
+        QCoreApplication::sendEvent(Probe(*window).Image1, &enter);
         EXPECT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window->Image1, &drop);
+        QCoreApplication::sendEvent(Probe(*window).Image1, &drop);
     }
 
     QTemporaryDir files;
@@ -77,7 +77,7 @@ TEST_F(FileRoads, OpenReadsASculptMapAndRecordsAnUndoStep) {
     const QString file = SculptMap(SCTYPE_PLANE, 65, 17, "flat.tga");
     TFilePanel shown;
     ui.Panels.push_back(ChooseFile(file, &shown));
-    w.AFileLoad->trigger();
+    Probe(w).AFileLoad->trigger();
     Settle();
 
     EXPECT_EQ(shown.Title, "Load Sculped Prim Texture");
@@ -85,16 +85,16 @@ TEST_F(FileRoads, OpenReadsASculptMapAndRecordsAnUndoStep) {
                             "*.jpg|PNG File|*.png|OBJ File|*.obj|MOLVEN XML File|*.xml|VORTEL Template|*.txt");
     EXPECT_EQ(CS.CPMaxI, 65);
     EXPECT_EQ(CS.CPMaxJ, 17);
-    EXPECT_EQ(w.StatusbarLabel0->text(), ScTypeCaption(CS.ScType));
-    EXPECT_EQ(w.StatusbarLabel1->text(), "Aspect Ratio:64x16");
-    EXPECT_EQ(w.StatusbarLabel2->text(), "Sculpted Prim:flat.tga");
-    EXPECT_EQ(w.StatusbarLabel3->text(), "Texture:Initial Data");
+    EXPECT_EQ(Probe(w).StatusbarLabel0->text(), ScTypeCaption(CS.ScType));
+    EXPECT_EQ(Probe(w).StatusbarLabel1->text(), "Aspect Ratio:64x16");
+    EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:flat.tga");
+    EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:Initial Data");
     EXPECT_EQ(SclpFile, file);
     EXPECT_TRUE(ui.Messages.isEmpty());
 
     // The open is one undo step after the start.
-    ASSERT_TRUE(w.AEditUndo->isEnabled());
-    w.AEditUndo->trigger();
+    ASSERT_TRUE(Probe(w).AEditUndo->isEnabled());
+    Probe(w).AEditUndo->trigger();
     EXPECT_EQ(CS.CPMaxI, 33);
     EXPECT_EQ(CS.ScType, SCTYPE_SPHERE);
 
@@ -103,7 +103,7 @@ TEST_F(FileRoads, OpenReadsASculptMapAndRecordsAnUndoStep) {
         shown = panel;
         return false;
     });
-    w.AFileLoad->trigger();
+    Probe(w).AFileLoad->trigger();
     EXPECT_EQ(QDir(shown.Folder), QDir(files.path()));
     EXPECT_EQ(shown.FileName, "flat.tga");
     EXPECT_EQ(CS.CPMaxI, 33);
@@ -132,7 +132,7 @@ TEST_F(FileRoads, SaveWritesEachFormatUnderItsExtension) {
         const int before = FilterIndex;
         ui.Dialogs.push_back(ChooseFormat(c.format, &listed, &preselected));
         ui.Panels.push_back(ChooseFile(typed, &shown));
-        w.AFileSave->trigger();
+        Probe(w).AFileSave->trigger();
 
         EXPECT_EQ(listed, QStringList({"TGA File", "OBJ File(Mesh of Triangles)", "OBJ File(Mesh of Quadrangles)",
                                        "XML File", "Collada File"}));
@@ -144,12 +144,12 @@ TEST_F(FileRoads, SaveWritesEachFormatUnderItsExtension) {
         expected.sort();
         EXPECT_EQ(present, expected);
         if (c.faceCorners != 0) EXPECT_EQ(FirstFaceCorners(QDir(dir.path()).filePath("m.obj")), c.faceCorners);
-        EXPECT_EQ(w.StType, c.format);
+        EXPECT_EQ(Probe(w).StType, c.format);
         EXPECT_EQ(FilterIndex, c.format);
         EXPECT_EQ(SclpFile, QDir(dir.path()).filePath(c.written.front()));
         w.ActionsUpdate();
-        EXPECT_TRUE(w.AFileSaveLast->isVisible());
-        EXPECT_EQ(w.AFileSaveLast->text(), "Save \"" + c.written.front() + "\"");
+        EXPECT_TRUE(Probe(w).AFileSaveLast->isVisible());
+        EXPECT_EQ(Probe(w).AFileSaveLast->text(), "Save \"" + c.written.front() + "\"");
         EXPECT_TRUE(ui.Messages.isEmpty());
     }
 }
@@ -164,19 +164,19 @@ TEST_F(FileRoads, SavedFilesOpenAgainAsTheSameSculpt) {
         SCOPED_TRACE(name.toStdString());
         w.StInit(SCTYPE_SPHERE, 33, 33);
         ui.Panels.push_back(ChooseFile(Path(name)));
-        w.AFileLoad->trigger();
+        Probe(w).AFileLoad->trigger();
         EXPECT_EQ(CS.ScType, SCTYPE_TORUS);
         EXPECT_EQ(CS.CPMaxI, 17);
         EXPECT_EQ(CS.CPMaxJ, 9);
-        EXPECT_EQ(w.StatusbarLabel2->text(), "Sculpted Prim:" + name);
+        EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:" + name);
     }
     // The OBJ brought its texture along; without the picture the generated texture is used.
-    EXPECT_EQ(w.StatusbarLabel3->text(), "Texture:t.png");
+    EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:t.png");
     EXPECT_EQ(TxtrFile, Path("t.png"));
     ASSERT_TRUE(QFile::remove(Path("t.png")));
     ui.Panels.push_back(ChooseFile(Path("t.obj")));
-    w.AFileLoad->trigger();
-    EXPECT_EQ(w.StatusbarLabel3->text(), "Texture:Initial Data");
+    Probe(w).AFileLoad->trigger();
+    EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:Initial Data");
     EXPECT_TRUE(ui.Messages.isEmpty());
 }
 
@@ -189,17 +189,17 @@ TEST_F(FileRoads, ReplacingAFileIsAskedAndADeclineWritesNothing) {
     EXPECT_EQ(Bytes(Path("m.tga")), "old");
     // Declined, the name is still remembered and Save Last offers it.
     EXPECT_EQ(SclpFile, Path("m.tga"));
-    EXPECT_EQ(w.StType, 1);
+    EXPECT_EQ(Probe(w).StType, 1);
 
     ui.Answers.push_back(TMsgResult::Yes);
-    w.AFileSaveLast->trigger();
+    Probe(w).AFileSaveLast->trigger();
     EXPECT_EQ(ui.Questions.size(), 2);
     EXPECT_NE(Bytes(Path("m.tga")), "old");
     EXPECT_TRUE(ui.Messages.isEmpty());
 
     // With replacing off, a numbered name is written and reported, and it becomes the last file.
     FileOverWrite = false;
-    w.AFileSaveLast->trigger();
+    Probe(w).AFileSaveLast->trigger();
     EXPECT_EQ(ui.Questions.size(), 2);
     EXPECT_EQ(SclpFile, Path("m_001.tga"));
     EXPECT_TRUE(QFileInfo::exists(Path("m_001.tga")));
@@ -227,8 +227,8 @@ TEST_F(FileRoads, AFailedSaveIsShownAndReportsNoSuccess) {
 TEST_F(FileRoads, TheFormatChooserRemembersColladaAndCancelShowsNoPanel) {
     TMainFrm& w = Open();
     ui.Dialogs.push_back([](QDialog&) { return int(QDialog::Rejected); });
-    w.AFileSave->trigger();
-    EXPECT_EQ(w.StType, -1);
+    Probe(w).AFileSave->trigger();
+    EXPECT_EQ(Probe(w).StType, -1);
     EXPECT_TRUE(QDir(files.path()).isEmpty());
 
     // A remembered Collada format is preselected; "Last" goes back to it.
@@ -243,7 +243,7 @@ TEST_F(FileRoads, TheFormatChooserRemembersColladaAndCancelShowsNoPanel) {
         afterLast = box->currentIndex() + 1;
         return int(QDialog::Rejected);
     });
-    w.AFileSave->trigger();
+    Probe(w).AFileSave->trigger();
     EXPECT_EQ(preselected, 5);
     EXPECT_EQ(afterLast, 5);
     EXPECT_EQ(FMXFileFormatDlg->Execute("TGA File", 1), -1);
@@ -267,7 +267,7 @@ TEST_F(FileRoads, DroppingOneFileOpensItAndSeveralAreIgnored) {
     Drop({QUrl::fromLocalFile(files.path())});
     EXPECT_EQ(CS.CPMaxI, 33);
     EXPECT_EQ(CS.CPMaxJ, 33);
-    EXPECT_EQ(w.StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
+    EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
 
     // An XML file named in capitals is read as XML.
     w.StInit(SCTYPE_TORUS, 17, 9);
@@ -282,8 +282,8 @@ TEST_F(FileRoads, DroppingOneFileOpensItAndSeveralAreIgnored) {
     Settle();
     EXPECT_EQ(CS.CPMaxI, 65);
     EXPECT_EQ(CS.CPMaxJ, 17);
-    EXPECT_EQ(w.StatusbarLabel2->text(), "Sculpted Prim:b.tga");
-    EXPECT_TRUE(w.AEditUndo->isEnabled());
+    EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:b.tga");
+    EXPECT_TRUE(Probe(w).AEditUndo->isEnabled());
 }
 
 TEST_F(FileRoads, TheFileNamedAtStartIsOpened) {
@@ -291,17 +291,17 @@ TEST_F(FileRoads, TheFileNamedAtStartIsOpened) {
     TMainFrm& w = Open(true, {file});
     EXPECT_EQ(CS.CPMaxI, 65);
     EXPECT_EQ(CS.CPMaxJ, 17);
-    EXPECT_EQ(w.StatusbarLabel2->text(), "Sculpted Prim:start.tga");
+    EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:start.tga");
     EXPECT_EQ(SclpFile, QFileInfo(file).absoluteFilePath());
     // The opened sculpt is where the undo ring starts.
-    EXPECT_FALSE(w.AEditUndo->isEnabled());
+    EXPECT_FALSE(Probe(w).AEditUndo->isEnabled());
     EXPECT_TRUE(ui.Messages.isEmpty());
 }
 
 TEST_F(FileRoads, AMissingFileNamedAtStartGivesTheDefaultSphere) {
     TMainFrm& w = Open(true, {Path("missing.tga")});
     EXPECT_EQ(CS.CPMaxI, 33);
-    EXPECT_EQ(w.StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
+    EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
     EXPECT_TRUE(SclpFile.isEmpty());
 }
 
@@ -317,16 +317,16 @@ TEST_F(FileRoads, ATextureThatCannotBeReadKeepsTheOpenedSculpt) {
     w.UpdateAll();
     SaveBytes(Path("t.png"), QByteArray("no picture"));
     ui.Panels.push_back(ChooseFile(Path("t.obj")));
-    w.AFileLoad->trigger();
+    Probe(w).AFileLoad->trigger();
     Settle();
     // The error is shown; the sculpt read before it stays, with the generated texture, and is an undo step.
     EXPECT_EQ(ui.Messages.size(), 1);
     EXPECT_EQ(CS.ScType, SCTYPE_TORUS);
     EXPECT_EQ(CS.CPMaxI, 17);
-    EXPECT_EQ(w.StatusbarLabel2->text(), "Sculpted Prim:t.obj");
-    EXPECT_EQ(w.StatusbarLabel3->text(), "Texture:Initial Data");
+    EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:t.obj");
+    EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:Initial Data");
     EXPECT_EQ(SclpFile, Path("t.obj"));
-    w.AEditUndo->trigger();
+    Probe(w).AEditUndo->trigger();
     EXPECT_EQ(CS.ScType, SCTYPE_SPHERE);
 }
 
@@ -337,21 +337,21 @@ TEST_F(FileRoads, TheTextureMenuLoadsAndReloadsAPicture) {
     ASSERT_TRUE(picture.save(Path("red.png")));
     TFilePanel shown;
     ui.Panels.push_back(ChooseFile(Path("red.png"), &shown));
-    w.ATextureLoad->trigger();
+    Probe(w).ATextureLoad->trigger();
     EXPECT_EQ(shown.Title, "Load Texture");
-    EXPECT_EQ(w.StatusbarLabel3->text(), "Texture:red.png");
+    EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:red.png");
     EXPECT_EQ(TxtrFile, Path("red.png"));
     w.ActionsUpdate();
-    EXPECT_TRUE(w.ATextureLoadLast->isEnabled());
-    EXPECT_EQ(w.ATextureLoadLast->text(), "Load \"red.png\"");
+    EXPECT_TRUE(Probe(w).ATextureLoadLast->isEnabled());
+    EXPECT_EQ(Probe(w).ATextureLoadLast->text(), "Load \"red.png\"");
 
-    w.ATextureReset->trigger();
-    EXPECT_EQ(w.StatusbarLabel3->text(), "Texture:Initial Data");
+    Probe(w).ATextureReset->trigger();
+    EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:Initial Data");
     // A file that holds no picture is reported and changes nothing.
     SaveBytes(Path("red.png"), QByteArray("no picture"));
-    w.ATextureLoadLast->trigger();
+    Probe(w).ATextureLoadLast->trigger();
     EXPECT_EQ(ui.Messages.size(), 1);
-    EXPECT_EQ(w.StatusbarLabel3->text(), "Texture:Initial Data");
+    EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:Initial Data");
 }
 
 // ---- Collada ----
@@ -364,7 +364,7 @@ protected:
         ui.Dialogs.push_back(ChooseFormat(5));
         ui.Panels.push_back(ChooseFile(file));
         ui.Dialogs.push_back(Options(set, ok));
-        window->AFileSave->trigger();
+        Probe(*window).AFileSave->trigger();
     }
 
     static std::function<int(QDialog&)> Options(const std::function<void(TColladaDlg&)>& set, bool ok = true) {
@@ -397,7 +397,7 @@ TEST_F(ColladaRoad, SavingWritesTheLevelsBesideTheTexture) {
     EXPECT_TRUE(Bytes(Path("m-high.dae")).contains("<init_from>m-tx.png</init_from>"));
     EXPECT_TRUE(Bytes(Path("m-Collada.mtl")).contains("map_Kd m-tx.png\n"));
     EXPECT_TRUE(ColSaveOBJ2);
-    EXPECT_EQ(w.StType, 5);
+    EXPECT_EQ(Probe(w).StType, 5);
     EXPECT_EQ(FilterIndex, 5);
     EXPECT_EQ(SclpFile, Path("m.dae"));
     EXPECT_FALSE(w.SculptChanged()) << "an export saves the sculpt: quitting does not ask";
@@ -419,7 +419,7 @@ TEST_F(ColladaRoad, OneQuestionNamesTheFilesThatWouldReallyBeReplaced) {
     // Save Last asks for the options again; a single file replaces m.dae and the texture.
     ui.Dialogs.push_back(Options([](TColladaDlg& d) { d.CheckBox2->setChecked(false); }));
     ui.Answers.push_back(TMsgResult::Yes);
-    w.AFileSaveLast->trigger();
+    Probe(w).AFileSaveLast->trigger();
     EXPECT_EQ(ui.Questions.value(1), "These files already exist:\r\nm-tx.png\r\nm.dae\r\nDo you want to replace them?");
     EXPECT_EQ(Present(), QStringList({"m-low.dae", "m-phisics.dae", "m-tx.png", "m.dae"}));
     EXPECT_EQ(Bytes(Path("m-low.dae")), "old");
@@ -434,7 +434,7 @@ TEST_F(ColladaRoad, CancellingTheOptionsWritesNothingAndKeepsThem) {
     EXPECT_TRUE(Present().isEmpty());
     EXPECT_EQ(ColScale, scale);
     EXPECT_EQ(SclpFile, Path("m.dae"));
-    EXPECT_EQ(w.StType, 5);
+    EXPECT_EQ(Probe(w).StType, 5);
     EXPECT_TRUE(ui.Questions.isEmpty());
 }
 
@@ -460,14 +460,14 @@ TEST_F(ColladaRoad, AFailureMidwayNamesTheFileAndTheRenamesMadeSoFar) {
     ui.Messages.clear();
     ui.Panels.push_back(ChooseFile(Path("t")));
     ui.Dialogs.push_back(ChooseFormat(1));
-    window->AFileSave->trigger();
+    Probe(*window).AFileSave->trigger();
     EXPECT_TRUE(ui.Messages.isEmpty());
 }
 
 TEST_F(ColladaRoad, TheOptionsDialogShowsTheSettingsAndStoresThemOnOk) {
     TMainFrm& w = Open();
-    ASSERT_NE(w.ColladaDlg, nullptr);
-    TColladaDlg* const created = w.ColladaDlg;
+    ASSERT_NE(Probe(w).ColladaDlg, nullptr);
+    TColladaDlg* const created = Probe(w).ColladaDlg;
     ColScale = 2.5;
     ColHardAngle = 12.3456;
     ColOptimizeMesh = 2;
@@ -500,7 +500,7 @@ TEST_F(ColladaRoad, TheOptionsDialogShowsTheSettingsAndStoresThemOnOk) {
         d.SpinBox2->setValue(0.125);
         d.ComboBox1->setCurrentIndex(1);
     }));
-    EXPECT_TRUE(w.ColladaDlg->Execute());
+    EXPECT_TRUE(Probe(w).ColladaDlg->Execute());
     EXPECT_TRUE(centred);
     EXPECT_EQ(ColScale, 1);
     EXPECT_EQ(ColHardAngle, 0.125);
@@ -511,9 +511,9 @@ TEST_F(ColladaRoad, TheOptionsDialogShowsTheSettingsAndStoresThemOnOk) {
 
     // Cancel keeps every setting; the dialog is the one made at start-up.
     ui.Dialogs.push_back(Options([](TColladaDlg& d) { d.CheckBox3->setChecked(false); }, false));
-    EXPECT_FALSE(w.ColladaDlg->Execute());
+    EXPECT_FALSE(Probe(w).ColladaDlg->Execute());
     EXPECT_TRUE(ColSaveCubePhisics);
-    EXPECT_EQ(w.ColladaDlg, created);
+    EXPECT_EQ(Probe(w).ColladaDlg, created);
 }
 
 }  // namespace

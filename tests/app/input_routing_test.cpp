@@ -29,8 +29,8 @@ void SendKeyRelease(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::N
 }
 
 // Where a grid point of the meridian the lathe shows lies on the pane.
-QPointF PanePoint(const TMainFrm& w, int j) {
-    const TPointF p = w.ScPage->D3ToI2(CS.CP[w.ScPage->CrSide][j]);
+QPointF PanePoint(TMainFrm& w, int j) {
+    const TPointF p = Probe(w).ScPage->D3ToI2(CS.CP[Probe(w).ScPage->CrSide][j]);
     return QPointF(p.x, p.y);
 }
 
@@ -39,138 +39,138 @@ QPointF PanePoint(const TMainFrm& w, int j) {
 class RoutingTest : public OpenWindowTest {};
 
 TEST_F(RoutingTest, TheEditorIsBoundAndDrawsTheProfile) {
-    ASSERT_NE(W().EditPage, nullptr);
-    EXPECT_EQ(W().ScPage, VortelEditor);
-    EXPECT_EQ(W().PaneImage.Picture.Width(), W().Image1->width());
-    EXPECT_EQ(W().PaneImage.Picture.Height(), W().Image1->height());
-    EXPECT_GT(W().Mesh1.Indices.size(), 0u);
+    ASSERT_NE(Probe(W()).EditPage, nullptr);
+    EXPECT_EQ(Probe(W()).ScPage, VortelEditor);
+    EXPECT_EQ(Probe(W()).PaneImage.Picture.Width(), Probe(W()).Image1->width());
+    EXPECT_EQ(Probe(W()).PaneImage.Picture.Height(), Probe(W()).Image1->height());
+    EXPECT_GT(Probe(W()).Mesh1.Indices.size(), 0u);
 }
 
 TEST_F(RoutingTest, ADragCommitsOneUndoStepAndRebuildsThePreviewOnce) {
     TMainFrm& w = W();
-    const uint64_t meshBefore = w.Mesh1.VertexVersion;
+    const uint64_t meshBefore = Probe(w).Mesh1.VertexVersion;
     const QPointF start = PanePoint(w, CS.CPMaxJ / 2);
-    const TDbl3D before = CS.CP[w.ScPage->CrSide][CS.CPMaxJ / 2];
+    const TDbl3D before = CS.CP[Probe(w).ScPage->CrSide][CS.CPMaxJ / 2];
     int repaints = 0;
-    const auto repaint = w.PaneImage.Repaint;
-    w.PaneImage.Repaint = [&] {
+    const auto repaint = Probe(w).PaneImage.Repaint;
+    Probe(w).PaneImage.Repaint = [&] {
         ++repaints;
         repaint();
     };
-    SendMouse(w.Image1, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(Probe(w).Image1, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     for (int k = 1; k <= 5; ++k)
-        SendMouse(w.Image1, QEvent::MouseMove, start + QPointF(0, -4 * k), Qt::NoButton, Qt::LeftButton);
+        SendMouse(Probe(w).Image1, QEvent::MouseMove, start + QPointF(0, -4 * k), Qt::NoButton, Qt::LeftButton);
     // The moves only ask for one drag repaint, drawn once by the next pass; nothing of the preview is rebuilt.
     EXPECT_EQ(repaints, 0);
-    EXPECT_EQ(w.isWhPaint, 1);
-    EXPECT_FALSE(w.isMesh);
+    EXPECT_EQ(Probe(w).isWhPaint, 1);
+    EXPECT_FALSE(Probe(w).isMesh);
     w.OnIdleHandler();
     EXPECT_EQ(repaints, 1);
-    EXPECT_EQ(w.Mesh1.VertexVersion, meshBefore);
-    SendMouse(w.Image1, QEvent::MouseButtonRelease, start + QPointF(0, -20), Qt::LeftButton, Qt::NoButton);
-    EXPECT_NE(CS.CP[w.ScPage->CrSide][CS.CPMaxJ / 2], before);
-    EXPECT_TRUE(w.isMesh);
+    EXPECT_EQ(Probe(w).Mesh1.VertexVersion, meshBefore);
+    SendMouse(Probe(w).Image1, QEvent::MouseButtonRelease, start + QPointF(0, -20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_NE(CS.CP[Probe(w).ScPage->CrSide][CS.CPMaxJ / 2], before);
+    EXPECT_TRUE(Probe(w).isMesh);
     w.OnIdleHandler();
-    EXPECT_EQ(w.Mesh1.VertexVersion, meshBefore + 1);
+    EXPECT_EQ(Probe(w).Mesh1.VertexVersion, meshBefore + 1);
     Settle();
-    EXPECT_EQ(w.Mesh1.VertexVersion, meshBefore + 1);
+    EXPECT_EQ(Probe(w).Mesh1.VertexVersion, meshBefore + 1);
 
     // Exactly one step: one Undo brings the sphere back and there is nothing more to undo.
     w.ActionsUpdate();
-    ASSERT_TRUE(w.AEditUndo->isEnabled());
-    w.AEditUndo->trigger();
-    EXPECT_EQ(CS.CP[w.ScPage->CrSide][CS.CPMaxJ / 2], before);
+    ASSERT_TRUE(Probe(w).AEditUndo->isEnabled());
+    Probe(w).AEditUndo->trigger();
+    EXPECT_EQ(CS.CP[Probe(w).ScPage->CrSide][CS.CPMaxJ / 2], before);
     w.ActionsUpdate();
-    EXPECT_FALSE(w.AEditUndo->isEnabled());
+    EXPECT_FALSE(Probe(w).AEditUndo->isEnabled());
     EXPECT_TRUE(ui.Messages.isEmpty());
 }
 
 TEST_F(RoutingTest, APressAfterALostReleaseCommitsTheOpenDragFirst) {
     TMainFrm& w = W();
     const QPointF start = PanePoint(w, CS.CPMaxJ / 2);
-    const TDbl3D before = CS.CP[w.ScPage->CrSide][CS.CPMaxJ / 2];
-    const int p0 = w.UBuf.p0;
-    SendMouse(w.Image1, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(w.Image1, QEvent::MouseMove, start + QPointF(0, -20), Qt::NoButton, Qt::LeftButton);
+    const TDbl3D before = CS.CP[Probe(w).ScPage->CrSide][CS.CPMaxJ / 2];
+    const int p0 = Probe(w).UBuf.p0;
+    SendMouse(Probe(w).Image1, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(Probe(w).Image1, QEvent::MouseMove, start + QPointF(0, -20), Qt::NoButton, Qt::LeftButton);
     // The release went elsewhere and the next thing the pane sees is a press: the drag ends where it was last seen
     // and is committed as one undo step of its own before the new gesture starts.
-    SendMouse(w.Image1, QEvent::MouseButtonPress, start + QPointF(0, -20), Qt::LeftButton, Qt::LeftButton);
-    EXPECT_NE(CS.CP[w.ScPage->CrSide][CS.CPMaxJ / 2], before);
-    EXPECT_EQ(w.UBuf.p0, (p0 + 1) % kUBufSlots);
-    EXPECT_TRUE(w.isMesh);
-    SendMouse(w.Image1, QEvent::MouseButtonRelease, start + QPointF(0, -20), Qt::LeftButton, Qt::NoButton);
+    SendMouse(Probe(w).Image1, QEvent::MouseButtonPress, start + QPointF(0, -20), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_NE(CS.CP[Probe(w).ScPage->CrSide][CS.CPMaxJ / 2], before);
+    EXPECT_EQ(Probe(w).UBuf.p0, (p0 + 1) % kUBufSlots);
+    EXPECT_TRUE(Probe(w).isMesh);
+    SendMouse(Probe(w).Image1, QEvent::MouseButtonRelease, start + QPointF(0, -20), Qt::LeftButton, Qt::NoButton);
     Settle();
 }
 
 TEST_F(RoutingTest, ARightPressOpensThePopupAndCommitsNothing) {
     TMainFrm& w = W();
     const QPointF at = PanePoint(w, CS.CPMaxJ / 2);
-    SendMouse(w.Image1, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-    EXPECT_TRUE(w.PopupMenu1->isVisible());
-    w.PopupMenu1->hide();
-    SendMouse(w.Image1, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
-    EXPECT_FALSE(w.isMesh);
+    SendMouse(Probe(w).Image1, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    EXPECT_TRUE(Probe(w).PopupMenu1->isVisible());
+    Probe(w).PopupMenu1->hide();
+    SendMouse(Probe(w).Image1, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    EXPECT_FALSE(Probe(w).isMesh);
     w.ActionsUpdate();
-    EXPECT_FALSE(w.AEditUndo->isEnabled());
+    EXPECT_FALSE(Probe(w).AEditUndo->isEnabled());
 }
 
 TEST_F(RoutingTest, TheWheelZoomsThePaneOnEveryThirdTurn) {
     TMainFrm& w = W();
     const int j = 2;  // a point away from the pane's centre moves when the pane zooms
     const QPointF before = PanePoint(w, j);
-    const QPointF centre(w.Image1->width() / 2.0, w.Image1->height() / 2.0);
-    SendWheel(w.Image1, centre, 120);
-    SendWheel(w.Image1, centre, 120);
+    const QPointF centre(Probe(w).Image1->width() / 2.0, Probe(w).Image1->height() / 2.0);
+    SendWheel(Probe(w).Image1, centre, 120);
+    SendWheel(Probe(w).Image1, centre, 120);
     EXPECT_EQ(PanePoint(w, j), before);
-    EXPECT_EQ(w.isWhPaint, 2);
-    SendWheel(w.Image1, centre, 120);
+    EXPECT_EQ(Probe(w).isWhPaint, 2);
+    SendWheel(Probe(w).Image1, centre, 120);
     EXPECT_NE(PanePoint(w, j), before);
 }
 
 TEST_F(RoutingTest, AKeyReleaseHasItsThreeResults) {
     TMainFrm& w = W();
-    w.Layout3->clearFocus();
+    Probe(w).Layout3->clearFocus();
     // Not handled: nothing happens and the focus stays where it was.
     SendKeyRelease(&w, Qt::Key_A);
-    EXPECT_EQ(w.isWhPaint, 0);
-    EXPECT_NE(w.focusWidget(), w.Layout3);
+    EXPECT_EQ(Probe(w).isWhPaint, 0);
+    EXPECT_NE(w.focusWidget(), Probe(w).Layout3);
     // The view changed: a full repaint at the next idle pass, no undo step.
-    const int p0 = w.UBuf.p0;
+    const int p0 = Probe(w).UBuf.p0;
     SendKeyRelease(&w, Qt::Key_Equal, Qt::ControlModifier);
-    EXPECT_EQ(w.isWhPaint, 2);
-    EXPECT_EQ(w.focusWidget(), w.Layout3);
+    EXPECT_EQ(Probe(w).isWhPaint, 2);
+    EXPECT_EQ(w.focusWidget(), Probe(w).Layout3);
     Settle();
-    EXPECT_EQ(w.UBuf.p0, p0);
+    EXPECT_EQ(Probe(w).UBuf.p0, p0);
     // The sculpt changed: the after-edit step at once, one undo step, the preview at the next pass.
     w.SelectAllNone(true);
-    const int selected = w.UBuf.p0;
-    const uint64_t mesh = w.Mesh1.VertexVersion;
+    const int selected = Probe(w).UBuf.p0;
+    const uint64_t mesh = Probe(w).Mesh1.VertexVersion;
     SendKeyRelease(&w, Qt::Key_Up);
-    EXPECT_EQ(w.UBuf.p0, (selected + 1) % kUBufSlots);
-    EXPECT_TRUE(w.isMesh);
+    EXPECT_EQ(Probe(w).UBuf.p0, (selected + 1) % kUBufSlots);
+    EXPECT_TRUE(Probe(w).isMesh);
     Settle();
-    EXPECT_EQ(w.Mesh1.VertexVersion, mesh + 1);
+    EXPECT_EQ(Probe(w).Mesh1.VertexVersion, mesh + 1);
     // An auto-repeated release is not a key release.
     QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(&w, &repeat);
-    EXPECT_EQ(w.UBuf.p0, (selected + 1) % kUBufSlots);
+    EXPECT_EQ(Probe(w).UBuf.p0, (selected + 1) % kUBufSlots);
 }
 
 TEST_F(RoutingTest, TheScrollBarsScrollThePaneAtOnceUnlessSmartScrollBarIsOn) {
     TMainFrm& w = W();
-    EXPECT_EQ(w.ScrollBarW1->maximum(), 100);
-    EXPECT_EQ(w.ScrollBarH1->singleStep(), 10);
+    EXPECT_EQ(Probe(w).ScrollBarW1->maximum(), 100);
+    EXPECT_EQ(Probe(w).ScrollBarH1->singleStep(), 10);
     int repaints = 0;
-    const auto repaint = w.PaneImage.Repaint;
-    w.PaneImage.Repaint = [&] {
+    const auto repaint = Probe(w).PaneImage.Repaint;
+    Probe(w).PaneImage.Repaint = [&] {
         ++repaints;
         repaint();
     };
     const QPointF before = PanePoint(w, 2);
-    w.ScrollBarW1->setValue(w.ScrollBarW1->value() + 20);
+    Probe(w).ScrollBarW1->setValue(Probe(w).ScrollBarW1->value() + 20);
     // Repainted at once, not by the idle pass; only the horizontal position moved.
     EXPECT_EQ(repaints, 1);
-    EXPECT_EQ(w.isWhPaint, 0);
+    EXPECT_EQ(Probe(w).isWhPaint, 0);
     EXPECT_NE(PanePoint(w, 2).x(), before.x());
     EXPECT_EQ(PanePoint(w, 2).y(), before.y());
 
@@ -182,8 +182,8 @@ TEST_F(RoutingTest, TheScrollBarsScrollThePaneAtOnceUnlessSmartScrollBarIsOn) {
     Settle();
     ASSERT_TRUE(SmartScrollBar);
     const QPointF still = PanePoint(smart, 2);
-    smart.ScrollBarW1->setValue(smart.ScrollBarW1->value() + 20);
-    smart.ScrollBarH1->setValue(smart.ScrollBarH1->value() + 20);
+    Probe(smart).ScrollBarW1->setValue(Probe(smart).ScrollBarW1->value() + 20);
+    Probe(smart).ScrollBarH1->setValue(Probe(smart).ScrollBarH1->value() + 20);
     EXPECT_EQ(PanePoint(smart, 2), still);
     SmartScrollBar = false;
 }

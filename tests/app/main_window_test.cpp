@@ -40,43 +40,43 @@ QStringList VisibleMenus(const QMenuBar* bar) {
 TEST_F(AppTest, StartsWithTheDefaultSphereAndItsStatusTexts) {
     TMainFrm& w = Open();
     EXPECT_EQ(w.windowTitle(), "VORTEL4");
-    EXPECT_EQ(w.StatusbarLabel0->text(), "SculptType:SPHERE");
-    EXPECT_EQ(w.StatusbarLabel1->text(), "Aspect Ratio:32x32");
-    EXPECT_EQ(w.StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
-    EXPECT_EQ(w.StatusbarLabel3->text(), "Texture:Initial Data");
+    EXPECT_EQ(Probe(w).StatusbarLabel0->text(), "SculptType:SPHERE");
+    EXPECT_EQ(Probe(w).StatusbarLabel1->text(), "Aspect Ratio:32x32");
+    EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
+    EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:Initial Data");
     EXPECT_EQ(CS.ScType, SCTYPE_SPHERE);
     EXPECT_EQ(CS.CPMaxI, 33);
     EXPECT_EQ(CS.CPMaxJ, 33);
-    EXPECT_FALSE(w.isFirst);
-    EXPECT_FALSE(w.AEditUndo->isEnabled());
-    EXPECT_FALSE(w.AEditRedo->isEnabled());
-    EXPECT_EQ(w.StType, -1);
+    EXPECT_FALSE(Probe(w).isFirst);
+    EXPECT_FALSE(Probe(w).AEditUndo->isEnabled());
+    EXPECT_FALSE(Probe(w).AEditRedo->isEnabled());
+    EXPECT_EQ(Probe(w).StType, -1);
     EXPECT_TRUE(ui.Messages.isEmpty());
 }
 
 TEST_F(AppTest, LaysOutTheWindowAsDesigned) {
     TMainFrm& w = Open();
-    EXPECT_EQ(VisibleMenus(w.MenuBar2), QStringList({"File", "Edit", "Shape", "View", "Help"}));
-    EXPECT_EQ(w.MenuBar2->actions().size(), 9);
-    EXPECT_TRUE(VisibleMenus(w.MenuBar1).isEmpty());
-    EXPECT_EQ(w.CBCubeDisp->text(), "Disp Frame");
-    EXPECT_FALSE(w.CBPanelDisp->isVisible());
-    EXPECT_FALSE(w.CBisSurface->isVisible());
-    EXPECT_EQ(w.SBXY->text(), "---,---");
-    EXPECT_EQ(w.CbEv->currentText(), "Near");
-    EXPECT_EQ(w.CbRgMode->count(), 2);
-    for (QDoubleSpinBox* box : {w.SpinBoxX, w.SpinBoxY, w.SpinBoxZ}) {
+    EXPECT_EQ(VisibleMenus(Probe(w).MenuBar2), QStringList({"File", "Edit", "Shape", "View", "Help"}));
+    EXPECT_EQ(Probe(w).MenuBar2->actions().size(), 9);
+    EXPECT_TRUE(VisibleMenus(Probe(w).MenuBar1).isEmpty());
+    EXPECT_EQ(Probe(w).CBCubeDisp->text(), "Disp Frame");
+    EXPECT_FALSE(Probe(w).CBPanelDisp->isVisible());
+    EXPECT_FALSE(Probe(w).CBisSurface->isVisible());
+    EXPECT_EQ(Probe(w).SBXY->text(), "---,---");
+    EXPECT_EQ(Probe(w).CbEv->currentText(), "Near");
+    EXPECT_EQ(Probe(w).CbRgMode->count(), 2);
+    for (QDoubleSpinBox* box : {Probe(w).SpinBoxX, Probe(w).SpinBoxY, Probe(w).SpinBoxZ}) {
         EXPECT_EQ(box->decimals(), 3);
         EXPECT_DOUBLE_EQ(box->minimum(), 0.001);
         EXPECT_DOUBLE_EQ(box->maximum(), 64);
         EXPECT_DOUBLE_EQ(box->value(), 1);
     }
-    EXPECT_FALSE(w.spBtnGLk->isVisible());
+    EXPECT_FALSE(Probe(w).spBtnGLk->isVisible());
     // The left column is a third of the window; the pane's scroll bars hug its right and lower edges.
-    EXPECT_NEAR(w.Layout1->width(), w.width() / 3, 1);
-    const QRect pane = w.Image1->geometry();
-    EXPECT_EQ(w.ScrollBarH1->geometry().left(), pane.right() + 1 + 2);
-    EXPECT_EQ(w.ScrollBarW1->geometry().top(), pane.bottom() + 1 + 2);
+    EXPECT_NEAR(Probe(w).Layout1->width(), w.width() / 3, 1);
+    const QRect pane = Probe(w).Image1->geometry();
+    EXPECT_EQ(Probe(w).ScrollBarH1->geometry().left(), pane.right() + 1 + 2);
+    EXPECT_EQ(Probe(w).ScrollBarW1->geometry().top(), pane.bottom() + 1 + 2);
 }
 
 TEST_F(AppTest, KeepsAtLeastTheDesignSize) {
@@ -85,43 +85,43 @@ TEST_F(AppTest, KeepsAtLeastTheDesignSize) {
     EXPECT_GE(w.width(), 1024);
     EXPECT_GE(w.height(), 710);
     // A resize repaints the pane at the next idle pass without adding an undo step.
-    EXPECT_EQ(w.isWhPaint, 3);
+    EXPECT_EQ(Probe(w).isWhPaint, 3);
     w.OnIdleHandler();
-    EXPECT_EQ(w.isWhPaint, 0);
-    EXPECT_FALSE(w.AEditUndo->isEnabled());
+    EXPECT_EQ(Probe(w).isWhPaint, 0);
+    EXPECT_FALSE(Probe(w).AEditUndo->isEnabled());
 }
 
 TEST_F(AppTest, MovingTheSplitterRedrawsThePaneAtItsNewWidth) {
     TMainFrm& w = Open();
     Settle();
-    w.Splitter1->setSizes({200, w.width() - 204});
-    EXPECT_EQ(w.isWhPaint, 2);
+    Probe(w).Splitter1->setSizes({200, w.width() - 204});
+    EXPECT_EQ(Probe(w).isWhPaint, 2);
     Settle();
-    EXPECT_EQ(w.PaneImage.Picture.Width(), w.Image1->width());
+    EXPECT_EQ(Probe(w).PaneImage.Picture.Width(), Probe(w).Image1->width());
     // Letting the splitter go redraws at once.
-    w.Splitter1->setSizes({300, w.width() - 304});
+    Probe(w).Splitter1->setSizes({300, w.width() - 304});
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
-    QApplication::sendEvent(w.Splitter1->handle(1), &release);
-    EXPECT_EQ(w.PaneImage.Picture.Width(), w.Image1->width());
+    QApplication::sendEvent(Probe(w).Splitter1->handle(1), &release);
+    EXPECT_EQ(Probe(w).PaneImage.Picture.Width(), Probe(w).Image1->width());
 }
 
 TEST_F(AppTest, IgnoresEventsBeforeTheFirstShow) {
     TMainFrm& w = Open(false);
-    ASSERT_TRUE(w.isFirst);
-    w.isWhPaint = 0;
-    w.isMesh = false;
+    ASSERT_TRUE(Probe(w).isFirst);
+    Probe(w).isWhPaint = 0;
+    Probe(w).isMesh = false;
     w.FormResize();
     w.Image1MouseWheel(120);
     w.OnIdleHandler();
-    EXPECT_EQ(w.isWhPaint, 0);
-    EXPECT_FALSE(w.isMesh);
+    EXPECT_EQ(Probe(w).isWhPaint, 0);
+    EXPECT_FALSE(Probe(w).isMesh);
 }
 
 TEST_F(AppTest, ProgramStartShowsTheMainWindowAfterTheSplash) {
     std::unique_ptr<TMainFrm> w(ProgramStart({}, 0));
     EXPECT_TRUE(w->isVisible());
-    EXPECT_FALSE(w->isFirst);
+    EXPECT_FALSE(Probe(*w).isFirst);
     for (QWidget* top : QApplication::topLevelWidgets())
         EXPECT_FALSE(dynamic_cast<TSplashFrm*>(top) != nullptr && top->isVisible());
     EXPECT_EQ(SplashPicture().size(), QSize(512, 256));
@@ -136,7 +136,7 @@ TEST_F(AppTest, AnExceptionInAHandlerIsShownAndTheSculptKept) {
     });
     ASSERT_EQ(ui.Messages, QStringList({"Disk full"}));
     EXPECT_EQ(CS.CP[3][4], before);
-    EXPECT_FALSE(w.AEditUndo->isEnabled());
+    EXPECT_FALSE(Probe(w).AEditUndo->isEnabled());
     // Other exceptions too; the program goes on.
     w.Safe([] { throw std::bad_alloc(); });
     EXPECT_EQ(ui.Messages.size(), 2);
@@ -145,7 +145,7 @@ TEST_F(AppTest, AnExceptionInAHandlerIsShownAndTheSculptKept) {
 TEST_F(AppTest, TheIdlePassServesEachFlagOnceAndNeverRunsInsideItself) {
     TMainFrm& w = Open();
     Settle();
-    w.isWhPaint = 2;
+    Probe(w).isWhPaint = 2;
     // Pending events run first, inside the pass: one asks for a nested pass (refused) and for a mesh rebuild, which
     // this pass serves.
     int nested = 0;
@@ -154,19 +154,19 @@ TEST_F(AppTest, TheIdlePassServesEachFlagOnceAndNeverRunsInsideItself) {
         [&] {
             ++nested;
             w.OnIdleHandler();
-            w.isMesh = true;
+            Probe(w).isMesh = true;
         },
         Qt::QueuedConnection);
     w.OnIdleHandler();
     EXPECT_EQ(nested, 1);
-    EXPECT_EQ(w.isWhPaint, 0);
-    EXPECT_FALSE(w.isMesh);
+    EXPECT_EQ(Probe(w).isWhPaint, 0);
+    EXPECT_FALSE(Probe(w).isMesh);
     // A flag that a served step sets again (the after-edit step asks for the mesh) waits for the next pass.
-    w.isWhPaint = 3;
+    Probe(w).isWhPaint = 3;
     w.OnIdleHandler();
-    EXPECT_TRUE(w.isMesh);
+    EXPECT_TRUE(Probe(w).isMesh);
     w.OnIdleHandler();
-    EXPECT_FALSE(w.isMesh);
+    EXPECT_FALSE(Probe(w).isMesh);
 }
 
 TEST_F(AppTest, TheIdlePassRunsOnlyWhenWorkIsPending) {
@@ -180,10 +180,10 @@ TEST_F(AppTest, TheIdlePassRunsOnlyWhenWorkIsPending) {
     for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
     EXPECT_EQ(passes, 0);
     // A handler that asks for work gets one pass.
-    w.Safe([&] { w.isWhPaint = 2; });
+    w.Safe([&] { Probe(w).isWhPaint = 2; });
     for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
     EXPECT_EQ(passes, 1);
-    EXPECT_EQ(w.isWhPaint, 0);
+    EXPECT_EQ(Probe(w).isWhPaint, 0);
 }
 
 TEST_F(AppTest, CodeWritingTheSizeBoxesRunsNoHandlerAndKeepsUnchangedSizes) {
@@ -192,37 +192,37 @@ TEST_F(AppTest, CodeWritingTheSizeBoxesRunsNoHandlerAndKeepsUnchangedSizes) {
     ObjectSize = {1.23456, 0.5, 2.0004};
     BEXYZSet();
     w.TrackBarXYZSet(true);
-    EXPECT_FALSE(w.isMesh);
-    EXPECT_DOUBLE_EQ(w.SpinBoxX->value(), 1.235);
+    EXPECT_FALSE(Probe(w).isMesh);
+    EXPECT_DOUBLE_EQ(Probe(w).SpinBoxX->value(), 1.235);
     EXPECT_DOUBLE_EQ(ObjectSize[0], 1.23456);
     // The user changes Y only: X and Z keep their stored values, not the boxes' rounded ones.
-    w.SpinBoxY->setValue(0.75);
+    Probe(w).SpinBoxY->setValue(0.75);
     EXPECT_DOUBLE_EQ(ObjectSize[0], 1.23456);
     EXPECT_DOUBLE_EQ(ObjectSize[1], 0.75);
     EXPECT_DOUBLE_EQ(ObjectSize[2], 2.0004);
-    EXPECT_TRUE(w.isMesh);
-    EXPECT_FLOAT_EQ(w.Viewport3D1->Scene().CubeSize[1], float(2 * 0.75 / 2.0004));
+    EXPECT_TRUE(Probe(w).isMesh);
+    EXPECT_FLOAT_EQ(Probe(w).Viewport3D1->Scene().CubeSize[1], float(2 * 0.75 / 2.0004));
     // A size below the smallest allowed is clamped, and the box shows what counts.
-    w.SpinBoxZ->setValue(0.002);
+    Probe(w).SpinBoxZ->setValue(0.002);
     EXPECT_DOUBLE_EQ(ObjectSize[2], 0.01);
-    EXPECT_DOUBLE_EQ(w.SpinBoxZ->value(), 0.01);
+    EXPECT_DOUBLE_EQ(Probe(w).SpinBoxZ->value(), 0.01);
 }
 
 TEST_F(AppTest, EditPanelAndCheckBoxesChangeTheSettings) {
     TMainFrm& w = Open();
-    w.CbEv->setCurrentIndex(2);
+    Probe(w).CbEv->setCurrentIndex(2);
     EXPECT_EQ(EditLevel, 4);
     EditLevel = 2;
     w.CBLORSet();
-    EXPECT_EQ(w.CbEv->currentIndex(), 1);
+    EXPECT_EQ(Probe(w).CbEv->currentIndex(), 1);
     // No selection leaves the level; the pane's side still takes the keyboard.
-    w.Layout3->clearFocus();
-    w.CbEv->setCurrentIndex(-1);
+    Probe(w).Layout3->clearFocus();
+    Probe(w).CbEv->setCurrentIndex(-1);
     EXPECT_EQ(EditLevel, 2);
-    EXPECT_EQ(w.focusWidget(), w.Layout3);
-    w.CBCubeDisp->setChecked(!w.CBCubeDisp->isChecked());
-    EXPECT_EQ(CubeOfPreview, w.CBCubeDisp->isChecked());
-    EXPECT_EQ(w.Viewport3D1->Scene().CubeVisible, CubeOfPreview);
+    EXPECT_EQ(w.focusWidget(), Probe(w).Layout3);
+    Probe(w).CBCubeDisp->setChecked(!Probe(w).CBCubeDisp->isChecked());
+    EXPECT_EQ(CubeOfPreview, Probe(w).CBCubeDisp->isChecked());
+    EXPECT_EQ(Probe(w).Viewport3D1->Scene().CubeVisible, CubeOfPreview);
 }
 
 TEST_F(AppTest, ClosingWritesTheSettings) {
@@ -236,7 +236,7 @@ TEST_F(AppTest, ClosingWritesTheSettings) {
 
 TEST_F(AppTest, PreviewDragTurnsTheRigAndTheWheelMovesTheCamera) {
     TMainFrm& w = Open();
-    TPreviewScene& scene = w.Viewport3D1->Scene();
+    TPreviewScene& scene = Probe(w).Viewport3D1->Scene();
     w.Viewport3D1MouseDown(100, 100);
     w.Viewport3D1MouseMove(Qt::LeftButton, 130, 90);
     EXPECT_FLOAT_EQ(scene.DummyXAngle, 10);
@@ -261,10 +261,10 @@ TEST_F(AppTest, PreviewDragTurnsTheRigAndTheWheelMovesTheCamera) {
 
 TEST_F(AppTest, KeysTypedIntoASizeBoxStayThere) {
     TMainFrm& w = Open();
-    w.SpinBoxX->setFocus();
+    Probe(w).SpinBoxX->setFocus();
     Settle();
-    QTest::keyClick(w.SpinBoxX, Qt::Key_Up);
-    EXPECT_NE(w.isWhPaint, 2);
+    QTest::keyClick(Probe(w).SpinBoxX, Qt::Key_Up);
+    EXPECT_NE(Probe(w).isWhPaint, 2);
 }
 
 // The whole window as it shows, drawn into a picture; kept as a file when VORTEL_SCREENSHOT names one.
@@ -293,24 +293,24 @@ TEST_F(AppTest, TheSplashShowsItsPictureOnTheScreenBeforeThePause) {
 TEST_F(AppTest, TheCoordinateReadOutHasRoomForEveryPointOfThePane) {
     TMainFrm& w = Open();
     Settle();
-    const int fromRight = w.Layout4->width() - (w.SBXY->geometry().right() + 1);
+    const int fromRight = Probe(w).Layout4->width() - (Probe(w).SBXY->geometry().right() + 1);
     // Scrolled to either end, the pane's corners lie far outside the sculpt: the longest read-outs, with signs.
-    const QPointF far(w.Image1->width() - 1, w.Image1->height() - 1);
+    const QPointF far(Probe(w).Image1->width() - 1, Probe(w).Image1->height() - 1);
     for (int scroll : {0, 100}) {
-        w.ScrollBarW1->setValue(scroll);
-        w.ScrollBarH1->setValue(100 - scroll);
+        Probe(w).ScrollBarW1->setValue(scroll);
+        Probe(w).ScrollBarH1->setValue(100 - scroll);
         for (const QPointF at : {QPointF(0, 0), QPointF(far.x(), 0), QPointF(0, far.y()), far}) {
-            QMouseEvent move(QEvent::MouseMove, at, w.Image1->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+            QMouseEvent move(QEvent::MouseMove, at, Probe(w).Image1->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                              Qt::NoModifier);
-            QApplication::sendEvent(w.Image1, &move);
-            const QString text = w.SBXY->text();
-            EXPECT_LE(w.SBXY->fontMetrics().horizontalAdvance(text), w.SBXY->contentsRect().width())
+            QApplication::sendEvent(Probe(w).Image1, &move);
+            const QString text = Probe(w).SBXY->text();
+            EXPECT_LE(Probe(w).SBXY->fontMetrics().horizontalAdvance(text), Probe(w).SBXY->contentsRect().width())
                 << text.toStdString();
         }
     }
     // The label keeps its place at the right of the panel.
     w.resize(w.width() + 200, w.height());
-    EXPECT_EQ(w.Layout4->width() - (w.SBXY->geometry().right() + 1), fromRight);
+    EXPECT_EQ(Probe(w).Layout4->width() - (Probe(w).SBXY->geometry().right() + 1), fromRight);
 }
 
 TEST_F(AppTest, QuittingAsksOnlyWhenTheSculptHasUnsavedChanges) {
@@ -318,7 +318,7 @@ TEST_F(AppTest, QuittingAsksOnlyWhenTheSculptHasUnsavedChanges) {
     const auto changeLocks = [&] { w->findChild<QAction*>(QStringLiteral("AEditLockReverse"))->trigger(); };
     // Changed and undone back to the start: no change, no question.
     changeLocks();
-    w->AEditUndo->trigger();
+    Probe(*w).AEditUndo->trigger();
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(ui.Questions.isEmpty());
 
@@ -331,7 +331,7 @@ TEST_F(AppTest, QuittingAsksOnlyWhenTheSculptHasUnsavedChanges) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(ui.Questions, QStringList({"The sculpt has changes that are not saved.\r\nDo you want to save them?"}));
     ui.Answers.push_back(TMsgResult::No);
-    w->AFileExit->trigger();
+    Probe(*w).AFileExit->trigger();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(ui.Questions.size(), 2);
 }
@@ -354,7 +354,7 @@ TEST_F(AppTest, SaveInTheQuitQuestionSavesBeforeClosingAndAFailedSaveKeepsTheWin
     w = &Open();
     ui.Dialogs.push_back(ChooseFormat(1));
     ui.Panels.push_back(ChooseFile(path("r")));
-    w->AFileSave->trigger();
+    Probe(*w).AFileSave->trigger();
     ASSERT_TRUE(QFile::remove(path("r.tga")));
     changeLocks();
     ui.Answers.push_back(TMsgResult::Yes);

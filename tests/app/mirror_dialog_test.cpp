@@ -7,7 +7,7 @@
 
 TEST_F(AppTest, TheMirrorDialogFocusesItsDefaultPlaneAndReturnsTheButtonPressed) {
     TMainFrm& w = Open();
-    TMirrorDlg& dialog = *w.MirrorDlg;
+    TMirrorDlg& dialog = *Probe(w).MirrorDlg;
     EXPECT_EQ(dialog.Label1->text(), "Please choose a symmetry plane.");
     struct Case {
         int focused;       // the button asked to be focused first

@@ -22,8 +22,8 @@ bool Near(QRgb a, QRgb b, int tolerance) {
 TEST_F(AppTest, ThePreviewDrawsTheSceneOnSilver) {
     TMainFrm& w = Open();
     Settle();
-    if (!w.Viewport3D1->HasOpenGL()) GTEST_SKIP() << "no OpenGL context here";
-    const QImage shot = w.Viewport3D1->Grab().convertToFormat(QImage::Format_RGB32);
+    if (!Probe(w).Viewport3D1->HasOpenGL()) GTEST_SKIP() << "no OpenGL context here";
+    const QImage shot = Probe(w).Viewport3D1->Grab().convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.pixel(1, 1), qRgb(0xC0, 0xC0, 0xC0));
     // The sphere covers the middle; the bright axis ends show beyond it.
@@ -41,15 +41,15 @@ TEST_F(AppTest, WithoutOpenGLThePreviewSaysSoAndTheRestWorks) {
     TMainFrm& w = Open();
     TPreviewArea::ForceNoOpenGL(false);
     Settle();
-    EXPECT_FALSE(w.Viewport3D1->HasOpenGL());
-    EXPECT_TRUE(w.Viewport3D1->Grab().isNull());
-    const auto labels = w.Viewport3D1->findChildren<QLabel*>();
+    EXPECT_FALSE(Probe(w).Viewport3D1->HasOpenGL());
+    EXPECT_TRUE(Probe(w).Viewport3D1->Grab().isNull());
+    const auto labels = Probe(w).Viewport3D1->findChildren<QLabel*>();
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels[0]->text(), TPreviewArea::NoOpenGLText());
     EXPECT_TRUE(labels[0]->isVisible());
     // The preview's rig still follows the mouse, and the mesh is still built for it.
     w.Viewport3D1MouseWheel(120);
-    EXPECT_FLOAT_EQ(w.Viewport3D1->Scene().CameraZ, -3.75f);
-    EXPECT_GT(w.Mesh1.Indices.size(), 0u);
-    EXPECT_TRUE(w.Mesh1.TextureDirty.empty());
+    EXPECT_FLOAT_EQ(Probe(w).Viewport3D1->Scene().CameraZ, -3.75f);
+    EXPECT_GT(Probe(w).Mesh1.Indices.size(), 0u);
+    EXPECT_TRUE(Probe(w).Mesh1.TextureDirty.empty());
 }

@@ -161,7 +161,7 @@ TEST_F(TextureCommands, ABackgroundPictureIsLoadedShownAndHidden) {
     QAction* disp = Action("AViewBackgroundDisp");
     // Nothing loaded: switching it on shows nothing.
     disp->trigger();
-    EXPECT_FALSE(w.ScPage->isBitmap);
+    EXPECT_FALSE(Probe(w).ScPage->isBitmap);
     EXPECT_FALSE(disp->isChecked());
 
     QImage picture(4, 4, QImage::Format_RGBA8888);
@@ -174,10 +174,10 @@ TEST_F(TextureCommands, ABackgroundPictureIsLoadedShownAndHidden) {
     // Only kinds that can be read are offered.
     EXPECT_EQ(shown.Filter, "All File|*.jpg;*.jpeg;*.png;*.bmp;*.tga;*.psd");
     EXPECT_EQ(BkgdFile, Path("bg.png"));
-    EXPECT_TRUE(w.ScPage->bkLoaded);
+    EXPECT_TRUE(Probe(w).ScPage->bkLoaded);
     EXPECT_TRUE(disp->isChecked());
     disp->trigger();
-    EXPECT_FALSE(w.ScPage->isBitmap);
+    EXPECT_FALSE(Probe(w).ScPage->isBitmap);
     EXPECT_FALSE(disp->isChecked());
     disp->trigger();
     EXPECT_TRUE(disp->isChecked());
@@ -190,5 +190,5 @@ TEST_F(TextureCommands, ABackgroundPictureIsLoadedShownAndHidden) {
     EXPECT_EQ(shown.FileName, "bg.png");
     EXPECT_EQ(ui.Messages, QStringList({"\"broken.png\" holds no picture that can be read."}));
     EXPECT_EQ(BkgdFile, Path("bg.png"));
-    EXPECT_TRUE(w.ScPage->isBitmap);
+    EXPECT_TRUE(Probe(w).ScPage->isBitmap);
 }
