@@ -36,6 +36,23 @@ QPointF PanePoint(TMainFrm& w, int j) {
 
 }  // namespace
 
+// The editor sees the program's own input values: Ctrl is Command, the Control key of a Mac (Meta) is none, and a
+// key the panes do not know stays a key.
+TEST(InputTranslation, QtInputBecomesTheProgramsValues) {
+    EXPECT_EQ(ModifiersFromQt(Qt::NoModifier), kNoModifier);
+    EXPECT_EQ(ModifiersFromQt(Qt::ShiftModifier | Qt::ControlModifier), kShiftModifier | kCommandModifier);
+    EXPECT_EQ(ModifiersFromQt(Qt::AltModifier | Qt::KeypadModifier), kAltModifier);
+    EXPECT_EQ(ModifiersFromQt(Qt::MetaModifier), kNoModifier);
+    EXPECT_EQ(ButtonsFromQt(Qt::LeftButton | Qt::RightButton), kLeftButton | kRightButton);
+    EXPECT_EQ(ButtonsFromQt(Qt::BackButton), kNoButton);
+    const struct { int qt; TKey key; } keys[] = {
+        {Qt::Key_Left, kKeyLeft},   {Qt::Key_Right, kKeyRight}, {Qt::Key_Up, kKeyUp},       {Qt::Key_Down, kKeyDown},
+        {Qt::Key_Plus, kKeyPlus},   {Qt::Key_Equal, kKeyEqual}, {Qt::Key_Minus, kKeyMinus}, {Qt::Key_Space, kKeySpace},
+        {Qt::Key_A, kKeyOther},     {0, kKeyNone},
+    };
+    for (const auto& k : keys) EXPECT_EQ(KeyFromQt(k.qt), k.key) << k.qt;
+}
+
 class RoutingTest : public OpenWindowTest {};
 
 TEST_F(RoutingTest, TheEditorIsBoundAndDrawsTheProfile) {

@@ -41,6 +41,25 @@ TEST(Bitmap, PngRoundTripKeepsPartialAlpha) {
     EXPECT_EQ(c.Width(), 2);
 }
 
+TEST(Bitmap, ContentKeyFollowsEveryChangeAndTheResolutionTravelsWithACopy) {
+    Bitmap b(4, 3);
+    const int64_t fresh = b.ContentKey();
+    EXPECT_EQ(b.ContentKey(), fresh);  // reading keeps the key
+    b.SetPixel(1, 1, 0xFF102030u);
+    const int64_t drawn = b.ContentKey();
+    EXPECT_NE(drawn, fresh);
+    b.SetSize(5, 3);
+    EXPECT_NE(b.ContentKey(), drawn);
+
+    b.SetDotsPerMeter(2835, 3780);
+    EXPECT_EQ(b.DotsPerMeterX(), 2835);
+    EXPECT_EQ(b.DotsPerMeterY(), 3780);
+    Bitmap copy;
+    copy.Assign(b);
+    EXPECT_EQ(copy.DotsPerMeterX(), 2835);
+    EXPECT_EQ(copy.DotsPerMeterY(), 3780);
+}
+
 TEST(TextFile, SplitsEveryLineEndAndDetectsByteOrderMarks) {
     EXPECT_EQ(SplitTextLines("a\r\nb\nc\rd"), QStringList({"a", "b", "c", "d"}));
     EXPECT_EQ(SplitTextLines("a\n\nb\n"), QStringList({"a", "", "b"}));
