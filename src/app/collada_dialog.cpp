@@ -10,8 +10,8 @@
 
 #include "app/dialog_buttons.h"
 #include "app/dialog_placement.h"
-#include "app/ui_services.h"
 #include "app/main_window.h"
+#include "app/ui_services.h"
 #include "engine/settings_values.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include "engine/settings_values.h"
 #include "engine/texture_overlay.h"
 #include "platform/cursors.h"
-#include "platform/platform_utils.h"
 #include "platform/numbers.h"
+#include "platform/platform_utils.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "engine/settings_values.h"
 #include "platform/canvas.h"
 #include "platform/cursors.h"
-#include "platform/platform_utils.h"
 #include "platform/numbers.h"
+#include "platform/platform_utils.h"
 
 namespace {
 

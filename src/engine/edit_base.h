@@ -81,8 +81,7 @@ public:
     int MouseMove(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y);
     // A button released: True when the main window must commit the gesture.
     bool MouseLUp(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y);
-    // A key released with the pane focused: 0 not handled, 1 the view changed, 2 the sculpt
-    // changed.
+    // A key released with the pane focused: 0 not handled, 1 the view changed, 2 the sculpt changed.
     int KeyLUp(TCS& CS, TKey& Key, TShiftState Shift);
 
     // One zoom step about the pane point at (ix, iy) from the centre; positive WheelDelta zooms in.

@@ -10,8 +10,8 @@
 #include "engine/preview_mesh.h"
 #include "engine/settings_values.h"
 #include "fileio/output_names.h"
-#include "platform/platform_utils.h"
 #include "platform/numbers.h"
+#include "platform/platform_utils.h"
 #include "platform/textfile.h"
 
 namespace {
