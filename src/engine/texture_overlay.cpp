@@ -737,10 +737,65 @@ void TxBaseBmpInit(Canvas& canvas, int32_t I, int32_t J) {
     MeshBitmapChar(canvas, I, J);
 }
 
+namespace {
+
+// What TxBaseBG and the grid lines of TxBaseBmpInit draw, painted straight into the picture row by row: every
+// piece is opaque and covers whole pixels, so each pixel simply takes the colour of the last piece over it.
+void PaintBaseLines(Bitmap& picture, int32_t I, int32_t J) {
+    const int w = picture.Width(), h = picture.Height();
+    // The background: one colour per column or per row, the bands painted in the order TxBaseBG draws them.
+    std::vector<uint32_t> columnColour(std::size_t(w), PixelWord(kWhite));
+    std::vector<uint32_t> rowColour;
+    if ((I - 1) * (J - 1) > kCellsPerPicture) {
+        const bool rows = DividedHorizontal;
+        const int32_t step = kCellsPerPicture / (rows ? I - 1 : J - 1) + 1;
+        const int32_t end = rows ? J - 1 : I - 1;
+        std::vector<uint32_t>& colour = rows ? rowColour : columnColour;
+        colour.assign(std::size_t(rows ? h : w), PixelWord(kWhite));
+        const auto band = [&](int32_t k, TAlphaColor c) {
+            const int from = std::max(0, kCell * k), to = std::min(int(colour.size()), kCell * (k + step - 1));
+            for (int x = from; x < to; ++x) colour[std::size_t(x)] = PixelWord(c);
+        };
+        for (int32_t k = 0; k < end;) {
+            band(k, kWhite);
+            k += step - 1;
+            band(k, kBandGrey);
+            k += step - 1;
+        }
+    }
+    // Each inner line is two pixels wide: 16 k - 1 drawn first, 16 k after the lines of the other direction.
+    std::vector<uint32_t> columnBefore(static_cast<std::size_t>(I)), rowBefore(static_cast<std::size_t>(J));
+    for (int32_t k = 0; k < I; ++k) columnBefore[std::size_t(k)] = PixelWord(CPPenColor(k, I, 0));
+    for (int32_t k = 0; k < J; ++k) rowBefore[std::size_t(k)] = PixelWord(CPPenColor(J - 1 - k, J, 1));
+    for (int y = 0; y < h; ++y) {
+        auto* p = reinterpret_cast<uint32_t*>(picture.ScanLine(y));
+        if (rowColour.empty())
+            std::copy(columnColour.begin(), columnColour.end(), p);
+        else
+            std::fill(p, p + w, rowColour[std::size_t(y)]);
+        const int32_t k = y / kCell;
+        const bool lineBefore = y % kCell == kCell - 1 && k + 1 <= J - 1;  // y = 16 (k + 1) - 1
+        const bool lineAfter = y % kCell == 0 && k <= J - 2;               // y = 16 k
+        if (lineBefore) {
+            std::fill(p, p + w, rowBefore[std::size_t(k + 1)]);
+        } else if (!lineAfter) {
+            for (int32_t c = 1; c <= I - 1 && kCell * c - 1 < w; ++c) p[kCell * c - 1] = columnBefore[std::size_t(c)];
+        }
+        if (lineAfter) {
+            std::fill(p, p + w, rowBefore[std::size_t(k)]);
+        } else {
+            for (int32_t c = 0; c <= I - 2 && kCell * c < w; ++c) p[kCell * c] = columnBefore[std::size_t(c)];
+        }
+    }
+}
+
+}  // namespace
+
 void TxBaseBmpInit(int32_t I, int32_t J) {
+    PaintBaseLines(TxBaseBmp, I, J);
     {
         QtCanvas canvas(TxBaseBmp);
-        TxBaseBmpInit(canvas, I, J);
+        MeshBitmapChar(canvas, I, J);
     }
     TxBmp.Assign(TxBaseBmp);
 }

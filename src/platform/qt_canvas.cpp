@@ -258,7 +258,15 @@ void QtCanvas::BlendRect(double left, double top, double right, double bottom, T
     const int fullTop = std::max(area.top(), int(std::ceil(top)));
     const int fullBottom = std::min(area.bottom(), int(std::floor(bottom)) - 1);
     for (int y = area.top(); y < fullTop && y <= area.bottom(); ++y) partialRow(y);
-    for (int y = fullTop; y <= fullBottom; ++y) BlendRow(row(y), alphaX_.data(), n, word);
+    if (std::all_of(alphaX_.begin(), alphaX_.end(), [](uint8_t a) { return a == 255; })) {
+        // Opaque and whole: the pixels become the colour (what blending at full alpha gives), span by span.
+        for (int y = fullTop; y <= fullBottom; ++y) {
+            auto* p = reinterpret_cast<uint32_t*>(row(y));
+            std::fill(p, p + n, word);
+        }
+    } else {
+        for (int y = fullTop; y <= fullBottom; ++y) BlendRow(row(y), alphaX_.data(), n, word);
+    }
     for (int y = std::max(fullBottom + 1, fullTop); y <= area.bottom(); ++y) partialRow(y);
 }
 
