@@ -480,6 +480,25 @@ void ComposeTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::s
 
 // TxCtrlPBmp composed whole; false when it must be drawn. A label layer that is not current is redrawn in the
 // same pass.
+// run(0) .. run(threads - 1), each on a thread of its own (this one included).
+template <typename Run>
+void RunOnThreads(int threads, const Run& run) {
+    if (threads <= 1) {
+        run(0);
+        return;
+    }
+    std::vector<std::jthread> pool;
+    pool.reserve(std::size_t(threads - 1));
+    int started = 1;
+    try {
+        for (; started < threads; ++started) pool.emplace_back(run, started);
+    } catch (const std::system_error&) {
+        // No more threads to be had: this one does the rest.
+    }
+    run(0);
+    for (int first = started; first < threads; ++first) run(first);
+}
+
 bool ComposeAll(const TCS& CS) {
     if (!ComposeReady(CS)) return false;
     const int32_t I = CS.CPMaxI, J = CS.CPMaxJ, w = gLineLayer.Width(), h = gLineLayer.Height();
@@ -537,19 +556,7 @@ bool ComposeAll(const TCS& CS) {
     const auto run = [&](int first) {
         for (int32_t band = first; band < bands; band += threads) compose(band, labelled, labelledPitch);
     };
-    if (threads == 1) {
-        run(0);
-        return true;
-    }
-    std::vector<std::jthread> pool;
-    pool.reserve(std::size_t(threads));
-    int started = 0;
-    try {
-        for (; started < threads; ++started) pool.emplace_back(run, started);
-    } catch (const std::system_error&) {
-        // No more threads to be had: this one does the rest.
-    }
-    for (int first = started; first < threads; ++first) run(first);
+    RunOnThreads(threads, run);
     return true;
 }
 
@@ -741,16 +748,20 @@ namespace {
 
 // What TxBaseBG and the grid lines of TxBaseBmpInit draw, painted straight into the picture row by row: every
 // piece is opaque and covers whole pixels, so each pixel simply takes the colour of the last piece over it.
-void PaintBaseLines(Bitmap& picture, int32_t I, int32_t J) {
-    const int w = picture.Width(), h = picture.Height();
+struct BaseLines {
+    std::vector<uint32_t> columnColour, rowColour, columnLine, rowLine;
+};
+
+BaseLines BaseLinesOf(int w, int h, int32_t I, int32_t J) {
+    BaseLines b;
     // The background: one colour per column or per row, the bands painted in the order TxBaseBG draws them.
-    std::vector<uint32_t> columnColour(std::size_t(w), PixelWord(kWhite));
-    std::vector<uint32_t> rowColour;
+    std::vector<uint32_t>& columnColour = b.columnColour;
+    columnColour.assign(std::size_t(w), PixelWord(kWhite));
     if ((I - 1) * (J - 1) > kCellsPerPicture) {
         const bool rows = DividedHorizontal;
         const int32_t step = kCellsPerPicture / (rows ? I - 1 : J - 1) + 1;
         const int32_t end = rows ? J - 1 : I - 1;
-        std::vector<uint32_t>& colour = rows ? rowColour : columnColour;
+        std::vector<uint32_t>& colour = rows ? b.rowColour : columnColour;
         colour.assign(std::size_t(rows ? h : w), PixelWord(kWhite));
         const auto band = [&](int32_t k, TAlphaColor c) {
             const int from = std::max(0, kCell * k), to = std::min(int(colour.size()), kCell * (k + step - 1));
@@ -763,12 +774,21 @@ void PaintBaseLines(Bitmap& picture, int32_t I, int32_t J) {
             k += step - 1;
         }
     }
-    // Each inner line is two pixels wide: 16 k - 1 drawn first, 16 k after the lines of the other direction.
-    std::vector<uint32_t> columnBefore(static_cast<std::size_t>(I)), rowBefore(static_cast<std::size_t>(J));
-    for (int32_t k = 0; k < I; ++k) columnBefore[std::size_t(k)] = PixelWord(CPPenColor(k, I, 0));
-    for (int32_t k = 0; k < J; ++k) rowBefore[std::size_t(k)] = PixelWord(CPPenColor(J - 1 - k, J, 1));
-    for (int y = 0; y < h; ++y) {
-        auto* p = reinterpret_cast<uint32_t*>(picture.ScanLine(y));
+    b.columnLine.resize(std::size_t(I));
+    b.rowLine.resize(std::size_t(J));
+    for (int32_t k = 0; k < I; ++k) b.columnLine[std::size_t(k)] = PixelWord(CPPenColor(k, I, 0));
+    for (int32_t k = 0; k < J; ++k) b.rowLine[std::size_t(k)] = PixelWord(CPPenColor(J - 1 - k, J, 1));
+    return b;
+}
+
+// Pixel rows y0 .. y1 - 1. Each inner line is two pixels wide: 16 k - 1 drawn first, 16 k after the lines of the
+// other direction.
+void PaintBaseLines(uint8_t* bits, std::size_t pitch, int w, const BaseLines& b, int32_t I, int32_t J, int y0,
+                    int y1) {
+    const std::vector<uint32_t>&columnColour = b.columnColour, &rowColour = b.rowColour,
+                               &columnBefore = b.columnLine, &rowBefore = b.rowLine;
+    for (int y = y0; y < y1; ++y) {
+        auto* p = reinterpret_cast<uint32_t*>(bits + std::size_t(y) * pitch);
         if (rowColour.empty())
             std::copy(columnColour.begin(), columnColour.end(), p);
         else
@@ -792,11 +812,41 @@ void PaintBaseLines(Bitmap& picture, int32_t I, int32_t J) {
 }  // namespace
 
 void TxBaseBmpInit(int32_t I, int32_t J) {
-    PaintBaseLines(TxBaseBmp, I, J);
-    {
-        QtCanvas canvas(TxBaseBmp);
-        MeshBitmapChar(canvas, I, J);
+    // TxBmp shares the old pixels: let go of them first, or painting would copy the whole picture.
+    TxBmp = Bitmap();
+    const int w = TxBaseBmp.Width(), h = TxBaseBmp.Height();
+    uint8_t* bits = TxBaseBmp.Bits();
+    const std::size_t pitch = std::size_t(TxBaseBmp.Pitch());
+    const BaseLines lines = BaseLinesOf(w, h, I, J);
+    const LabelBlocks k = LabelBlocksOf(I, J);
+    if (bits == nullptr || k.nb <= 0 || k.bh <= 0) {
+        TxBmp.Assign(TxBaseBmp);
+        return;
     }
+    // Bands of block rows, each painted whole (lines, then its labels) while it is in the cache, on a few threads
+    // for a large picture. Every band is a picture of its own over the same pixels, so that each thread has its own
+    // canvas; a label stays within its block and so within its band.
+    const int threads = std::size_t(w) * h >= kThreadedPixels
+                            ? std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(kComposeThreads, k.nb))
+                            : 1;
+    const QImage& whole = TxBaseBmp.Image();
+    const auto band = [&](int first) {
+        for (int32_t b = first; b < k.nb; b += threads) {
+            const int y0 = b * k.bh, y1 = b + 1 == k.nb ? h : std::min(h, y0 + k.bh);
+            PaintBaseLines(bits, pitch, w, lines, I, J, y0, y1);
+            Bitmap picture;
+            {
+                QImage rows(bits + std::size_t(y0) * pitch, w, y1 - y0, qsizetype(pitch), QImage::Format_RGBA8888);
+                rows.setDotsPerMeterX(whole.dotsPerMeterX());  // text is sized by the picture's resolution
+                rows.setDotsPerMeterY(whole.dotsPerMeterY());
+                picture.SetImage(rows);
+            }  // the band's only holder is now the picture: drawing does not copy it
+            QtCanvas canvas(picture);
+            BeginLabels(canvas, k);
+            for (int32_t a = 0; a < k.na; ++a) DrawLabel(canvas, k, LabelText(a, b, I, J), a * k.bw, 0);
+        }
+    };
+    RunOnThreads(threads, band);
     TxBmp.Assign(TxBaseBmp);
 }
 

@@ -168,12 +168,12 @@ TEST_F(TextureOverlay, BaseBackgroundShowsThePiecesOfASplitMap) {
 }
 
 // The picture is painted straight into its pixels: it must come out as drawing the base texture on a canvas does,
-// with and without the bands and piece lines of a split map, either way of splitting.
+// with and without the bands and piece lines of a split map, either way of splitting, and on several threads.
 TEST_F(TextureOverlay, BasePictureIsWhatTheCanvasDrawingMakes) {
     const struct {
         int I, J;
         bool horizontal;
-    } cases[] = {{33, 33, true}, {65, 33, true}, {33, 65, false}, {129, 9, false}, {5, 5, true}};
+    } cases[] = {{33, 33, true}, {65, 33, true}, {33, 65, false}, {129, 9, false}, {5, 5, true}, {129, 65, true}};
     for (const auto& k : cases) {
         SCOPED_TRACE(std::to_string(k.I) + " x " + std::to_string(k.J));
         DividedHorizontal = k.horizontal;
