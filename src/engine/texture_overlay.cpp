@@ -267,18 +267,18 @@ void RedrawAll(Bitmap& picture, const Bitmap& below, void (*draw)(Canvas&, const
 QRect ColumnStrip(int32_t i) { return QRect(kCell * i - kCell / 2, 0, kCell, TxH) & QRect(0, 0, TxW, TxH); }
 QRect RowStrip(int32_t t) { return QRect(0, kCell * t - kCell / 2, TxW, kCell) & QRect(0, 0, TxW, TxH); }
 
-// A full redraw of TxCtrlPBmp composes the pixels instead of drawing them: the picture is copied from the label
-// layer (the line layer with the labels, which is what a point without dots shows), and the tile of every point
-// with dots is put together from the dot masks, the line layer and the per-pixel label alphas, blended as the
-// canvas blends. The masks and alphas are taken from the canvas itself, by drawing in black on white, so the
-// result is pixel for pixel the drawing's. This holds while every label's ink stays within its block and every
-// dot within its tile; when they do not, the overlay is drawn as before.
-Bitmap gLabelLayer;
+// A full redraw of TxCtrlPBmp composes the pixels instead of drawing them: every row is the line layer's with the
+// labels blended in from their per-pixel alphas (which is what a point without dots shows), and the tile of every
+// point with dots is put together from the dot masks, the line layer and the label alphas, blended as the canvas
+// blends. The masks and alphas are taken from the canvas itself, by drawing in black on white, so the result is
+// pixel for pixel the drawing's. This holds while every label's ink stays within its block and every dot within
+// its tile; when they do not, the overlay is drawn as before. When only marks changed, only the tiles of the points
+// whose marks changed are put back and composed.
 
 constexpr int kTile = kCell;  // a point's tile: 16 x 16 pixels from 8 left of and above its grid position
 // Pictures of this many pixels and more are composed on up to so many threads.
 constexpr std::size_t kThreadedPixels = std::size_t(1) << 20;
-constexpr int kComposeThreads = 4;
+constexpr int kComposeThreads = 8;
 
 // What the dots of a point leave in each pixel of its tile: nothing, a fixed colour whatever was below, or a blend
 // of the lock and selection colours over the line layer.
@@ -290,6 +290,9 @@ struct DotPixel {
 struct DotTile {
     std::array<DotPixel, kTile * kTile> pixels{};
     int x0 = kTile, x1 = -1, y0 = kTile, y1 = -1;  // bounds of what the dots touch
+    // Per row, the run of fixed pixels (runX0 > runX1 when none) and their words, copied in one go.
+    std::array<int8_t, kTile> runX0{}, runX1{};
+    std::array<uint32_t, kTile * kTile> words{};
 };
 
 struct ComposeInputs {
@@ -303,8 +306,6 @@ struct ComposeState {
     ComposeInputs inputs{};
     std::vector<uint8_t> labelAlpha;  // per pixel, row by row
     std::array<DotTile, 4> dots;      // by PointMarks: 1 selected, 2 locked, 3 both
-    qint64 lineKey = 0;               // gLineLayer's contents that gLabelLayer was drawn from
-    qint64 labelKey = 0;              // gLabelLayer's contents then
 };
 ComposeState gCompose;
 
@@ -412,6 +413,15 @@ bool TakeDots(ComposeState& s) {
                     p.kind = DotPixel::kBlend;
                 }
             }
+        for (int y = 0; y < kTile; ++y) {
+            int a = 0;
+            while (a < kTile && tile.pixels[std::size_t(y) * kTile + a].kind != DotPixel::kFixed) ++a;
+            int b = a;
+            while (b + 1 < kTile && tile.pixels[std::size_t(y) * kTile + b + 1].kind == DotPixel::kFixed) ++b;
+            tile.runX0[y] = int8_t(a);
+            tile.runX1[y] = int8_t(a < kTile ? b : -1);
+            for (int x = 0; x < kTile; ++x) tile.words[std::size_t(y) * kTile + x] = tile.pixels[std::size_t(y) * kTile + x].word;
+        }
     }
     return true;
 }
@@ -428,25 +438,38 @@ bool ComposeReady(const TCS& CS) {
     return gCompose.exact;
 }
 
-bool LabelLayerCurrent() {
-    return gCompose.valid && gCompose.lineKey == gLineLayer.Image().cacheKey() &&
-           gCompose.labelKey == gLabelLayer.Image().cacheKey() && gLabelLayer.Width() == gLineLayer.Width() &&
-           gLabelLayer.Height() == gLineLayer.Height();
+// The labels over one row of pixels that holds the line layer's.
+void BlendLabels(uint8_t* row, const uint8_t* alpha, int w) {
+    const uint32_t black = OpaqueWord(kBlack);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        uint64_t any;
+        std::memcpy(&any, alpha + x, 8);
+        if (any == 0) continue;
+        for (int k = x; k < x + 8; ++k)
+            if (alpha[k]) BlendPixel(row + 4 * k, black, alpha[k]);
+    }
+    for (; x < w; ++x)
+        if (alpha[x]) BlendPixel(row + 4 * x, black, alpha[x]);
 }
 
-// The labels alone, for the label layer.
-void DrawLabelsOver(Canvas& canvas, const TCS& CS, const QRect* area) {
-    if (area) ClipTo(canvas, *area);
-    DrawLabels(canvas, CS.CPMaxI, CS.CPMaxJ, area);
-    if (area) canvas.ClearClip();
+// What a point without dots shows where its dots were: the line layer with the labels.
+void RestoreTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::size_t outPitch, const uint8_t* lines,
+                 std::size_t linesPitch) {
+    const ComposeInputs& in = gCompose.inputs;
+    const int left = kCell * i - kTile / 2, top = kCell * t - kTile / 2;
+    const int x0 = std::max(tile.x0, -left), x1 = std::min(tile.x1, in.txW - 1 - left);
+    const int y0 = std::max(tile.y0, -top), y1 = std::min(tile.y1, in.txH - 1 - top);
+    if (x0 > x1) return;
+    for (int y = y0; y <= y1; ++y) {
+        const std::size_t py = std::size_t(top + y);
+        uint8_t* row = out + py * outPitch + 4 * std::size_t(left + x0);
+        std::memcpy(row, lines + py * linesPitch + 4 * std::size_t(left + x0), 4 * std::size_t(x1 - x0 + 1));
+        BlendLabels(row, gCompose.labelAlpha.data() + py * std::size_t(in.txW) + left + x0, x1 - x0 + 1);
+    }
 }
 
-void LabelLayerSave() {
-    gCompose.lineKey = gLineLayer.Image().cacheKey();
-    gCompose.labelKey = gLabelLayer.Image().cacheKey();
-}
-
-// The tile of a point with dots, over the label layer's copy in TxCtrlPBmp.
+// The tile of a point with dots, over what a point without dots shows (RestoreTile) in TxCtrlPBmp.
 void ComposeTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::size_t outPitch, const uint8_t* lines,
                  std::size_t linesPitch) {
     const ComposeInputs& in = gCompose.inputs;
@@ -460,26 +483,34 @@ void ComposeTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::s
         const uint8_t* below = lines + py * linesPitch + 4 * std::size_t(left);
         const uint8_t* label = gCompose.labelAlpha.data() + py * std::size_t(in.txW) + left;
         const DotPixel* dots = tile.pixels.data() + std::size_t(y) * kTile;
-        for (int x = x0; x <= x1; ++x) {
+        // The run of fixed pixels is copied whole and the labels blended over it; the rest pixel by pixel.
+        const int r0 = std::max(x0, int(tile.runX0[y])), r1 = std::min(x1, int(tile.runX1[y]));
+        const auto one = [&](int x) {
             const DotPixel& d = dots[x];
-            if (d.kind == DotPixel::kNone) continue;
+            if (d.kind == DotPixel::kNone) return;
             uint8_t* p = row + 4 * x;
             const unsigned a = label[x];
             if (d.kind == DotPixel::kFixed) {
                 std::memcpy(p, &d.word, 4);
             } else {
-                // Without a label here the copy already holds the line layer's pixel.
+                // Without a label here the pixel already holds the line layer's.
                 if (a) std::memcpy(p, below + 4 * x, 4);
                 if (d.lock) BlendPixel(p, lockWord, d.lock);
                 if (d.select) BlendPixel(p, selectWord, d.select);
             }
             if (a) BlendPixel(p, black, a);
+        };
+        if (r0 > r1) {
+            for (int x = x0; x <= x1; ++x) one(x);
+            continue;
         }
+        for (int x = x0; x < r0; ++x) one(x);
+        std::memcpy(row + 4 * r0, tile.words.data() + std::size_t(y) * kTile + r0, 4 * std::size_t(r1 - r0 + 1));
+        BlendLabels(row + 4 * r0, label + r0, r1 - r0 + 1);
+        for (int x = r1 + 1; x <= x1; ++x) one(x);
     }
 }
 
-// TxCtrlPBmp composed whole; false when it must be drawn. A label layer that is not current is redrawn in the
-// same pass.
 // run(0) .. run(threads - 1), each on a thread of its own (this one included).
 template <typename Run>
 void RunOnThreads(int threads, const Run& run) {
@@ -499,68 +530,60 @@ void RunOnThreads(int threads, const Run& run) {
     for (int first = started; first < threads; ++first) run(first);
 }
 
-bool ComposeAll(const TCS& CS) {
+// TxCtrlPBmp composed: whole, or (changedOnly) only the tiles of the points whose marks differ from those kept,
+// over a picture that holds the composition of the kept marks. False when it must be drawn instead. A few changed
+// points (few) are not worth starting threads for.
+bool Compose(const TCS& CS, bool changedOnly, bool few = false) {
     if (!ComposeReady(CS)) return false;
     const int32_t I = CS.CPMaxI, J = CS.CPMaxJ, w = gLineLayer.Width(), h = gLineLayer.Height();
     if (w != TxW || h != TxH) return false;  // the label alphas are laid out for the grid's picture size
-    const bool labelsKept = LabelLayerCurrent();
-    if (!labelsKept && (gLabelLayer.Width() != w || gLabelLayer.Height() != h)) gLabelLayer.Assign(gLineLayer);
+    if (changedOnly && (TxCtrlPBmp.Width() != w || TxCtrlPBmp.Height() != h ||
+                        gMarks.marks.size() != std::size_t(I) * std::size_t(J)))
+        return false;
     if (TxCtrlPBmp.Width() != w || TxCtrlPBmp.Height() != h) TxCtrlPBmp.Assign(gLineLayer);
     // Text is sized by the resolution of the picture it is drawn on.
-    const auto sameResolution = [](const Bitmap& b) {
-        return b.Image().dotsPerMeterX() == gCompose.inputs.dpmX && b.Image().dotsPerMeterY() == gCompose.inputs.dpmY;
-    };
-    if (!sameResolution(TxCtrlPBmp) || !sameResolution(gLabelLayer)) return false;
+    const QImage& ctrl = std::as_const(TxCtrlPBmp).Image();
+    if (ctrl.dotsPerMeterX() != gCompose.inputs.dpmX || ctrl.dotsPerMeterY() != gCompose.inputs.dpmY) return false;
     uint8_t* out = TxCtrlPBmp.Bits();
     const std::size_t outPitch = std::size_t(TxCtrlPBmp.Pitch());
     const uint8_t* lines = std::as_const(gLineLayer).Bits();  // reading leaves its key
     const std::size_t linesPitch = std::size_t(gLineLayer.Pitch());
-    // Band by band, each copied and composed while it is in the cache; a band holds whole tile rows.
+    const uint8_t* labels = gCompose.labelAlpha.data();
+    // Band by band, each composed while it is in the cache; a band holds whole tile rows, so that bands share no
+    // pixel and can go to a few threads for a large picture.
     constexpr int32_t kBandTiles = kBand / kTile;
     const int32_t bands = (J + kBandTiles - 1) / kBandTiles;
-    const auto rowsOf = [&](int32_t band) {
-        const int32_t t0 = band * kBandTiles;
-        return std::pair{std::max(0, kCell * t0 - kTile / 2), std::min(h, kCell * (t0 + kBandTiles) - kTile / 2)};
-    };
-    const auto compose = [&](int32_t band, const uint8_t* labelled, std::size_t labelledPitch) {
-        const auto [top, bottom] = rowsOf(band);
-        for (int y = top; y < bottom; ++y)
-            std::memcpy(out + std::size_t(y) * outPitch, labelled + std::size_t(y) * labelledPitch, 4 * std::size_t(w));
+    const auto compose = [&](int32_t band) {
         const int32_t t0 = band * kBandTiles, t1 = std::min(J, t0 + kBandTiles);
+        if (!changedOnly) {
+            const int top = std::max(0, kCell * t0 - kTile / 2), bottom = std::min(h, kCell * t1 - kTile / 2);
+            for (int y = top; y < (t1 == J ? h : bottom); ++y) {
+                uint8_t* row = out + std::size_t(y) * outPitch;
+                std::memcpy(row, lines + std::size_t(y) * linesPitch, 4 * std::size_t(w));
+                BlendLabels(row, labels + std::size_t(y) * std::size_t(w), w);
+            }
+        }
         for (int32_t t = t0; t < t1; ++t)
             for (int32_t i = 0; i < I; ++i) {
-                const uint8_t marks = PointMarks(CS, i, J - 1 - t);
+                const int32_t j = J - 1 - t;
+                const uint8_t marks = PointMarks(CS, i, j);
+                if (changedOnly) {
+                    const uint8_t kept = gMarks.marks[std::size_t(i) * J + j];
+                    if (kept == marks) continue;
+                    if (kept) RestoreTile(gCompose.dots[kept], i, t, out, outPitch, lines, linesPitch);
+                }
                 if (marks) ComposeTile(gCompose.dots[marks], i, t, out, outPitch, lines, linesPitch);
             }
     };
-    if (!labelsKept) {
-        // The label layer is drawn band by band just ahead of the composing, on this thread (the canvas's masks
-        // are kept for it alone).
-        {
-            QtCanvas labels(gLabelLayer);
-            for (int32_t band = 0; band < bands; ++band) {
-                const auto [top, bottom] = rowsOf(band);
-                Redraw(gLabelLayer, labels, gLineLayer, QRect(0, top, w, bottom - top), DrawLabelsOver, CS);
-                compose(band, std::as_const(gLabelLayer).Bits(), std::size_t(gLabelLayer.Pitch()));
-            }
-        }
-        LabelLayerSave();
-        return true;
-    }
-    // Composing only reads what is kept and writes its own bands: large pictures are shared among a few threads.
-    const uint8_t* labelled = std::as_const(gLabelLayer).Bits();
-    const std::size_t labelledPitch = std::size_t(gLabelLayer.Pitch());
-    const int threads = std::size_t(w) * h >= kThreadedPixels
+    const int threads = std::size_t(w) * h >= kThreadedPixels && !few
                             ? std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(kComposeThreads, bands))
                             : 1;
-    const auto run = [&](int first) {
-        for (int32_t band = first; band < bands; band += threads) compose(band, labelled, labelledPitch);
-    };
-    RunOnThreads(threads, run);
+    RunOnThreads(threads, [&](int first) {
+        for (int32_t band = first; band < bands; band += threads) compose(band);
+    });
     return true;
 }
 
-// Bring the line layer up to date; false when it was redrawn whole.
 bool LayerUpdate(const TCS& CS, std::vector<int32_t>& columns, std::vector<int32_t>& rows) {
     columns.clear();
     rows.clear();
@@ -574,20 +597,9 @@ bool LayerUpdate(const TCS& CS, std::vector<int32_t>& columns, std::vector<int32
         if (gLayer.crJ[j] != CrJ[j]) rows.push_back(CS.CPMaxJ - 1 - j);
     if (columns.empty() && rows.empty()) return true;
     // One strip after the other: each is restored and drawn whole, so strips may overlap.
-    const bool labelsKept = LabelLayerCurrent();
-    {
-        QtCanvas canvas(gLineLayer);
-        for (int32_t i : columns) Redraw(gLineLayer, canvas, TxBmp, ColumnStrip(i), DrawLines, CS);
-        for (int32_t t : rows) Redraw(gLineLayer, canvas, TxBmp, RowStrip(t), DrawLines, CS);
-    }
-    if (labelsKept) {  // the label layer follows in the same strips
-        {
-            QtCanvas canvas(gLabelLayer);
-            for (int32_t i : columns) Redraw(gLabelLayer, canvas, gLineLayer, ColumnStrip(i), DrawLabelsOver, CS);
-            for (int32_t t : rows) Redraw(gLabelLayer, canvas, gLineLayer, RowStrip(t), DrawLabelsOver, CS);
-        }
-        LabelLayerSave();
-    }
+    QtCanvas canvas(gLineLayer);
+    for (int32_t i : columns) Redraw(gLineLayer, canvas, TxBmp, ColumnStrip(i), DrawLines, CS);
+    for (int32_t t : rows) Redraw(gLineLayer, canvas, TxBmp, RowStrip(t), DrawLines, CS);
     return true;
 }
 
@@ -909,15 +921,27 @@ void TxCtrlPBmpUpdate(const TCS& CS) {
     static std::vector<QRect> areas;
     const bool layerKept = LayerUpdate(CS, columns, rows);
     LayerSave(CS);
-    if (layerKept && MarksCurrent(CS) && ChangedAreas(CS, columns, rows, areas)) {
-        if (areas.empty()) return;
+    const bool marksKept = layerKept && MarksCurrent(CS);
+    const bool few = marksKept && ChangedAreas(CS, columns, rows, areas);
+    if (few && areas.empty()) return;
+    // A few tiles are drawn quicker than every point is looked at.
+    std::size_t tiles = 0;
+    for (const QRect& r : areas) tiles += std::size_t((r.width() + kTile - 1) / kTile) * ((r.height() + kTile - 1) / kTile);
+    constexpr std::size_t kDrawnTiles = 64;
+    if (marksKept && columns.empty() && rows.empty() && !(few && tiles <= kDrawnTiles) && Compose(CS, true, few)) {
+        // Only marks changed: the tiles of those points are composed again.
+        if (few)
+            for (const QRect& r : areas) AddPending(r);
+        else
+            gTexturePendingAll = true;
+    } else if (few) {
         QtCanvas canvas(TxCtrlPBmp);
         for (const QRect& r : areas) {
             Redraw(TxCtrlPBmp, canvas, gLineLayer, r, DrawMarks, CS);
             AddPending(r);
         }
     } else {
-        if (!ComposeAll(CS)) RedrawAll(TxCtrlPBmp, gLineLayer, DrawMarks, CS);
+        if (!Compose(CS, false)) RedrawAll(TxCtrlPBmp, gLineLayer, DrawMarks, CS);
         gTexturePendingAll = true;
     }
     MarksSave(CS);
