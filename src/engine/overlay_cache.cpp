@@ -129,6 +129,9 @@ struct DotTile {
     // Per row, the run of fixed pixels (runX0 > runX1 when none) and their words, copied in one go.
     std::array<int8_t, kTile> runX0{}, runX1{};
     std::array<uint32_t, kTile * kTile> words{};
+    // Per row, the other pixels the dots touch (mostly their antialiased rims).
+    std::array<uint8_t, kTile> edges{};
+    std::array<std::array<int8_t, kTile>, kTile> edgeX{};
 };
 
 struct ComposeInputs {
@@ -141,6 +144,7 @@ struct ComposeState {
     bool exact = false;  // labels within their blocks, dots within their tiles
     ComposeInputs inputs{};
     std::vector<uint8_t> labelAlpha;  // per pixel, row by row
+    std::vector<uint8_t> tileLabelled;  // per tile (i, t) at t * I + i: some label alpha in its 16 x 16 pixels
     std::array<DotTile, 4> dots;      // by PointMarks: 1 selected, 2 locked, 3 both
 };
 ComposeState gCompose;
@@ -256,6 +260,9 @@ bool TakeDots(ComposeState& s) {
             while (b + 1 < kTile && tile.pixels[std::size_t(y) * kTile + b + 1].kind == DotPixel::kFixed) ++b;
             tile.runX0[y] = int8_t(a);
             tile.runX1[y] = int8_t(a < kTile ? b : -1);
+            for (int x = 0; x < kTile; ++x)
+                if (tile.pixels[std::size_t(y) * kTile + x].kind != DotPixel::kNone && (x < a || x > tile.runX1[y]))
+                    tile.edgeX[y][tile.edges[y]++] = int8_t(x);
             for (int x = 0; x < kTile; ++x) tile.words[std::size_t(y) * kTile + x] = tile.pixels[std::size_t(y) * kTile + x].word;
         }
     }
@@ -270,8 +277,25 @@ bool ComposeReady(const TCS& CS) {
     gCompose.valid = true;
     gCompose.inputs = in;
     gCompose.exact = TakeDots(gCompose) && TakeLabelAlphas(gCompose);
-    if (!gCompose.exact) gCompose.labelAlpha = {};
-    return gCompose.exact;
+    if (!gCompose.exact) {
+        gCompose.labelAlpha = {};
+        return false;
+    }
+    // Most tiles hold no label: their composing never looks at the alphas.
+    const int32_t I = in.I, J = in.J;
+    gCompose.tileLabelled.assign(std::size_t(I) * J, 0);
+    for (int32_t t = 0; t < J; ++t)
+        for (int32_t i = 0; i < I; ++i) {
+            const int left = std::max(0, kCell * i - kTile / 2), right = std::min(in.txW, kCell * i + kTile / 2);
+            const int top = std::max(0, kCell * t - kTile / 2), bottom = std::min(in.txH, kCell * t + kTile / 2);
+            bool any = false;
+            for (int y = top; y < bottom && !any; ++y) {
+                const uint8_t* a = gCompose.labelAlpha.data() + std::size_t(y) * in.txW;
+                any = std::any_of(a + left, a + right, [](uint8_t v) { return v != 0; });
+            }
+            gCompose.tileLabelled[std::size_t(t) * I + i] = any;
+        }
+    return true;
 }
 
 // The labels over one row of pixels that holds the line layer's.
@@ -305,6 +329,11 @@ void RestoreTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::s
     }
 }
 
+// Pixels x0 .. x1 of a row of a tile from its words. A run is short: a plain loop beats a string copy here.
+inline void CopyRun(uint8_t* row, const uint32_t* words, int x0, int x1) {
+    for (int x = x0; x <= x1; ++x) std::memcpy(row + 4 * x, words + x, 4);
+}
+
 // The tile of a point with dots, over what a point without dots shows (RestoreTile) in TxCtrlPBmp.
 void ComposeTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::size_t outPitch, const uint8_t* lines,
                  std::size_t linesPitch) {
@@ -313,12 +342,31 @@ void ComposeTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::s
     const int left = kCell * i - kTile / 2, top = kCell * t - kTile / 2;
     const int x0 = std::max(tile.x0, -left), x1 = std::min(tile.x1, in.txW - 1 - left);
     const int y0 = std::max(tile.y0, -top), y1 = std::min(tile.y1, in.txH - 1 - top);
+    const bool labelled = gCompose.tileLabelled[std::size_t(t) * in.I + i] != 0;
+    const auto r0x = [&](int y) { return std::max(x0, int(tile.runX0[y])); };
+    const auto r1x = [&](int y) { return std::min(x1, int(tile.runX1[y])); };
     for (int y = y0; y <= y1; ++y) {
         const std::size_t py = std::size_t(top + y);
         uint8_t* row = out + py * outPitch + 4 * std::size_t(left);
         const uint8_t* below = lines + py * linesPitch + 4 * std::size_t(left);
         const uint8_t* label = gCompose.labelAlpha.data() + py * std::size_t(in.txW) + left;
         const DotPixel* dots = tile.pixels.data() + std::size_t(y) * kTile;
+        if (!labelled) {  // the dots over the line layer alone
+            CopyRun(row, tile.words.data() + std::size_t(y) * kTile, r0x(y), r1x(y));
+            for (int k = 0; k < tile.edges[y]; ++k) {
+                const int x = tile.edgeX[y][k];
+                if (x < x0 || x > x1) continue;
+                const DotPixel& d = dots[x];
+                uint8_t* p = row + 4 * x;
+                if (d.kind == DotPixel::kFixed) {
+                    std::memcpy(p, &d.word, 4);
+                    continue;
+                }
+                if (d.lock) BlendPixel(p, lockWord, d.lock);
+                if (d.select) BlendPixel(p, selectWord, d.select);
+            }
+            continue;
+        }
         // The run of fixed pixels is copied whole and the labels blended over it; the rest pixel by pixel.
         const int r0 = std::max(x0, int(tile.runX0[y])), r1 = std::min(x1, int(tile.runX1[y]));
         const auto one = [&](int x) {
@@ -336,14 +384,14 @@ void ComposeTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::s
             }
             if (a) BlendPixel(p, black, a);
         };
-        if (r0 > r1) {
-            for (int x = x0; x <= x1; ++x) one(x);
-            continue;
+        if (r0 <= r1) {
+            CopyRun(row, tile.words.data() + std::size_t(y) * kTile, r0, r1);
+            BlendLabels(row + 4 * r0, label + r0, r1 - r0 + 1);
         }
-        for (int x = x0; x < r0; ++x) one(x);
-        std::memcpy(row + 4 * r0, tile.words.data() + std::size_t(y) * kTile + r0, 4 * std::size_t(r1 - r0 + 1));
-        BlendLabels(row + 4 * r0, label + r0, r1 - r0 + 1);
-        for (int x = r1 + 1; x <= x1; ++x) one(x);
+        for (int k = 0; k < tile.edges[y]; ++k) {
+            const int x = tile.edgeX[y][k];
+            if (x >= x0 && x <= x1) one(x);
+        }
     }
 }
 
