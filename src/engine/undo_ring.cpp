@@ -88,12 +88,14 @@ bool Grouped(const TCS& CS, int32_t I, int32_t J) {
 // steps either way leave the high bytes zero. It is exact both ways, and its first byte tells whether it is added
 // or subtracted, so that it turns round when it moves to the other neighbour. Then, only the blocks that changed:
 //   varint  blocks skipped since the last written one
-//   u64     which of the block's 64 words changed
-//   u8      which of the 8 byte planes hold a non-zero byte in some changed word
-//   u8      which of those hold the same byte in every changed word: that byte is written once
-//   then, plane by plane (low to high), that byte of every changed word.
-// A moved point changes a few bytes of three words; a nudge of the whole grid by a map step adds the same amount to
-// most coordinates, which leaves one or two constant planes a block.
+//   u8      kind: bit 0 "predicted" (points only: the words hold the change minus the change of the same word one
+//           column back), bit 1 "words follow"; then, when words follow:
+//   u64     which of the block's 64 words are not zero
+//   u8      which of the 8 byte planes hold a non-zero byte in some of those words
+//   u8      which of those hold the same byte in every such word: that byte is written once
+//   then, plane by plane (low to high), that byte of every such word.
+// A moved point changes a few bytes of three words; a nudge of a lathed shape moves every column alike, so its
+// blocks are predicted without a change after the first column.
 
 constexpr size_t kBlock = 64;
 constexpr size_t kHeaderWords = 4 + 2 * 13 * 2;  // type, size, count, two frames of 13 points
