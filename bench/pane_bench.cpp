@@ -4,6 +4,7 @@
 
 #include "../tests/engine/plane_pane.h"
 #include "engine/grid_setup.h"
+#include "engine/lathe_pane.h"
 #include "engine/selection.h"
 #include "engine/settings_values.h"
 
@@ -80,5 +81,55 @@ void BM_PaneRepaint659x540(benchmark::State& state) {
     Grid = savedGrid;
 }
 BENCHMARK(BM_PaneRepaint659x540)->Arg(1)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The lathe pane without the platform's key state and cursor.
+class BenchLathe : public TScVORTEL {
+protected:
+    bool isSpaceDown() const override { return false; }
+    void CursorSet(int) override {}
+};
+
+// One mouse move of a profile point's drag on the lathe pane of a 257 x 257 sphere: the profile, every linked
+// meridian and the level rebuild of the whole grid at Catmull-Clark level 4 (goal: 2 ms or less).
+void BM_LatheDragStepCatmullClarkL4_257(benchmark::State& state) {
+    const int savedLevel = EditLevel, savedMethod = RearrangeType;
+    EditLevel = 4;
+    RearrangeType = 3;
+    auto cs = std::make_unique<TCS>();
+    CSInit(*cs, SCTYPE_SPHERE, 257, 257);
+    CSBackup(*cs);
+    auto pane = NewPane<BenchLathe>();
+    pane->Init(*cs);
+    TPaneImage image;
+    image.Width = 600;
+    image.Height = 400;
+    pane->EditZXYSet(image);
+    pane->Setup(*cs);
+    pane->MainDisp(*cs, image);
+    // The equator's profile point (radius 0.75) lies on the pane's middle row, 0.75 x 256 pixels right of the axis.
+    const TShiftState held{kNoModifier, kLeftButton};
+    const TPointF at{300 + 0.75f * 256, 200};
+    pane->MouseLDown(*cs, image, held, at.x, at.y);
+    if (cs->Count == 0) {
+        state.SkipWithError("the press picked no profile point");
+    } else {
+        float dx = 0;
+        for (auto _ : state) {
+            dx = dx == 7 ? 13 : 7;
+            benchmark::DoNotOptimize(pane->MouseMove(*cs, image, held, at.x + dx, at.y));
+        }
+        // The picked point's row (the rows lie less than a pixel apart here) moves on every other meridian too.
+        int row = 0;
+        while (row < 256 && !cs->SP[64][row]) ++row;
+        if (isSame3D(cs->CP[100][row], cs->DP[100][row])) state.SkipWithError("the drag moved no other meridian");
+    }
+    EditLevel = savedLevel;
+    RearrangeType = savedMethod;
+}
+BENCHMARK(BM_LatheDragStepCatmullClarkL4_257)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -30,7 +30,8 @@ void SelectionChange(benchmark::State& state) {
     state.SetLabel(std::to_string(n * n) + " points");
 }
 
-// Select every point (argument 1) or clear a selection of every point (0): the whole overlay is redrawn.
+// Select every point (argument 1) or clear a selection of every point (0): the whole overlay is redrawn. Wall
+// time (the overlay runs on a few threads); the opposite change that sets up each step is not timed.
 void SelectAll(benchmark::State& state) {
     auto cs = LargeSculpt();
     const bool select = state.range(0) != 0;
@@ -93,6 +94,7 @@ void SelectionChangeToPreview(benchmark::State& state) {
     }
 }
 
+// The generated base texture of a new or opened 257 x 257 grid (goal: 40 ms or less, wall time).
 void BaseTexture(benchmark::State& state) {
     auto cs = LargeSculpt();
     for (auto _ : state) TxBaseBmpInit(257, 257);
@@ -101,8 +103,8 @@ void BaseTexture(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(SelectionChange)->Arg(1)->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
-BENCHMARK(SelectAll)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(SelectAll)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(TextureChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainOverlay)->Unit(benchmark::kMillisecond);
 BENCHMARK(SelectionChangeToPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BaseTexture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BaseTexture)->UseRealTime()->Unit(benchmark::kMillisecond);

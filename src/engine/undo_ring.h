@@ -2,6 +2,12 @@
 
 // The undo ring: up to 256 snapshots of the sculpt with a current and a newest slot, so that the user can step back
 // at most 255 states and forward again.
+//
+// Only the current slot holds its snapshot whole. Every other slot holds the difference between its state and the
+// state of its neighbour on the side of the current slot (exact, sparse, and trimmed to the bytes that changed), so
+// that an edit of one point costs a few bytes instead of a copy of the grid. Stepping the current slot rebuilds
+// the neighbour's snapshot and moves the difference, turned round, to the slot left behind. A slot whose size
+// differs from its neighbour's keeps its snapshot whole.
 
 #include <array>
 #include <cstddef>
@@ -33,13 +39,19 @@ struct TUbufState {
     std::shared_ptr<const std::vector<int32_t>> GP;  // never changed once made
 };
 
-// The ring. Big (256 snapshots): one lives in the main window; never copied.
+// The difference between two snapshots of the same size (see the top of this file); empty when the slot holds its
+// snapshot whole.
+using TUbufDelta = std::vector<uint8_t>;
+
+// The ring. One lives in the main window; never copied.
 struct TUBuf {
     int32_t p0 = 0;                       // the current slot
     int32_t p1 = 0;                       // the newest slot
     std::array<int32_t, kUBufSlots> b{};  // per slot: 0 = empty, 1 = holds a snapshot
-    std::array<TUbufState, kUBufSlots> d;
-    TUbufState spare;  // a recording is built here first and then swapped into its slot
+    std::array<TUbufState, kUBufSlots> d;  // whole snapshots: the current slot's, and those beside a change of size
+    std::array<TUbufDelta, kUBufSlots> x;  // the differences of the other slots
+    TUbufState spare;  // a snapshot is built here first and then swapped into its slot
+    TUbufDelta scratch;  // a difference is built here first and then copied to its slot at its own size
 
     TUBuf() = default;
     TUBuf(const TUBuf&) = delete;

@@ -71,6 +71,16 @@ void Bitmap::SetPixel(int x, int y, TAlphaColor c) {
     p[3] = uint8_t(c >> 24);
 }
 
+Bitmap Bitmap::RowsOf(int y0, int y1) {
+    Bitmap band;
+    if (image_.isNull() || y0 < 0 || y1 > Height() || y0 >= y1) return band;
+    QImage rows(const_cast<uchar*>(image_.constScanLine(y0)), Width(), y1 - y0, image_.bytesPerLine(), QImage::Format_RGBA8888);
+    rows.setDotsPerMeterX(image_.dotsPerMeterX());
+    rows.setDotsPerMeterY(image_.dotsPerMeterY());
+    band.image_ = std::move(rows);  // the band's only holder: drawing on it does not detach into a copy
+    return band;
+}
+
 void Bitmap::SetImage(const QImage& image) {
     if (image.isNull()) {
         image_ = QImage();

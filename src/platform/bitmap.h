@@ -70,6 +70,11 @@ public:
         image_.setDotsPerMeterY(y);
     }
 
+    // A picture over rows y0..y1-1 of this one's pixels (no copy), with its resolution: drawing on it draws here.
+    // This picture must outlive it, keep its size meanwhile and own its pixels (Bits() was called), so that bands
+    // made on several threads never detach it.
+    Bitmap RowsOf(int y0, int y1);
+
     // The underlying image, always Format_RGBA8888 (or null when empty).
     const QImage& Image() const { return image_; }
     QImage& Image() { return image_; }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <shared_mutex>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -122,6 +124,10 @@ std::map<std::tuple<float, float, float, float>, QtCanvas::Mask>& EllipseMasks()
 std::unordered_map<std::string, QtCanvas::Mask>& TextMasks() {
     static std::unordered_map<std::string, QtCanvas::Mask> masks;
     return masks;
+}
+std::shared_mutex& TextMasksLock() {
+    static std::shared_mutex lock;
+    return lock;
 }
 
 // Masks are kept per position within a pixel and per size, both in steps of an eighth of a pixel, so that shapes
@@ -258,7 +264,15 @@ void QtCanvas::BlendRect(double left, double top, double right, double bottom, T
     const int fullTop = std::max(area.top(), int(std::ceil(top)));
     const int fullBottom = std::min(area.bottom(), int(std::floor(bottom)) - 1);
     for (int y = area.top(); y < fullTop && y <= area.bottom(); ++y) partialRow(y);
-    for (int y = fullTop; y <= fullBottom; ++y) BlendRow(row(y), alphaX_.data(), n, word);
+    if (std::all_of(alphaX_.begin(), alphaX_.end(), [](uint8_t a) { return a == 255; })) {
+        // Opaque and whole: the pixels become the colour (what blending at full alpha gives), span by span.
+        for (int y = fullTop; y <= fullBottom; ++y) {
+            auto* p = reinterpret_cast<uint32_t*>(row(y));
+            std::fill(p, p + n, word);
+        }
+    } else {
+        for (int y = fullTop; y <= fullBottom; ++y) BlendRow(row(y), alphaX_.data(), n, word);
+    }
     for (int y = std::max(fullBottom + 1, fullTop); y <= area.bottom(); ++y) partialRow(y);
 }
 
@@ -362,6 +376,8 @@ const QFont& QtCanvas::TextFont() {
         font_.setPointSizeF(double(fontSize_) * 72.0 / painter_.device()->logicalDpiY());
         // Masks are keyed by a small number per font instead of its long description.
         static std::vector<QString> fonts;
+        static std::mutex fontsLock;
+        const std::lock_guard guard(fontsLock);
         const QString description = font_.key();
         const auto known = std::find(fonts.begin(), fonts.end(), description);
         fontId_ = int32_t(known - fonts.begin());
@@ -403,9 +419,16 @@ void QtCanvas::FillText(const TRectF& rect, const std::string& text, bool wordWr
     AppendBytes(key, local.height());
     key += char(wordWrap) + 2 * char(rightToLeft) + 4 * char(horizontal) + 16 * char(vertical);
     auto& masks = TextMasks();
-    auto found = masks.find(key);
-    if (found == masks.end()) {
-        if (masks.size() >= kMaxTextMasks) masks.clear();
+    {
+        // Canvases on other threads (over their own pictures) share the masks.
+        std::shared_lock reading(TextMasksLock());
+        const auto found = masks.find(key);
+        if (found != masks.end()) {
+            BlendMask(found->second, x, y, fillColor_, opacity);
+            return;
+        }
+    }
+    {
         // The laid-out text may overflow its rectangle (no wrap) and glyphs may overhang the layout.
         const QFontMetricsF metrics(font, painter_.device());
         const int flags = int(option.alignment()) | (wordWrap ? Qt::TextWordWrap : 0);
@@ -423,9 +446,12 @@ void QtCanvas::FillText(const TRectF& rect, const std::string& text, bool wordWr
             p.setPen(Qt::white);
             p.drawText(local.translated(-left, -top), qtext, option);
         }
-        found = masks.emplace(key, MaskFrom(image, left, top)).first;
+        Mask made = MaskFrom(image, left, top);
+        std::unique_lock writing(TextMasksLock());
+        if (masks.size() >= kMaxTextMasks) masks.clear();
+        const auto found = masks.emplace(key, std::move(made)).first;  // or the one another thread made meanwhile
+        BlendMask(found->second, x, y, fillColor_, opacity);
     }
-    BlendMask(found->second, x, y, fillColor_, opacity);
 }
 
 void QtCanvas::DrawBitmap(const Bitmap& picture, const TRectF& source, const TRectF& destination, float opacity,

@@ -167,6 +167,30 @@ TEST_F(TextureOverlay, BaseBackgroundShowsThePiecesOfASplitMap) {
     EXPECT_EQ(columns.Calls()[1].rect.Bottom, 1024.0f);
 }
 
+// The picture is painted straight into its pixels: it must come out as drawing the base texture on a canvas does,
+// with and without the bands and piece lines of a split map, either way of splitting, and on several threads.
+TEST_F(TextureOverlay, BasePictureIsWhatTheCanvasDrawingMakes) {
+    const struct {
+        int I, J;
+        bool horizontal;
+    } cases[] = {{33, 33, true}, {65, 33, true}, {33, 65, false}, {129, 9, false}, {5, 5, true}, {129, 65, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.I) + " x " + std::to_string(k.J));
+        DividedHorizontal = k.horizontal;
+        Make(SCTYPE_TORUS, k.I, k.J);
+        Bitmap drawn(TxW, TxH);
+        {
+            QtCanvas canvas(drawn);
+            TxBaseBmpInit(canvas, k.I, k.J);
+        }
+        int differing = 0;
+        for (int y = 0; y < TxH; ++y)
+            for (int x = 0; x < TxW; ++x) differing += TxBaseBmp.Pixel(x, y) != drawn.Pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(TxBmp.Pixel(TxW / 2, TxH - 1), drawn.Pixel(TxW / 2, TxH - 1));
+    }
+}
+
 TEST_F(TextureOverlay, BasePicturePixels) {
     Make(SCTYPE_SPHERE, 33, 33);
     // Probes near block corners, where no label reaches. Inner lines cover the pixels on both sides of 16 k.

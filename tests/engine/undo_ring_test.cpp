@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <random>
+#include <vector>
 
 #include "engine/grid_setup.h"
 #include "engine/selection.h"
@@ -263,4 +266,141 @@ TEST_F(UndoRing, AFailedRecordingLeavesTheRingUsable) {
     EXPECT_TRUE(UBufUndoCan(*ring));
     UBufUndo(*ring, *cs);
     EXPECT_EQ(Marked(), 45);
+}
+
+namespace {
+
+// A plain copy of everything the ring restores, kept by the test beside the ring.
+struct PlainState {
+    TScType type{};
+    int32_t I = 0, J = 0, count = 0;
+    TRengeD r0{}, r1{};
+    std::vector<TDbl3D> cp, dp;
+    std::vector<uint8_t> sp, rp;
+    std::vector<int32_t> gp;
+};
+
+PlainState Capture(const TCS& s) {
+    PlainState p{s.ScType, s.CPMaxI, s.CPMaxJ, s.Count, s.R0, s.R1, {}, {}, {}, {}, {}};
+    for (int i = 0; i < s.CPMaxI; ++i)
+        for (int j = 0; j < s.CPMaxJ; ++j) {
+            p.cp.push_back(s.CP[i][j]);
+            p.dp.push_back(s.DP[i][j]);
+            p.sp.push_back(s.SP[i][j]);
+            p.rp.push_back(s.RP[i][j]);
+            p.gp.push_back(s.GP[i][j]);
+        }
+    return p;
+}
+
+// Bit for bit: a negative zero restored as a positive one is a fault here.
+bool SameBits(const TCS& s, const PlainState& p) {
+    if (s.ScType != p.type || s.CPMaxI != p.I || s.CPMaxJ != p.J || s.Count != p.count) return false;
+    if (std::memcmp(&s.R0, &p.r0, sizeof(TRengeD)) != 0 || std::memcmp(&s.R1, &p.r1, sizeof(TRengeD)) != 0)
+        return false;
+    size_t k = 0;
+    for (int i = 0; i < p.I; ++i)
+        for (int j = 0; j < p.J; ++j, ++k)
+            if (std::memcmp(&s.CP[i][j], &p.cp[k], sizeof(TDbl3D)) != 0 ||
+                std::memcmp(&s.DP[i][j], &p.dp[k], sizeof(TDbl3D)) != 0 || s.SP[i][j] != bool(p.sp[k]) ||
+                s.RP[i][j] != bool(p.rp[k]) || s.GP[i][j] != p.gp[k])
+                return false;
+    return true;
+}
+
+}  // namespace
+
+// Mixed edits on a 65 x 65 grid (moved points, nudges and rotations of the whole grid, flags, groups, a backup of
+// its own, the frame, now and then a new size), recorded, undone and redone at random: every state the ring gives
+// back is the recorded one, bit for bit.
+TEST_F(UndoRing, GivesBackEveryStateOfARandomHistoryBitForBit) {
+    std::mt19937 random(1234);
+    auto uniform = [&](int n) { return int(random() % unsigned(n)); };
+    auto coordinate = [&] { return std::uniform_real_distribution<double>(-0.99, 1.0)(random); };
+    ASSERT_TRUE(CSInit(*cs, SCTYPE_SPHERE, 65, 65));
+    CSBackup(*cs);
+    ASSERT_TRUE(UBufInit(*ring, *cs));
+    std::vector<PlainState> history{Capture(*cs)};
+    size_t current = 0;
+
+    auto edit = [&] {
+        const int I = cs->CPMaxI, J = cs->CPMaxJ;
+        bool backup = true;
+        switch (uniform(10)) {
+            case 0:  // every point nudged along the axis
+                for (int i = 0; i < I; ++i)
+                    for (int j = 0; j < J; ++j) cs->CP[i][j][2] += 1.0 / 128;
+                break;
+            case 1: {  // the whole grid turned about the axis
+                const double a = coordinate(), c = std::cos(a), s = std::sin(a);
+                for (int i = 0; i < I; ++i)
+                    for (int j = 0; j < J; ++j) {
+                        TDbl3D& p = cs->CP[i][j];
+                        p = {c * p[0] - s * p[1], s * p[0] + c * p[1], p[2]};
+                    }
+                break;
+            }
+            case 2: cs->SP[uniform(I)][uniform(J)] ^= true, cs->Count = uniform(50); break;
+            case 3: cs->RP[uniform(I)][uniform(J)] ^= true; break;
+            case 4:
+                if (uniform(4) == 0)
+                    for (int i = 0; i < I; ++i) std::fill_n(cs->GP[i].begin(), J, -1);
+                else
+                    for (int k = 0; k < 5; ++k) cs->GP[uniform(I)][uniform(J)] = uniform(3);
+                break;
+            case 5: backup = false; break;  // the backup keeps the points before this edit
+            case 6: cs->R1.rp = {coordinate(), coordinate()}, cs->R0.b5 = {coordinate(), -0.0}; break;
+            case 7:
+                if (uniform(8) == 0) {
+                    const bool big = I == 65;
+                    ASSERT_TRUE(CSInit(*cs, big ? SCTYPE_TORUS : SCTYPE_SPHERE, big ? 33 : 65, big ? 17 : 65));
+                }
+                break;
+            default: break;
+        }
+        // One point always moves, so that every edit is recorded; sometimes to a negative zero.
+        cs->CP[uniform(cs->CPMaxI)][uniform(cs->CPMaxJ)][uniform(3)] = uniform(10) == 0 ? -0.0 : coordinate();
+        if (backup) CSBackup(*cs);
+        const int32_t before = ring->p0;
+        ASSERT_TRUE(UBufSet(*ring, *cs));
+        if (ring->p0 == before) return;  // a negative zero in place of a zero: the same sculpt
+        history.resize(current + 1);
+        history.push_back(Capture(*cs));
+        if (history.size() > 256) history.erase(history.begin());
+        current = history.size() - 1;
+    };
+
+    for (int step = 0; step < 600; ++step) {
+        const int what = uniform(10);
+        if (what < 6) {
+            ASSERT_NO_FATAL_FAILURE(edit());
+        } else if (what < 8) {
+            for (int n = 1 + uniform(6); n > 0; --n) {
+                ASSERT_EQ(UBufUndoCan(*ring), current > 0);
+                if (current == 0) break;
+                UBufUndo(*ring, *cs);
+                --current;
+                ASSERT_TRUE(SameBits(*cs, history[current])) << "undo at step " << step;
+            }
+        } else {
+            for (int n = 1 + uniform(6); n > 0; --n) {
+                ASSERT_EQ(UBufRedoCan(*ring), current + 1 < history.size());
+                if (current + 1 == history.size()) break;
+                UBufRedo(*ring, *cs);
+                ++current;
+                ASSERT_TRUE(SameBits(*cs, history[current])) << "redo at step " << step;
+            }
+        }
+    }
+    // The whole history back and forth.
+    while (UBufUndoCan(*ring)) {
+        UBufUndo(*ring, *cs);
+        ASSERT_TRUE(SameBits(*cs, history[--current]));
+    }
+    EXPECT_EQ(current, 0u);
+    while (UBufRedoCan(*ring)) {
+        UBufRedo(*ring, *cs);
+        ASSERT_TRUE(SameBits(*cs, history[++current]));
+    }
+    EXPECT_EQ(current, history.size() - 1);
 }

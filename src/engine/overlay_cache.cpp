@@ -1,0 +1,613 @@
+#include "engine/overlay_cache.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/grid_setup.h"
+#include "engine/settings_values.h"
+#include "engine/texture_overlay.h"
+#include "engine/texture_pictures.h"
+#include "platform/pixel_blend.h"
+#include "platform/canvas.h"
+
+using namespace overlay_parts;
+using overlay_cache::kComposeThreads;
+using overlay_cache::kThreadedPixels;
+using overlay_cache::RunOnThreads;
+
+namespace {
+
+// The overlay is kept in two pictures: the line layer, TxBmp with the overlay's lines (which change only with the
+// side marks), and TxCtrlPBmp, the line layer with the dots and labels. Each remembers what it was drawn from, so an
+// update redraws only the areas whose inputs changed, from the picture below it; an area is restored and drawn
+// clipped, which gives the pixels of one drawing over the whole picture.
+Bitmap gLineLayer;
+
+// What a picture's drawing depends on besides the flags and marks it keeps itself.
+struct LayerInputs {
+    int32_t I, J, txW, txH, divStep, topCapRow;
+    bool dividedHorizontal;
+    TAlphaColor line, current;
+    qint64 baseKey;  // TxBmp's contents
+    bool operator==(const LayerInputs&) const = default;
+};
+struct MarksInputs {
+    int32_t I, J;
+    TAlphaColor select, lock;
+    bool operator==(const MarksInputs&) const = default;
+};
+
+struct LayerState {
+    bool valid = false;
+    LayerInputs inputs{};
+    TCrIs crI{}, crJ{};
+};
+LayerState gLayer;
+
+struct MarksState {
+    bool valid = false;
+    MarksInputs inputs{};
+    qint64 ctrlKey = 0;          // TxCtrlPBmp's contents after the update
+    std::vector<uint8_t> marks;  // per point, index i * J + j: bit 0 selected, bit 1 locked
+};
+MarksState gMarks;
+
+// Areas of TxCtrlPBmp changed since the last TextureUpdate.
+std::vector<QRect> gTexturePending;
+bool gTexturePendingAll = true;
+constexpr std::size_t kMaxPendingAreas = 1024;
+qint64 gCtrlKey = 0;  // TxCtrlPBmp's contents after the last update
+const TPreviewModel* gTextureMesh = nullptr;
+uint64_t gTextureMeshVersion = 0;
+
+uint8_t PointMarks(const TCS& CS, int32_t i, int32_t j) { return uint8_t(CS.SP[i][j] | (CS.RP[i][j] << 1)); }
+
+LayerInputs LayerInputsNow(const TCS& CS) {
+    return {CS.CPMaxI, CS.CPMaxJ, TxW, TxH, DivStep, TopCapRow, DividedHorizontal, TxLineColor, TxCurrentColor,
+            TxBmp.ContentKey()};
+}
+
+MarksInputs MarksInputsNow(const TCS& CS) { return {CS.CPMaxI, CS.CPMaxJ, TxSelectColor, TxLockColor}; }
+
+bool LayerCurrent(const TCS& CS) {
+    return gLayer.valid && gLayer.inputs == LayerInputsNow(CS) && gLineLayer.Width() == TxBmp.Width() &&
+           gLineLayer.Height() == TxBmp.Height();
+}
+
+bool MarksCurrent(const TCS& CS) {
+    return gMarks.valid && gMarks.inputs == MarksInputsNow(CS) && gMarks.ctrlKey == TxCtrlPBmp.ContentKey() &&
+           TxCtrlPBmp.Width() == gLineLayer.Width() && TxCtrlPBmp.Height() == gLineLayer.Height();
+}
+
+// Copy the area from below and draw this picture's part of the overlay in it.
+void Redraw(Bitmap& picture, Canvas& canvas, const Bitmap& below, const QRect& area,
+            void (*draw)(Canvas&, const TCS&, const QRect*), const TCS& CS) {
+    picture.CopyRect(below, area.x(), area.y(), area.width(), area.height(), area.x(), area.y());
+    draw(canvas, CS, &area);
+}
+
+// Band by band, each copied and drawn while it is in the cache. The picture's own buffer is reused when it has the
+// size: a fresh one costs more than the copy.
+void RedrawAll(Bitmap& picture, const Bitmap& below, void (*draw)(Canvas&, const TCS&, const QRect*),
+               const TCS& CS) {
+    if (picture.Width() != below.Width() || picture.Height() != below.Height()) picture.Assign(below);
+    const auto scene = NewCanvas(picture);
+    Canvas& canvas = *scene;  // from here on the picture's pixels are its own
+    // Bands centred on grid rows, so that no dot is cut between two of them.
+    for (int top = -kCell / 2; top < below.Height(); top += kBand)
+        Redraw(picture, canvas, below, QRect(0, top, below.Width(), kBand) & QRect(0, 0, below.Width(), below.Height()),
+               draw, CS);
+}
+
+QRect ColumnStrip(int32_t i) { return QRect(kCell * i - kCell / 2, 0, kCell, TxH) & QRect(0, 0, TxW, TxH); }
+QRect RowStrip(int32_t t) { return QRect(0, kCell * t - kCell / 2, TxW, kCell) & QRect(0, 0, TxW, TxH); }
+
+// A full redraw of TxCtrlPBmp composes the pixels instead of drawing them: every row is the line layer's with the
+// labels blended in from their per-pixel alphas (which is what a point without dots shows), and the tile of every
+// point with dots is put together from the dot masks, the line layer and the label alphas, blended as the canvas
+// blends. The masks and alphas are taken from the canvas itself, by drawing in black on white, so the result is
+// pixel for pixel the drawing's. This holds while every label's ink stays within its block and every dot within
+// its tile; when they do not, the overlay is drawn as before. When only marks changed, only the tiles of the points
+// whose marks changed are put back and composed.
+
+constexpr int kTile = kCell;  // a point's tile: 16 x 16 pixels from 8 left of and above its grid position
+
+// What the dots of a point leave in each pixel of its tile: nothing, a fixed colour whatever was below, or a blend
+// of the lock and selection colours over the line layer.
+struct DotPixel {
+    enum Kind : uint8_t { kNone, kFixed, kBlend } kind = kNone;
+    uint8_t lock = 0, select = 0;  // alphas of the two dots
+    uint32_t word = 0;             // the fixed colour as a pixel word
+};
+struct DotTile {
+    std::array<DotPixel, kTile * kTile> pixels{};
+    int x0 = kTile, x1 = -1, y0 = kTile, y1 = -1;  // bounds of what the dots touch
+    // Per row, the run of fixed pixels (runX0 > runX1 when none) and their words, copied in one go.
+    std::array<int8_t, kTile> runX0{}, runX1{};
+    std::array<uint32_t, kTile * kTile> words{};
+    // Per row, the other pixels the dots touch (mostly their antialiased rims).
+    std::array<uint8_t, kTile> edges{};
+    std::array<std::array<int8_t, kTile>, kTile> edgeX{};
+};
+
+struct ComposeInputs {
+    int32_t I, J, txW, txH, dpmX, dpmY;
+    TAlphaColor select, lock;
+    bool operator==(const ComposeInputs&) const = default;
+};
+struct ComposeState {
+    bool valid = false;
+    bool exact = false;  // labels within their blocks, dots within their tiles
+    ComposeInputs inputs{};
+    std::vector<uint8_t> labelAlpha;  // per pixel, row by row
+    std::vector<uint8_t> tileLabelled;  // per tile (i, t) at t * I + i: some label alpha in its 16 x 16 pixels
+    std::array<DotTile, 4> dots;      // by PointMarks: 1 selected, 2 locked, 3 both
+};
+ComposeState gCompose;
+
+ComposeInputs ComposeInputsNow(const TCS& CS) {
+    return {CS.CPMaxI,         CS.CPMaxJ,    TxW, TxH, gLineLayer.DotsPerMeterX(), gLineLayer.DotsPerMeterY(),
+            TxSelectColor, TxLockColor};
+}
+
+// A white picture with the resolution of the overlay's (the size of text follows it), for taking alphas.
+Bitmap WhitePicture(int width, int height, const ComposeInputs& in) {
+    Bitmap picture(width, height);
+    picture.Clear(kWhite);
+    picture.SetDotsPerMeter(in.dpmX, in.dpmY);
+    return picture;
+}
+
+// Black at alpha a over opaque white leaves 255 - a in every colour channel.
+uint8_t AlphaOverWhite(const Bitmap& picture, int x, int y) { return uint8_t(255 - (picture.Pixel(x, y) & 0xFF)); }
+
+// The alphas of the labels, block by block from one drawing of each distinct text; false when some text's ink
+// leaves its block (labels might then overlap).
+bool TakeLabelAlphas(ComposeState& s) {
+    const ComposeInputs& in = s.inputs;
+    const LabelBlocks k = LabelBlocksOf(in.I, in.J);
+    s.labelAlpha.assign(std::size_t(in.txW) * in.txH, 0);
+    std::unordered_map<std::string, std::vector<uint8_t>> sprites;
+    for (int32_t a = 0; a < k.na; ++a)
+        for (int32_t b = 0; b < k.nb; ++b) {
+            const std::string text = LabelText(a, b, in.I, in.J);
+            auto found = sprites.find(text);
+            if (found == sprites.end()) {
+                Bitmap picture = WhitePicture(3 * k.bw, 3 * k.bh, in);
+                {
+                    const auto scene = NewCanvas(picture);
+                    Canvas& canvas = *scene;
+                    BeginLabels(canvas, k);
+                    DrawLabel(canvas, k, text, k.bw, k.bh);
+                }
+                std::vector<uint8_t> sprite(std::size_t(k.bw) * k.bh);
+                for (int y = 0; y < picture.Height(); ++y)
+                    for (int x = 0; x < picture.Width(); ++x) {
+                        const uint8_t alpha = AlphaOverWhite(picture, x, y);
+                        const bool inside = x >= k.bw && x < 2 * k.bw && y >= k.bh && y < 2 * k.bh;
+                        if (inside)
+                            sprite[std::size_t(y - k.bh) * k.bw + (x - k.bw)] = alpha;
+                        else if (picture.Pixel(x, y) != kWhite)
+                            return false;
+                    }
+                found = sprites.emplace(text, std::move(sprite)).first;
+            }
+            for (int y = 0; y < k.bh; ++y)
+                std::copy_n(found->second.begin() + std::ptrdiff_t(y) * k.bw, k.bw,
+                            s.labelAlpha.begin() + std::ptrdiff_t(b * k.bh + y) * in.txW + a * k.bw);
+        }
+    return true;
+}
+
+// The dot tiles of the three kinds of marked point; false when a dot reaches out of its tile.
+bool TakeDots(ComposeState& s) {
+    const ComposeInputs& in = s.inputs;
+    // The tile in the middle of a picture of three tiles, its grid position at (24, 24).
+    std::array<std::vector<uint8_t>, 2> alphas;  // lock, select
+    const std::array<std::pair<TAlphaColor, float>, 2> dots{std::pair{in.lock, kLockRadius},
+                                                            std::pair{in.select, kSelectRadius}};
+    for (int d = 0; d < 2; ++d) {
+        Bitmap picture = WhitePicture(3 * kTile, 3 * kTile, in);
+        {
+            const auto scene = NewCanvas(picture);
+            Canvas& canvas = *scene;
+            canvas.SetFillKind(TBrushKind::Solid);
+            canvas.SetFillColor(dots[d].first & 0xFF000000u);  // the colour's alpha scales the mask
+            const float c = float(kTile + kTile / 2) + 0.5f, r = dots[d].second;
+            canvas.FillEllipse({c - r, c - r, c + r, c + r}, 1);
+        }
+        alphas[d].assign(kTile * kTile, 0);
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x) {
+                const bool inside = x >= kTile && x < 2 * kTile && y >= kTile && y < 2 * kTile;
+                if (inside)
+                    alphas[d][std::size_t(y - kTile) * kTile + (x - kTile)] = AlphaOverWhite(picture, x, y);
+                else if (picture.Pixel(x, y) != kWhite)
+                    return false;
+            }
+    }
+    const uint32_t lockWord = OpaqueWord(in.lock), selectWord = OpaqueWord(in.select);
+    for (uint8_t marks = 1; marks < 4; ++marks) {
+        DotTile& tile = s.dots[marks];
+        for (int y = 0; y < kTile; ++y)
+            for (int x = 0; x < kTile; ++x) {
+                DotPixel& p = tile.pixels[std::size_t(y) * kTile + x];
+                p.lock = (marks & 2) ? alphas[0][std::size_t(y) * kTile + x] : 0;
+                p.select = (marks & 1) ? alphas[1][std::size_t(y) * kTile + x] : 0;
+                if (p.lock == 0 && p.select == 0) continue;
+                tile.x0 = std::min(tile.x0, x);
+                tile.x1 = std::max(tile.x1, x);
+                tile.y0 = std::min(tile.y0, y);
+                tile.y1 = std::max(tile.y1, y);
+                if (p.select == 255 || p.lock == 255) {
+                    // A dot covers what was below whole: the result is fixed.
+                    uint8_t word[4];
+                    std::memcpy(word, &lockWord, 4);
+                    if (p.select) BlendPixel(word, selectWord, p.select);
+                    p.kind = DotPixel::kFixed;
+                    std::memcpy(&p.word, word, 4);
+                } else {
+                    p.kind = DotPixel::kBlend;
+                }
+            }
+        for (int y = 0; y < kTile; ++y) {
+            int a = 0;
+            while (a < kTile && tile.pixels[std::size_t(y) * kTile + a].kind != DotPixel::kFixed) ++a;
+            int b = a;
+            while (b + 1 < kTile && tile.pixels[std::size_t(y) * kTile + b + 1].kind == DotPixel::kFixed) ++b;
+            tile.runX0[y] = int8_t(a);
+            tile.runX1[y] = int8_t(a < kTile ? b : -1);
+            for (int x = 0; x < kTile; ++x)
+                if (tile.pixels[std::size_t(y) * kTile + x].kind != DotPixel::kNone && (x < a || x > tile.runX1[y]))
+                    tile.edgeX[y][tile.edges[y]++] = int8_t(x);
+            for (int x = 0; x < kTile; ++x) tile.words[std::size_t(y) * kTile + x] = tile.pixels[std::size_t(y) * kTile + x].word;
+        }
+    }
+    return true;
+}
+
+// Make the masks and alphas for the grid and colours now; false when composing would not give the drawing.
+bool ComposeReady(const TCS& CS) {
+    const ComposeInputs in = ComposeInputsNow(CS);
+    if (gCompose.valid && gCompose.inputs == in) return gCompose.exact;
+    gCompose = ComposeState{};
+    gCompose.valid = true;
+    gCompose.inputs = in;
+    gCompose.exact = TakeDots(gCompose) && TakeLabelAlphas(gCompose);
+    if (!gCompose.exact) {
+        gCompose.labelAlpha = {};
+        return false;
+    }
+    // Most tiles hold no label: their composing never looks at the alphas.
+    const int32_t I = in.I, J = in.J;
+    gCompose.tileLabelled.assign(std::size_t(I) * J, 0);
+    for (int32_t t = 0; t < J; ++t)
+        for (int32_t i = 0; i < I; ++i) {
+            const int left = std::max(0, kCell * i - kTile / 2), right = std::min(in.txW, kCell * i + kTile / 2);
+            const int top = std::max(0, kCell * t - kTile / 2), bottom = std::min(in.txH, kCell * t + kTile / 2);
+            bool any = false;
+            for (int y = top; y < bottom && !any; ++y) {
+                const uint8_t* a = gCompose.labelAlpha.data() + std::size_t(y) * in.txW;
+                any = std::any_of(a + left, a + right, [](uint8_t v) { return v != 0; });
+            }
+            gCompose.tileLabelled[std::size_t(t) * I + i] = any;
+        }
+    return true;
+}
+
+// The labels over one row of pixels that holds the line layer's.
+void BlendLabels(uint8_t* row, const uint8_t* alpha, int w) {
+    const uint32_t black = OpaqueWord(kBlack);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        uint64_t any;
+        std::memcpy(&any, alpha + x, 8);
+        if (any == 0) continue;
+        for (int k = x; k < x + 8; ++k)
+            if (alpha[k]) BlendPixel(row + 4 * k, black, alpha[k]);
+    }
+    for (; x < w; ++x)
+        if (alpha[x]) BlendPixel(row + 4 * x, black, alpha[x]);
+}
+
+// What a point without dots shows where its dots were: the line layer with the labels.
+void RestoreTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::size_t outPitch, const uint8_t* lines,
+                 std::size_t linesPitch) {
+    const ComposeInputs& in = gCompose.inputs;
+    const int left = kCell * i - kTile / 2, top = kCell * t - kTile / 2;
+    const int x0 = std::max(tile.x0, -left), x1 = std::min(tile.x1, in.txW - 1 - left);
+    const int y0 = std::max(tile.y0, -top), y1 = std::min(tile.y1, in.txH - 1 - top);
+    if (x0 > x1) return;
+    for (int y = y0; y <= y1; ++y) {
+        const std::size_t py = std::size_t(top + y);
+        uint8_t* row = out + py * outPitch + 4 * std::size_t(left + x0);
+        std::memcpy(row, lines + py * linesPitch + 4 * std::size_t(left + x0), 4 * std::size_t(x1 - x0 + 1));
+        BlendLabels(row, gCompose.labelAlpha.data() + py * std::size_t(in.txW) + left + x0, x1 - x0 + 1);
+    }
+}
+
+// Pixels x0 .. x1 of a row of a tile from its words. A run is short: a plain loop beats a string copy here.
+inline void CopyRun(uint8_t* row, const uint32_t* words, int x0, int x1) {
+    for (int x = x0; x <= x1; ++x) std::memcpy(row + 4 * x, words + x, 4);
+}
+
+// The tile of a point with dots, over what a point without dots shows (RestoreTile) in TxCtrlPBmp.
+void ComposeTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::size_t outPitch, const uint8_t* lines,
+                 std::size_t linesPitch) {
+    const ComposeInputs& in = gCompose.inputs;
+    const uint32_t lockWord = OpaqueWord(in.lock), selectWord = OpaqueWord(in.select), black = OpaqueWord(kBlack);
+    const int left = kCell * i - kTile / 2, top = kCell * t - kTile / 2;
+    const int x0 = std::max(tile.x0, -left), x1 = std::min(tile.x1, in.txW - 1 - left);
+    const int y0 = std::max(tile.y0, -top), y1 = std::min(tile.y1, in.txH - 1 - top);
+    const bool labelled = gCompose.tileLabelled[std::size_t(t) * in.I + i] != 0;
+    const auto r0x = [&](int y) { return std::max(x0, int(tile.runX0[y])); };
+    const auto r1x = [&](int y) { return std::min(x1, int(tile.runX1[y])); };
+    for (int y = y0; y <= y1; ++y) {
+        const std::size_t py = std::size_t(top + y);
+        uint8_t* row = out + py * outPitch + 4 * std::size_t(left);
+        const uint8_t* below = lines + py * linesPitch + 4 * std::size_t(left);
+        const uint8_t* label = gCompose.labelAlpha.data() + py * std::size_t(in.txW) + left;
+        const DotPixel* dots = tile.pixels.data() + std::size_t(y) * kTile;
+        if (!labelled) {  // the dots over the line layer alone
+            CopyRun(row, tile.words.data() + std::size_t(y) * kTile, r0x(y), r1x(y));
+            for (int k = 0; k < tile.edges[y]; ++k) {
+                const int x = tile.edgeX[y][k];
+                if (x < x0 || x > x1) continue;
+                const DotPixel& d = dots[x];
+                uint8_t* p = row + 4 * x;
+                if (d.kind == DotPixel::kFixed) {
+                    std::memcpy(p, &d.word, 4);
+                    continue;
+                }
+                if (d.lock) BlendPixel(p, lockWord, d.lock);
+                if (d.select) BlendPixel(p, selectWord, d.select);
+            }
+            continue;
+        }
+        // The run of fixed pixels is copied whole and the labels blended over it; the rest pixel by pixel.
+        const int r0 = std::max(x0, int(tile.runX0[y])), r1 = std::min(x1, int(tile.runX1[y]));
+        const auto one = [&](int x) {
+            const DotPixel& d = dots[x];
+            if (d.kind == DotPixel::kNone) return;
+            uint8_t* p = row + 4 * x;
+            const unsigned a = label[x];
+            if (d.kind == DotPixel::kFixed) {
+                std::memcpy(p, &d.word, 4);
+            } else {
+                // Without a label here the pixel already holds the line layer's.
+                if (a) std::memcpy(p, below + 4 * x, 4);
+                if (d.lock) BlendPixel(p, lockWord, d.lock);
+                if (d.select) BlendPixel(p, selectWord, d.select);
+            }
+            if (a) BlendPixel(p, black, a);
+        };
+        if (r0 <= r1) {
+            CopyRun(row, tile.words.data() + std::size_t(y) * kTile, r0, r1);
+            BlendLabels(row + 4 * r0, label + r0, r1 - r0 + 1);
+        }
+        for (int k = 0; k < tile.edges[y]; ++k) {
+            const int x = tile.edgeX[y][k];
+            if (x >= x0 && x <= x1) one(x);
+        }
+    }
+}
+
+// TxCtrlPBmp composed: whole, or (changedOnly) only the tiles of the points whose marks differ from those kept,
+// over a picture that holds the composition of the kept marks. False when it must be drawn instead. A few changed
+// points (few) are not worth starting threads for.
+bool Compose(const TCS& CS, bool changedOnly, bool few = false) {
+    if (!ComposeReady(CS)) return false;
+    const int32_t I = CS.CPMaxI, J = CS.CPMaxJ, w = gLineLayer.Width(), h = gLineLayer.Height();
+    if (w != TxW || h != TxH) return false;  // the label alphas are laid out for the grid's picture size
+    if (changedOnly && (TxCtrlPBmp.Width() != w || TxCtrlPBmp.Height() != h ||
+                        gMarks.marks.size() != std::size_t(I) * std::size_t(J)))
+        return false;
+    if (TxCtrlPBmp.Width() != w || TxCtrlPBmp.Height() != h) TxCtrlPBmp.Assign(gLineLayer);
+    // Text is sized by the resolution of the picture it is drawn on.
+    if (TxCtrlPBmp.DotsPerMeterX() != gCompose.inputs.dpmX || TxCtrlPBmp.DotsPerMeterY() != gCompose.inputs.dpmY)
+        return false;
+    uint8_t* out = TxCtrlPBmp.Bits();
+    const std::size_t outPitch = std::size_t(TxCtrlPBmp.Pitch());
+    const uint8_t* lines = std::as_const(gLineLayer).Bits();  // reading leaves its key
+    const std::size_t linesPitch = std::size_t(gLineLayer.Pitch());
+    const uint8_t* labels = gCompose.labelAlpha.data();
+    // Band by band, each composed while it is in the cache; a band holds whole tile rows, so that bands share no
+    // pixel and can go to a few threads for a large picture.
+    constexpr int32_t kBandTiles = kBand / kTile;
+    const int32_t bands = (J + kBandTiles - 1) / kBandTiles;
+    const auto compose = [&](int32_t band) {
+        const int32_t t0 = band * kBandTiles, t1 = std::min(J, t0 + kBandTiles);
+        if (!changedOnly) {
+            const int top = std::max(0, kCell * t0 - kTile / 2), bottom = std::min(h, kCell * t1 - kTile / 2);
+            for (int y = top; y < (t1 == J ? h : bottom); ++y) {
+                uint8_t* row = out + std::size_t(y) * outPitch;
+                std::memcpy(row, lines + std::size_t(y) * linesPitch, 4 * std::size_t(w));
+                BlendLabels(row, labels + std::size_t(y) * std::size_t(w), w);
+            }
+        }
+        for (int32_t t = t0; t < t1; ++t)
+            for (int32_t i = 0; i < I; ++i) {
+                const int32_t j = J - 1 - t;
+                const uint8_t marks = PointMarks(CS, i, j);
+                if (changedOnly) {
+                    const uint8_t kept = gMarks.marks[std::size_t(i) * J + j];
+                    if (kept == marks) continue;
+                    if (kept) RestoreTile(gCompose.dots[kept], i, t, out, outPitch, lines, linesPitch);
+                }
+                if (marks) ComposeTile(gCompose.dots[marks], i, t, out, outPitch, lines, linesPitch);
+            }
+    };
+    const int threads = std::size_t(w) * h >= kThreadedPixels && !few
+                            ? std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(kComposeThreads, bands))
+                            : 1;
+    RunOnThreads(threads, [&](int first) {
+        for (int32_t band = first; band < bands; band += threads) compose(band);
+    });
+    return true;
+}
+
+bool LayerUpdate(const TCS& CS, std::vector<int32_t>& columns, std::vector<int32_t>& rows) {
+    columns.clear();
+    rows.clear();
+    if (!LayerCurrent(CS)) {
+        RedrawAll(gLineLayer, TxBmp, DrawLines, CS);
+        return false;
+    }
+    for (int32_t i = 0; i < CS.CPMaxI; ++i)
+        if (gLayer.crI[i] != CrI[i]) columns.push_back(i);
+    for (int32_t j = 0; j < CS.CPMaxJ; ++j)
+        if (gLayer.crJ[j] != CrJ[j]) rows.push_back(CS.CPMaxJ - 1 - j);
+    if (columns.empty() && rows.empty()) return true;
+    // One strip after the other: each is restored and drawn whole, so strips may overlap.
+    const auto scene = NewCanvas(gLineLayer);
+    Canvas& canvas = *scene;
+    for (int32_t i : columns) Redraw(gLineLayer, canvas, TxBmp, ColumnStrip(i), DrawLines, CS);
+    for (int32_t t : rows) Redraw(gLineLayer, canvas, TxBmp, RowStrip(t), DrawLines, CS);
+    return true;
+}
+
+void LayerSave(const TCS& CS) {
+    gLayer = {true, LayerInputsNow(CS), CrI, CrJ};
+}
+
+void MarksSave(const TCS& CS) {
+    MarksState& s = gMarks;
+    s.valid = true;
+    s.inputs = MarksInputsNow(CS);
+    s.ctrlKey = TxCtrlPBmp.ContentKey();
+    s.marks.resize(std::size_t(CS.CPMaxI) * CS.CPMaxJ);
+    for (int32_t i = 0; i < CS.CPMaxI; ++i)
+        for (int32_t j = 0; j < CS.CPMaxJ; ++j) s.marks[std::size_t(i) * CS.CPMaxJ + j] = PointMarks(CS, i, j);
+}
+
+// The areas of TxCtrlPBmp to redraw: a tile of 16 x 16 pixels round every point whose flags changed and round
+// every point of the columns and rows whose lines changed, joined into few rectangles. Returns false when so much
+// changed that a redraw of everything is as cheap.
+bool ChangedAreas(const TCS& CS, const std::vector<int32_t>& columns, const std::vector<int32_t>& rows,
+                  std::vector<QRect>& areas) {
+    const int32_t I = CS.CPMaxI, J = CS.CPMaxJ;
+    static std::vector<uint8_t> tiles;  // tile (i, t) at index t * I + i, t = J - 1 - j
+    tiles.assign(std::size_t(I) * J, 0);
+    std::size_t dirty = 0;
+    const auto mark = [&](int32_t i, int32_t t) {
+        uint8_t& tile = tiles[std::size_t(t) * I + i];
+        dirty += !tile;
+        tile = 1;
+    };
+    for (int32_t i = 0; i < I; ++i)
+        for (int32_t j = 0; j < J; ++j)
+            if (gMarks.marks[std::size_t(i) * J + j] != PointMarks(CS, i, j)) mark(i, J - 1 - j);
+    for (int32_t i : columns)
+        for (int32_t t = 0; t < J; ++t) mark(i, t);
+    for (int32_t t : rows)
+        for (int32_t i = 0; i < I; ++i) mark(i, t);
+    areas.clear();
+    if (dirty * 4 > std::size_t(I) * J * 3) return false;
+    const QRect picture(0, 0, TxW, TxH);
+    for (int32_t t = 0; t < J; ++t)
+        for (int32_t i = 0; i < I; ++i) {
+            if (!tiles[std::size_t(t) * I + i]) continue;
+            int32_t i1 = i, t1 = t;
+            while (i1 + 1 < I && tiles[std::size_t(t) * I + i1 + 1]) ++i1;
+            const auto rowDirty = [&](int32_t row) {
+                for (int32_t k = i; k <= i1; ++k)
+                    if (!tiles[std::size_t(row) * I + k]) return false;
+                return true;
+            };
+            while (t1 + 1 < J && rowDirty(t1 + 1)) ++t1;
+            for (int32_t row = t; row <= t1; ++row)
+                std::fill_n(tiles.begin() + std::ptrdiff_t(std::size_t(row) * I + i), i1 - i + 1, uint8_t(0));
+            const QRect area = QRect(QPoint(kCell * i - kCell / 2, kCell * t - kCell / 2),
+                                     QPoint(kCell * i1 + kCell / 2 - 1, kCell * t1 + kCell / 2 - 1)) &
+                               picture;
+            if (!area.isEmpty()) areas.push_back(area);
+            i = i1;
+        }
+    return true;
+}
+
+void AddPending(const QRect& area) {
+    if (gTexturePendingAll) return;
+    if (gTexturePending.size() >= kMaxPendingAreas) {
+        gTexturePendingAll = true;
+        gTexturePending.clear();
+        return;
+    }
+    gTexturePending.push_back(area);
+}
+
+}  // namespace
+
+namespace overlay_cache {
+
+void Update(const TCS& CS) {
+    if (!CSSizeValid(CS.CPMaxI, CS.CPMaxJ)) return;
+    if (!DisplayMeshFlag || TxBmp.IsEmpty()) {
+        TxCtrlPBmp.Assign(TxBmp);
+        gMarks.valid = false;
+        gTexturePendingAll = true;
+        gCtrlKey = TxCtrlPBmp.ContentKey();
+        return;
+    }
+    static std::vector<int32_t> columns, rows;
+    static std::vector<QRect> areas;
+    const bool layerKept = LayerUpdate(CS, columns, rows);
+    LayerSave(CS);
+    const bool marksKept = layerKept && MarksCurrent(CS);
+    const bool few = marksKept && ChangedAreas(CS, columns, rows, areas);
+    if (few && areas.empty()) return;
+    // A few tiles are drawn quicker than every point is looked at.
+    std::size_t tiles = 0;
+    for (const QRect& r : areas) tiles += std::size_t((r.width() + kTile - 1) / kTile) * ((r.height() + kTile - 1) / kTile);
+    constexpr std::size_t kDrawnTiles = 64;
+    if (marksKept && columns.empty() && rows.empty() && !(few && tiles <= kDrawnTiles) && Compose(CS, true, few)) {
+        // Only marks changed: the tiles of those points are composed again.
+        if (few)
+            for (const QRect& r : areas) AddPending(r);
+        else
+            gTexturePendingAll = true;
+    } else if (few) {
+        const auto scene = NewCanvas(TxCtrlPBmp);
+        Canvas& canvas = *scene;
+        for (const QRect& r : areas) {
+            Redraw(TxCtrlPBmp, canvas, gLineLayer, r, DrawMarks, CS);
+            AddPending(r);
+        }
+    } else {
+        if (!Compose(CS, false)) RedrawAll(TxCtrlPBmp, gLineLayer, DrawMarks, CS);
+        gTexturePendingAll = true;
+    }
+    MarksSave(CS);
+    gCtrlKey = gMarks.ctrlKey;
+}
+
+void HandOver(TPreviewModel& mesh) {
+    const Bitmap& source = TxCtrlPBmp;
+    // Anything the overlay did not draw itself (a resize, a copy with the overlay off), or a change the model has
+    // not been told about, goes over in full.
+    const bool full = gTexturePendingAll || &mesh != gTextureMesh || mesh.TextureVersion != gTextureMeshVersion ||
+                      gCtrlKey != source.ContentKey();
+    if (!full && gTexturePending.empty()) return;  // nothing changed
+    if (full || mesh.Texture.Width() != source.Width() || mesh.Texture.Height() != source.Height()) {
+        // Shared, not copied: the first of the two pictures to change next gets its own pixels.
+        mesh.Texture.Assign(source);
+    } else {
+        for (const QRect& r : gTexturePending)
+            mesh.Texture.CopyRect(source, r.x(), r.y(), r.width(), r.height(), r.x(), r.y());
+    }
+    if (full || mesh.TextureDirty.size() + gTexturePending.size() > kMaxPendingAreas)
+        mesh.TextureDirty.assign(1, QRect(0, 0, source.Width(), source.Height()));
+    else
+        mesh.TextureDirty.insert(mesh.TextureDirty.end(), gTexturePending.begin(), gTexturePending.end());
+    gTexturePending.clear();
+    gTexturePendingAll = false;
+    gTextureMesh = &mesh;
+    gTextureMeshVersion = ++mesh.TextureVersion;
+}
+
+}  // namespace overlay_cache
