@@ -143,7 +143,9 @@ TEST_F(FileRoads, SaveWritesEachFormatUnderItsExtension) {
         QStringList expected = c.written;
         expected.sort();
         EXPECT_EQ(present, expected);
-        if (c.faceCorners != 0) EXPECT_EQ(FirstFaceCorners(QDir(dir.path()).filePath("m.obj")), c.faceCorners);
+        if (c.faceCorners != 0) {
+            EXPECT_EQ(FirstFaceCorners(QDir(dir.path()).filePath("m.obj")), c.faceCorners);
+        }
         EXPECT_EQ(Probe(w).StType, c.format);
         EXPECT_EQ(FilterIndex, c.format);
         EXPECT_EQ(SclpFile, QDir(dir.path()).filePath(c.written.front()));
@@ -160,7 +162,7 @@ TEST_F(FileRoads, SavedFilesOpenAgainAsTheSameSculpt) {
     w.UpdateAll();
     Save(4, Path("t"));
     Save(2, Path("t"));
-    for (const QString& name : {"t.xml", "t.obj"}) {
+    for (const QString name : {"t.xml", "t.obj"}) {
         SCOPED_TRACE(name.toStdString());
         w.StInit(SCTYPE_SPHERE, 33, 33);
         ui.Panels.push_back(ChooseFile(Path(name)));

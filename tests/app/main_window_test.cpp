@@ -275,7 +275,9 @@ TEST_F(AppTest, GrabsTheRunningEditor) {
     ASSERT_FALSE(shot.isNull());
     EXPECT_GE(shot.width(), 1024);
     const QString path = qEnvironmentVariable("VORTEL_SCREENSHOT");
-    if (!path.isEmpty()) EXPECT_TRUE(shot.save(path));
+    if (!path.isEmpty()) {
+        EXPECT_TRUE(shot.save(path));
+    }
 }
 
 TEST_F(AppTest, TheSplashShowsItsPictureOnTheScreenBeforeThePause) {

@@ -47,7 +47,7 @@ protected:
 
     // The save panel's answer: the given name under the given filter entry; the panel as shown is kept.
     void Answer(const QString& name, int filterIndex, TFilePanel* shown = nullptr) {
-        ui.Panels.push_back([=](TFilePanel& panel) {
+        ui.Panels.push_back([=, this](TFilePanel& panel) {
             if (shown != nullptr) *shown = panel;
             panel.FileName = Path(name);
             panel.FilterIndex = filterIndex;

@@ -215,7 +215,9 @@ TEST(ColladaExport, ADottedNameKeepsItsDotsInEveryFile) {
     EXPECT_TRUE(Text(dir.Path("my.model-Collada.obj")).contains("mtllib my.model-Collada.mtl\n"));
     EXPECT_TRUE(AssimpLoads(dir.Path("my.model-Collada.obj"), StatedTriangles(high)));
     for (const QString& name : dir.Files())
-        if (name.endsWith(".dae")) EXPECT_TRUE(ValidCollada(dir.Path(name))) << name.toStdString();
+        if (name.endsWith(".dae")) {
+            EXPECT_TRUE(ValidCollada(dir.Path(name))) << name.toStdString();
+        }
 }
 
 TEST(ColladaExport, SmallSculptsExportEveryLevelWithAllOptions) {
@@ -316,7 +318,7 @@ TEST(ColladaWriter, AnyAuthorAndFileNameGiveAWellFormedValidDocument) {
     ASSERT_TRUE(QDir().mkpath(dir.Path("tex folder")));
     const QString texture = dir.Path("tex folder/2 my&tex#1%.v2.png");
     OneTriangle();
-    for (const QString& name : {"a&b <c>.dae", "模型ーテスト.dae", "9 lives.dae", "ǅ𐀀.dae"}) {
+    for (const QString name : {"a&b <c>.dae", "模型ーテスト.dae", "9 lives.dae", "ǅ𐀀.dae"}) {
         SCOPED_TRACE(name.toStdString());
         const QString file = dir.Path(name);
         AVNFToDae(file, FileNameStripExt(file), texture);
