@@ -57,7 +57,6 @@ QString _ExpandFileName(const QString& folder, const QString& name);
 // Throws VortelError when the library cannot be read.
 void GetTxFileFromMTL(const QString& materialFile, QString& textureFile);
 
-// An OBJ line normalised for reading (tabs to blanks, commas to points, trimmed) and split into words at blanks;
-// a word in double quotes may hold blanks.
-QString OBJNormalise(const QString& line);
-QStringList OBJWords(const QString& normalisedLine);
+// An OBJ line split into words as the reader splits it: trimmed, at blanks and tabs; a word in double quotes may hold
+// blanks.
+QStringList OBJWords(const QString& line);
