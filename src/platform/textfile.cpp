@@ -10,7 +10,6 @@
 #include <QStringDecoder>
 
 #include "platform/errors.h"
-#include "platform/numbers.h"
 
 namespace {
 
@@ -141,10 +140,7 @@ void OpenForReading(QFile& file) {
 QByteArray ReadFileBytes(const QString& path, qint64 maxBytes) {
     QFile file(path);
     OpenForReading(file);
-    const auto tooLarge = [&] {
-        Fail("Cannot read file", path,
-             QStringLiteral("The file is too large (at most %1 MB).").arg(QString::fromStdString(FormatInt(maxBytes >> 20))));
-    };
+    const auto tooLarge = [&] { Fail("Cannot read file", path, QStringLiteral("The file is too large.")); };
     // A file's size is known before reading; a pipe or a device (size 0) is read in steps up to the limit.
     const bool sized = !file.isSequential();
     if (sized && file.size() > maxBytes) tooLarge();
