@@ -240,12 +240,13 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The words of one OBJ line, read in place: the line is trimmed, tabs count as blanks, and a word in double quotes
-// may hold blanks (a doubled quote inside stands for one quote). A word stays valid until the next one is read.
-// Commas are left as they are: they stand for points in numbers only (NumberWord), never in names.
+// The words of one OBJ line, read in place: tabs count as blanks, and a word in double quotes may hold blanks (a
+// doubled quote inside stands for one quote). A word stays valid until the next one is read. Commas are left as they
+// are: they stand for points in numbers only (NumberWord), never in names.
 class OBJWordReader {
 public:
-    explicit OBJWordReader(std::string_view line) : s_(TrimSpaces(line)) {}
+    // `trimmed`: the line without the spaces at its ends (TrimSpaces).
+    explicit OBJWordReader(std::string_view trimmed) : s_(trimmed) {}
 
     bool Next(std::string_view& word) {
         const size_t n = s_.size();
@@ -292,7 +293,7 @@ std::string_view Keyword(std::string_view trimmed) {
 // A coordinate word; a decimal comma reads as a point, anything unreadable (NaN and infinity too) as 0.
 double NumberWord(std::string_view word) {
     double v = 0;
-    if (word.find(',') == std::string_view::npos) return ParseDouble(word, v) ? v : 0;
+    if (std::none_of(word.begin(), word.end(), [](char c) { return c == ','; })) return ParseDouble(word, v) ? v : 0;
     std::string copy(word);
     std::replace(copy.begin(), copy.end(), ',', '.');
     return ParseDouble(copy, v) ? v : 0;
@@ -306,20 +307,24 @@ int32_t CornerNumber(std::string_view part) {
 
 // A corner word "p/t/...": vertex number p and texture number t (-1 when the corner names none).
 void Corner(std::string_view word, int32_t& p, int32_t& t) {
-    const size_t slash = word.find('/');
+    // Words are short: a plain loop finds the slashes faster than a library search.
+    const auto slashAt = [&](size_t from) {
+        while (from < word.size() && word[from] != '/') ++from;
+        return from;
+    };
+    const size_t slash = slashAt(0);
     p = CornerNumber(word.substr(0, slash));
     t = -1;
-    if (slash == std::string_view::npos) return;
-    const std::string_view rest = word.substr(slash + 1);
-    const std::string_view part = rest.substr(0, rest.find('/'));
+    if (slash == word.size()) return;
+    const std::string_view part = word.substr(slash + 1, slashAt(slash + 1) - slash - 1);
     // "v//vn" names no texture coordinate.
     if (!part.empty()) t = CornerNumber(part);
 }
 
 // The point of a vertex line ("v x y z"); (0, 0, 0) when the line does not hold exactly four words. `complete`
 // tells whether it did.
-TDbl3D VertexPoint(std::string_view line, bool& complete) {
-    OBJWordReader words(line);
+TDbl3D VertexPoint(std::string_view trimmed, bool& complete) {
+    OBJWordReader words(trimmed);
     std::string_view word;
     TDbl3D p{0, 0, 0};
     int count = 0;
@@ -335,7 +340,7 @@ TDbl3D VertexPoint(std::string_view line, bool& complete) {
 // names none. Names are taken from the line before the decimal-comma change, which is for numbers only; a name
 // with blanks, as the writer puts it unquoted, is taken whole when such a file exists, else the first word counts.
 QString NamedFile(const QString& folder, std::string_view rawLine) {
-    const QString line = QString::fromUtf8(rawLine.data(), qsizetype(rawLine.size())).replace(QChar('\t'), QChar(' ')).trimmed();
+    const QString line = TextOf(rawLine).replace(QChar('\t'), QChar(' ')).trimmed();
     const QStringList words = OBJWords(line);
     if (words.size() < 2) return QString();
     if (words.size() > 2) {
@@ -345,22 +350,23 @@ QString NamedFile(const QString& folder, std::string_view rawLine) {
     return _ExpandFileName(folder, words[1]);
 }
 
-// Calls `line` with every line of the text.
+// Calls `line` with every line of the text, raw and trimmed, until it answers false.
 template <typename Line>
 void EachLine(std::string_view text, Line line) {
     TextLines lines(text);
     std::string_view l;
-    while (lines.Next(l)) line(l);
+    while (lines.Next(l))
+        if (!line(l, TrimSpaces(l))) return;
 }
 
 }  // namespace
 
 QStringList OBJWords(const QString& s) {
     const QByteArray utf8 = s.toUtf8();
-    OBJWordReader reader(std::string_view(utf8.constData(), size_t(utf8.size())));
+    OBJWordReader reader(TrimSpaces(std::string_view(utf8.constData(), size_t(utf8.size()))));
     QStringList words;
     std::string_view word;
-    while (reader.Next(word)) words << QString::fromUtf8(word.data(), qsizetype(word.size()));
+    while (reader.Next(word)) words << TextOf(word);
     return words;
 }
 
@@ -368,26 +374,24 @@ void GetTxFileFromMTL(const QString& materialFile, QString& textureFile) {
     textureFile.clear();
     const QString folder = QFileInfo(materialFile).absolutePath();
     const QByteArray text = LoadTextUtf8(materialFile);
-    EachLine(std::string_view(text.constData(), size_t(text.size())), [&](std::string_view raw) {
-        if (!TrimSpaces(raw).starts_with("map_Kd")) return;
+    EachLine(std::string_view(text.constData(), size_t(text.size())), [&](std::string_view raw, std::string_view line) {
+        if (!line.starts_with("map_Kd")) return true;
         const QString name = NamedFile(folder, raw);
         if (!name.isNull()) textureFile = name;
+        return true;
     });
 }
 
 namespace {
 
 // The fallback proper; `recognised` tells whether the vertex count was one of the export's. `eachLine` calls its
-// argument with every line of the file.
+// argument with every line of the file, trimmed.
 template <typename EachLineOfFile>
 int32_t LoadSphereVertices(TCS& CS, EachLineOfFile eachLine, bool& recognised) {
     struct TSize { int32_t vertices, columns, rows; };
     static constexpr TSize kSizes[] = {{994, 33, 33},  {962, 65, 17},  {898, 129, 9}, {770, 257, 5},
                                        {1010, 17, 65}, {1018, 9, 129}, {1022, 5, 257}};
-    const auto isVertex = [](std::string_view line) {
-        const std::string_view t = TrimSpaces(line);
-        return t.size() >= 2 && t[0] == 'v' && IsBlank(t[1]);
-    };
+    const auto isVertex = [](std::string_view t) { return t.size() >= 2 && t[0] == 'v' && IsBlank(t[1]); };
     int32_t count = 0;
     eachLine([&](std::string_view line) { count += isVertex(line); });
     const TSize* size = nullptr;
@@ -435,7 +439,7 @@ int32_t CSLoadFromOBJR(TCS& CS, const QStringList& lines) {
     const auto eachLine = [&](auto line) {
         for (const QString& l : lines) {
             const QByteArray utf8 = l.toUtf8();
-            line(std::string_view(utf8.constData(), size_t(utf8.size())));
+            line(TrimSpaces(std::string_view(utf8.constData(), size_t(utf8.size()))));
         }
     };
     return LoadSphereVertices(CS, eachLine, recognised);
@@ -449,19 +453,45 @@ int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, i
     const QByteArray bytes = LoadTextUtf8(fileName);
     const std::string_view text(bytes.constData(), size_t(bytes.size()));
 
-    // Size pass: the smallest positive texture coordinate on each axis gives the number of cells.
+    // First pass: the smallest positive texture coordinate on each axis gives the number of cells; the vertex of each
+    // texture entry is that of the first face corner, in file order, that uses it. A corner can only name an entry
+    // the file has room for, so the list of entries grows no larger than the file.
     int32_t U = 0, V = 0;
     size_t textureCount = 0;
-    EachLine(text, [&](std::string_view raw) {
-        const std::string_view keyword = Keyword(TrimSpaces(raw));
-        if (keyword == "vt") {
-            ++textureCount;
-            OBJWordReader words(raw);
+    const size_t entryRoom = text.size() / 2 + 1;
+    std::vector<int32_t> cornerVertex;  // 0: no face corner uses this texture entry
+    int64_t triangles = 0, vertexCount = 0;
+    EachLine(text, [&](std::string_view raw, std::string_view line) {
+        const std::string_view keyword = Keyword(line);
+        if (keyword == "v") {
+            ++vertexCount;
+        } else if (keyword == "f") {
+            std::array<int32_t, 4> p{}, t{};
+            int32_t corners = 0;
+            OBJWordReader words(line);
             std::string_view word;
             words.Next(word);
-            if (!words.Next(word)) return;
+            while (words.Next(word)) {
+                if (corners == 4) return true;  // faces of 3 or 4 corners only
+                Corner(word, p[size_t(corners)], t[size_t(corners)]);
+                ++corners;
+            }
+            if (corners < 3) return true;
+            triangles += corners == 3 ? 1 : 2;
+            for (int32_t k = 0; k < corners; ++k) {
+                const int32_t tk = t[size_t(k)];
+                if (tk < 1 || size_t(tk) > entryRoom) continue;
+                if (cornerVertex.size() < size_t(tk)) cornerVertex.resize(std::max(size_t(tk), cornerVertex.size() * 2), 0);
+                if (cornerVertex[size_t(tk) - 1] == 0) cornerVertex[size_t(tk) - 1] = p[size_t(k)];
+            }
+        } else if (keyword == "vt") {
+            ++textureCount;
+            OBJWordReader words(line);
+            std::string_view word;
+            words.Next(word);
+            if (!words.Next(word)) return true;
             const double u = NumberWord(word);
-            if (!words.Next(word)) return;
+            if (!words.Next(word)) return true;
             const double v = NumberWord(word);
             if (u > 0) U = std::max(U, Round(1 / u));
             if (v > 0) V = std::max(V, Round(1 / v));
@@ -469,60 +499,43 @@ int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, i
             const QString name = NamedFile(folder, raw);
             if (!name.isNull()) materialFile = name;
         }
+        return true;
     });
     const auto cellsValid = [](int32_t c) { return c >= 4 && c <= 256 && IsPowerOfTwo(c); };
     if (!cellsValid(U) || !cellsValid(V)) {
         bool recognised = false;
-        const int32_t result = LoadSphereVertices(CS, [&](auto line) { EachLine(text, line); }, recognised);
+        const auto eachLine = [&](auto line) {
+            EachLine(text, [&](std::string_view, std::string_view trimmed) {
+                line(trimmed);
+                return true;
+            });
+        };
+        const int32_t result = LoadSphereVertices(CS, eachLine, recognised);
         // An unrecognised file leaves the grid exactly as it was.
         if (recognised) CSOptimize(CS);
         return result;
     }
     const int32_t I = U + 1, J = V + 1, I1 = U, J1 = V;
-
-    // Face pass: the vertex of each texture entry is that of the first face corner, in file order, that uses it.
-    std::vector<int32_t> cornerVertex(textureCount, 0);  // 0: no face corner uses this texture entry
-    int64_t triangles = 0, vertexCount = 0;
-    EachLine(text, [&](std::string_view raw) {
-        const std::string_view keyword = Keyword(TrimSpaces(raw));
-        if (keyword == "v") ++vertexCount;
-        if (keyword != "f") return;
-        std::array<int32_t, 4> p{}, t{};
-        int32_t corners = 0;
-        OBJWordReader words(raw);
-        std::string_view word;
-        words.Next(word);
-        while (words.Next(word)) {
-            if (corners == 4) return;  // faces of 3 or 4 corners only
-            Corner(word, p[size_t(corners)], t[size_t(corners)]);
-            ++corners;
-        }
-        if (corners < 3) return;
-        triangles += corners == 3 ? 1 : 2;
-        for (int32_t k = 0; k < corners; ++k) {
-            const int32_t tk = t[size_t(k)];
-            if (tk >= 1 && size_t(tk) <= textureCount && cornerVertex[size_t(tk) - 1] == 0)
-                cornerVertex[size_t(tk) - 1] = p[size_t(k)];
-        }
-    });
+    cornerVertex.resize(textureCount, 0);  // corners naming entries the file lacks name nothing
 
     // Texture pass: the vertex of each grid position: its texture entries in file order, the first one some face
     // uses decides.
     std::vector<int32_t> found(size_t(I) * J, 0);  // 0: not found yet
     size_t entry = 0;
-    EachLine(text, [&](std::string_view raw) {
-        if (Keyword(TrimSpaces(raw)) != "vt") return;
+    EachLine(text, [&](std::string_view, std::string_view line) {
+        if (Keyword(line) != "vt") return true;
         const size_t k = entry++;
-        OBJWordReader words(raw);
+        OBJWordReader words(line);
         std::string_view word;
         words.Next(word);
-        if (!words.Next(word)) return;  // a short line takes its number but names no position
+        if (!words.Next(word)) return true;  // a short line takes its number but names no position
         const int32_t i = Round(NumberWord(word) * I1);
-        if (!words.Next(word)) return;
+        if (!words.Next(word)) return true;
         const int32_t j = Round(NumberWord(word) * J1);
-        if (i < 0 || i >= I || j < 0 || j >= J || cornerVertex[k] == 0) return;
+        if (i < 0 || i >= I || j < 0 || j >= J || cornerVertex[k] == 0) return true;
         int32_t& slot = found[size_t(j) * I + i];
         if (slot == 0) slot = cornerVertex[k];
+        return true;
     });
     cornerVertex = {};
 
@@ -540,14 +553,13 @@ int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, i
     std::sort(wanted.begin(), wanted.end());
     auto next = wanted.begin();
     int32_t number = 0;
-    EachLine(text, [&](std::string_view raw) {
-        if (next == wanted.end() || Keyword(TrimSpaces(raw)) != "v") return;
-        ++number;
-        if (next->first != number) return;
+    if (!wanted.empty()) EachLine(text, [&](std::string_view, std::string_view line) {
+        if (Keyword(line) != "v" || ++number != next->first) return true;
         bool complete = false;
-        const TDbl3D p = VertexPoint(raw, complete);
+        const TDbl3D p = VertexPoint(line, complete);
         for (; next != wanted.end() && next->first == number; ++next)
             CS.CP[next->second % I][next->second / I] = p;
+        return next != wanted.end();
     });
 
     std::array<bool, 4> missing{};  // corners (I1, 0), (0, J1), (I1, J1), (0, 0)

@@ -70,6 +70,11 @@ QByteArray TextToUtf8(QByteArray bytes) {
 
 QByteArray LoadTextUtf8(const QString& path, qint64 maxBytes) { return TextToUtf8(ReadFileBytes(path, maxBytes)); }
 
+QString TextOf(std::string_view utf8) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+}
+
 bool TextLines::Next(std::string_view& line) {
     const size_t n = text_.size();
     if (pos_ >= n) return false;
@@ -105,6 +110,9 @@ size_t SpaceAt(const unsigned char* p, size_t avail) {
 
 std::string_view TrimSpaces(std::string_view line) {
     const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+    // Most lines start and end with a visible ASCII character.
+    const auto visible = [](unsigned char c) { return c > ' ' && c < 0x80; };
+    if (line.empty() || (visible(p[0]) && visible(p[line.size() - 1]))) return line;
     size_t begin = 0, end = line.size();
     while (begin < end) {
         const size_t k = SpaceAt(p + begin, end - begin);

@@ -43,6 +43,10 @@ private:
     bool known_ = false;
 };
 
+// UTF-8 bytes as text, a leading byte-order mark kept as the character it is (QString::fromUtf8 drops it), so that
+// a piece of a line reads as it does within the line.
+QString TextOf(std::string_view utf8);
+
 // The line without the blanks QString::trimmed removes at either end: ASCII white space and the Unicode spaces.
 std::string_view TrimSpaces(std::string_view line);
 
