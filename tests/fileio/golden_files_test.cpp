@@ -318,6 +318,10 @@ TEST_F(GoldenFiles, OBJReaderGivesTheRecordedGrids) {
                         "vn 0 0 1\nv 0.1 0.2 0.3\xC2\xA0\nvt 0.25 0.25\nvt 0,5 1\n\"vt\" 0 0\nvt 0\nvt 1e999 nan\n"
                         "f 1/1 2/2/3 3//5 \"4/4\"\nf 1/\"2\" 3/3 4/4\nf -1/1 2/0 3/9\nf\t2/2\t3/3\t4/4\t1/1\n"
                         "f 1 2 3\nvt 0.75 0.75\nvt 1 1\nvt 0.5 0.5\nf 2/5/ 3/6/ 4/7/\nvt 0.0 1,0\n");
+    inputs.emplace_back("marks and spaces",
+                        "\xEF\xBB\xBFv 9 9 9\nmtllib \xEF\xBB\xBF" "a.mtl\nv 1\xC2\xA0" "2 3\nv\xE2\x80\x83" "4 5 6\xE2\x80\xA8\n"
+                        "vt 2.5e-1 0.25\nvt 0.5 +0.5\nvt 0.75 0x1\nvt \xE3\x80\x80" "1 1\n\xC2\x85vt 0 0\n"
+                        "f 1/1 2/2 3/3\xE2\x80\x89\nf 3/\xEF\xBB\xBF" "3 2/2 1/1\nf 1/1/1 2/2/2 3/3/3\n");
     inputs.emplace_back("empty", "");
     inputs.emplace_back("nul", QByteArray("v 1 2 3\0\nvt 0.25 0.25\n", 22));
     inputs.emplace_back("bad utf8", "vt 0.25 0.25\xFF\nv \xC3 1 2\nf 1/1 \xE3\x80 1/1\nmtllib \xFF\xFE.mtl\n");
@@ -351,6 +355,7 @@ TEST_F(GoldenFiles, OBJReaderGivesTheRecordedGrids) {
         "\xEF\xBB\xBFnewmtl a\n\tmap_Kd  first.png\nmap_Kd\nmap_Kd \"my tx.png\" -opt\n",
         "map_Kd a b c.png\r\nmap_Kd, x.png\rmap_Kd\tq,1.png\n",
         "\xE3\x80\x80map_Kd  u.png \xE3\x80\x80\nmap_Kdx y.png\n",
+        "map_Kd \xEF\xBB\xBFt.png\nmap_Kd \"\xEF\xBB\xBF\"s.png\n\xEF\xBB\xBFmap_Kd r.png\n",
         "",
     };
     for (const QByteArray& bytes : libraries) {
