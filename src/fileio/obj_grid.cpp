@@ -301,6 +301,13 @@ double NumberWord(std::string_view word) {
 
 // A vertex or texture number of a face corner; unreadable: 1.
 int32_t CornerNumber(std::string_view part) {
+    // Up to nine plain digits, by far the usual number, without the general parser's checks.
+    if (!part.empty() && part.size() <= 9) {
+        int32_t v = 0;
+        size_t k = 0;
+        for (; k < part.size() && part[k] >= '0' && part[k] <= '9'; ++k) v = v * 10 + (part[k] - '0');
+        if (k == part.size()) return v;
+    }
     int32_t v = 0;
     return ParseInt(part, v) ? v : 1;
 }
@@ -358,6 +365,18 @@ void EachLine(std::string_view text, Line line) {
     while (lines.Next(l))
         if (!line(l, TrimSpaces(l))) return;
 }
+
+// The part of a text from the start of one line to the end of another, taken line by line: walked as lines, it gives
+// the lines between as the whole text does.
+struct TextSpan {
+    size_t begin = 0, end = 0;
+    void Take(std::string_view text, std::string_view line) {
+        const size_t at = size_t(line.data() - text.data());
+        if (end == 0) begin = at;
+        end = at + line.size();
+    }
+    std::string_view Of(std::string_view text) const { return text.substr(begin, end - begin); }
+};
 
 }  // namespace
 
@@ -461,10 +480,13 @@ int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, i
     const size_t entryRoom = text.size() / 2 + 1;
     std::vector<int32_t> cornerVertex;  // 0: no face corner uses this texture entry
     int64_t triangles = 0, vertexCount = 0;
+    // The stretches of the text that hold the vertex and the texture lines, for the passes that need only those.
+    TextSpan vertexLines, textureLines;
     EachLine(text, [&](std::string_view raw, std::string_view line) {
         const std::string_view keyword = Keyword(line);
         if (keyword == "v") {
             ++vertexCount;
+            vertexLines.Take(text, raw);
         } else if (keyword == "f") {
             std::array<int32_t, 4> p{}, t{};
             int32_t corners = 0;
@@ -486,6 +508,7 @@ int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, i
             }
         } else if (keyword == "vt") {
             ++textureCount;
+            textureLines.Take(text, raw);
             OBJWordReader words(line);
             std::string_view word;
             words.Next(word);
@@ -522,7 +545,7 @@ int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, i
     // uses decides.
     std::vector<int32_t> found(size_t(I) * J, 0);  // 0: not found yet
     size_t entry = 0;
-    EachLine(text, [&](std::string_view, std::string_view line) {
+    EachLine(textureLines.Of(text), [&](std::string_view, std::string_view line) {
         if (Keyword(line) != "vt") return true;
         const size_t k = entry++;
         OBJWordReader words(line);
@@ -553,7 +576,7 @@ int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, i
     std::sort(wanted.begin(), wanted.end());
     auto next = wanted.begin();
     int32_t number = 0;
-    if (!wanted.empty()) EachLine(text, [&](std::string_view, std::string_view line) {
+    if (!wanted.empty()) EachLine(vertexLines.Of(text), [&](std::string_view, std::string_view line) {
         if (Keyword(line) != "v" || ++number != next->first) return true;
         bool complete = false;
         const TDbl3D p = VertexPoint(line, complete);

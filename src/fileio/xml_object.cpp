@@ -69,21 +69,17 @@ QString LineText(Write write) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// A number word of the file, parsed once: a value, a word that reads as 0, or one that names no finite value the
-// grid could hold (NaN, infinity, overflow, underflow), which is refused.
+// A number word of the file: a value, a word that reads as 0, or one that names no finite value the grid could hold
+// (NaN, infinity, overflow, underflow), which is refused.
 enum class TNumberWord { Value, Unreadable, NotFinite };
 TNumberWord ReadNumberWord(std::string_view word, double& v) {
-    std::string_view digits = word;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    const char* end = digits.data() + digits.size();
-    const auto res = std::from_chars(digits.data(), end, v, std::chars_format::general);
-    if (digits.empty() || res.ptr != end) return TNumberWord::Unreadable;
-    if (res.ec == std::errc::result_out_of_range || (res.ec == std::errc() && !std::isfinite(v)))
-        return TNumberWord::NotFinite;
-    if (res.ec != std::errc()) return TNumberWord::Unreadable;
-    // One sign only: "+-1" and "++1" are not numbers.
-    if (digits.size() < word.size() && (digits.front() == '-' || digits.front() == '+')) return TNumberWord::Unreadable;
-    return TNumberWord::Value;
+    if (ParseDouble(word, v)) return TNumberWord::Value;
+    if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+    const char* end = word.data() + word.size();
+    const auto res = std::from_chars(word.data(), end, v, std::chars_format::general);
+    const bool whole = !word.empty() && res.ptr == end;
+    const bool notFinite = res.ec == std::errc::result_out_of_range || (res.ec == std::errc() && !std::isfinite(v));
+    return whole && notFinite ? TNumberWord::NotFinite : TNumberWord::Unreadable;
 }
 
 // A point from words separated by blanks (as QString::simplified leaves them): exactly three give the point (an
