@@ -172,11 +172,22 @@ public:
         cs.SP = work_->SP;
         cs.RP = work_->RP;
         cs.GP = work_->GP;
-        if (objectRead_) ARSet(cs);
+        if (objectRead_ || reset_) ARSet(cs);
         if (sizeRead_) {
             ObjectSize = size_;
             BEXYZSet();
         }
+    }
+
+    // The default 33 x 33 sphere, as CSInit32 makes it, in the copy only: the grid and the texture pictures sized by
+    // ARSet change once, when the copy is taken.
+    void Reset() {
+        work_->ScType = SCTYPE_SPHERE;
+        work_->CPMaxI = 33;
+        work_->CPMaxJ = 33;
+        CSCPInit(*work_);
+        CSMarge(*work_, 0);
+        reset_ = true;
     }
 
     int32_t Columns() const { return work_->CPMaxI; }
@@ -251,6 +262,7 @@ private:
     TDbl3D size_;
     bool objectRead_ = false;
     bool sizeRead_ = false;
+    bool reset_ = false;
     GroupIds groups_;
     int32_t group_ = -1;
     bool groupPending_ = false;
@@ -607,13 +619,19 @@ void CSSaveToXML(const TCS& CS, const QString& fileName) {
 }
 
 bool CSLoadFromXML(TCS& CS, const QString& fileName, bool reset) {
-    if (reset) CSInit32(CS);
     QString error;
     try {
         const QByteArray bytes = ReadFileBytes(fileName, kMaxTextFileBytes);
-        auto grid = std::make_unique<XmlObjectGrid>(CS);
+        // The reset is made on the working copy, so that a grid of the file's size does not first become the default
+        // grid: the three texture pictures (64 MB each at 257 x 257) would be freed and made anew for nothing.
+        const auto start = [&] {
+            auto grid = std::make_unique<XmlObjectGrid>(CS);
+            if (reset) grid->Reset();
+            return grid;
+        };
+        auto grid = start();
         if (!WrittenLayoutReader(*grid, bytes).Read()) {
-            grid = std::make_unique<XmlObjectGrid>(CS);
+            grid = start();
             error = XmlObjectReader(*grid).Read(bytes);
         }
         if (error.isEmpty()) {
@@ -623,7 +641,9 @@ bool CSLoadFromXML(TCS& CS, const QString& fileName, bool reset) {
     } catch (const VortelError& e) {
         error = QString::fromStdString(e.what());
     }
-    // A grid the read left alone is not scaled: a failed read without the reset changes nothing.
+    // A failed read leaves the default grid when the reset was asked for, the grid as it was otherwise; a grid the
+    // read left alone is not scaled.
+    if (!error.isEmpty() && reset) CSInit32(CS);
     if (error.isEmpty() || reset) CSOptimize(CS);
     if (!error.isEmpty()) Ui().Message(nullptr, QStringLiteral("XML Read Error: ") + error);
     return error.isEmpty();

@@ -210,6 +210,7 @@ TEST_F(XmlObject, ReadsLenientlyWhereTheFileIsMerelyOdd) {
         EXPECT_EQ(cs->CPMaxI, c.size);
         EXPECT_EQ(cs->CPMaxJ, c.size);
         EXPECT_EQ(cs->CP[0][0], c.point00);
+        EXPECT_EQ(TxW, (c.size - 1) * 16);  // the texture pictures follow the reset size too
     }
     EXPECT_TRUE(ui_.Messages.isEmpty());
 }
