@@ -157,7 +157,10 @@ QByteArray ReadFileBytes(const QString& path, qint64 maxBytes) {
     if (sized) bytes.reserve(qsizetype(file.size()) + 1);
     for (;;) {
         const qsizetype old = bytes.size();
-        const qint64 want = std::min<qint64>(maxBytes + 1 - old, sized ? std::max<qint64>(file.size() + 1 - old, kStep) : kStep);
+        // A file of known size is read at once, then one byte more is asked for to see its end (in the room reserved,
+        // so the bytes are never copied); a pipe or a file that grew is read in steps.
+        const qint64 known = sized ? file.size() + 1 - old : 0;
+        const qint64 want = std::min<qint64>(maxBytes + 1 - old, known > 0 ? known : kStep);
         bytes.resize(old + qsizetype(want));
         const qint64 got = file.read(bytes.data() + old, want);
         if (got < 0) Fail("Cannot read file", path, file.errorString());
