@@ -23,12 +23,20 @@
 
 namespace {
 
-// The author text as XML character data: reserved characters escaped, characters XML cannot hold left out, so that
-// any author text gives a file the reader accepts.
+// The author text as XML character data on one line: reserved characters escaped, characters XML cannot hold
+// (controls, U+FFFE, U+FFFF, a surrogate without its pair) and line breaks left out, so that any author text gives
+// a file the reader accepts.
 QString AuthorText(const QString& text) {
     QString clean;
-    for (QChar c : text)
-        if (c.unicode() >= 0x20 || c == u'\t') clean += c;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const QChar c = text[k];
+        if (c.isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate()) {
+            clean += c;
+            clean += text[++k];
+        } else if ((c.unicode() >= 0x20 || c == u'\t') && !c.isSurrogate() && c.unicode() < 0xFFFE) {
+            clean += c;
+        }
+    }
     return clean.toHtmlEscaped();
 }
 

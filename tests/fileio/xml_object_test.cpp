@@ -97,6 +97,17 @@ TEST_F(XmlObject, WritesTheLayoutByteForByte) {
     EXPECT_EQ(ReadFileBytes(Path()), expected);
 }
 
+// Any author text gives a file the reader takes: characters XML cannot hold (controls, U+FFFE, U+FFFF, a lone
+// surrogate) are left out, the rest is kept.
+TEST_F(XmlObject, AnyAuthorGivesAReadableFile) {
+    const char16_t text[] = {u'a', 0x01, u'<', 0xFFFE, u'b', 0xFFFF, 0xD800, u'c', 0xDC00, 0xD83D, 0xDE00, u'\t', 0};
+    AuthorName = QString::fromUtf16(text);
+    CSSaveToXML(*Grid(SCTYPE_PLANE, 5, 5), Path());
+    EXPECT_TRUE(ReadFileBytes(Path()).contains("<author>a&lt;bc\xF0\x9F\x98\x80\t</author>\n"));
+    EXPECT_TRUE(CSLoadFromXML(*Grid(SCTYPE_PLANE, 5, 5), Path(), true));
+    EXPECT_TRUE(ui_.Messages.isEmpty()) << ui_.Messages.join('/').toStdString();
+}
+
 TEST_F(XmlObject, WritesNoGroupElementWithoutGroupsAndReplacesTheFileUnderItsOwnName) {
     SaveBytes(Path(), "old");
     CSSaveToXML(*Grid(SCTYPE_SPHERE, 33, 33), Path());
