@@ -17,10 +17,6 @@ namespace {
     throw VortelError(std::string(what) + " \"" + path.toStdString() + "\". " + reason.toStdString());
 }
 
-}  // namespace
-
-namespace {
-
 const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
 QString DecodeText(const QByteArray& bytes) {
