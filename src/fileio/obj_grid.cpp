@@ -347,14 +347,20 @@ TDbl3D VertexPoint(std::string_view trimmed, bool& complete) {
 // names none. Names are taken from the line before the decimal-comma change, which is for numbers only; a name
 // with blanks, as the writer puts it unquoted, is taken whole when such a file exists, else the first word counts.
 QString NamedFile(const QString& folder, std::string_view rawLine) {
-    const QString line = TextOf(rawLine).replace(QChar('\t'), QChar(' ')).trimmed();
-    const QStringList words = OBJWords(line);
-    if (words.size() < 2) return QString();
-    if (words.size() > 2) {
+    // Two words are looked at and a third only looked for: a line of millions of words makes no list of them. A line
+    // longer than any path the system takes names no file as a whole and is not copied to be looked for.
+    constexpr size_t kLongestPath = 4096;
+    const std::string_view trimmed = TrimSpaces(rawLine);
+    OBJWordReader words(trimmed);
+    std::string_view word;
+    if (!words.Next(word) || !words.Next(word)) return QString();
+    const QString second = TextOf(word);
+    if (trimmed.size() <= kLongestPath && words.Next(word)) {
+        const QString line = TextOf(trimmed).replace(QChar('\t'), QChar(' '));
         const QString whole = _ExpandFileName(folder, line.mid(line.indexOf(' ')).trimmed());
         if (!whole.isEmpty() && QFileInfo::exists(whole)) return whole;
     }
-    return _ExpandFileName(folder, words[1]);
+    return _ExpandFileName(folder, second);
 }
 
 // Calls `line` with every line of the text, raw and trimmed, until it answers false.
@@ -379,15 +385,6 @@ struct TextSpan {
 };
 
 }  // namespace
-
-QStringList OBJWords(const QString& s) {
-    const QByteArray utf8 = s.toUtf8();
-    OBJWordReader reader(TrimSpaces(std::string_view(utf8.constData(), size_t(utf8.size()))));
-    QStringList words;
-    std::string_view word;
-    while (reader.Next(word)) words << TextOf(word);
-    return words;
-}
 
 void GetTxFileFromMTL(const QString& materialFile, QString& textureFile) {
     textureFile.clear();

@@ -57,7 +57,3 @@ QString _ExpandFileName(const QString& folder, const QString& name);
 // The last "map_Kd" texture of a material library, made absolute against the library's folder; empty when none.
 // Throws VortelError when the library cannot be read or is larger than kMaxTextFileBytes.
 void GetTxFileFromMTL(const QString& materialFile, QString& textureFile);
-
-// An OBJ line split into words as the reader splits it: trimmed, at blanks and tabs; a word in double quotes may hold
-// blanks.
-QStringList OBJWords(const QString& line);

@@ -86,29 +86,32 @@ TEST(ReaderLimits, HugeFilesAreRefusedBeforeTheyAreRead) {
     }
 }
 
-// A file of nothing but line ends, the worst case for a reader that holds a list of lines (about 24 bytes a line):
-// the readers walk it in place, each holding little more than the file (two reads here, and the sanitizer keeps
-// freed memory for a while).
-TEST(ReaderLimits, FilesOfEmptyLinesTakeLittleMoreThanThemselves) {
+// Files made to blow up a reader that holds lists of lines or words (about 24 bytes a line, more a word): nothing
+// but line ends, or one name line of millions of words. The readers walk them in place, each holding little more
+// than the file (two reads here, and the sanitizer keeps freed memory for a while).
+TEST(ReaderLimits, FilesOfEmptyLinesOrEndlessWordsTakeLittleMoreThanThemselves) {
     QTemporaryDir dir;
     constexpr long kBytes = 16L << 20;
-    const QString path = dir.filePath("lines");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(QByteArray(kBytes, '\n')), kBytes);
+    const QByteArray contents[] = {QByteArray(kBytes, '\n'), "mtllib" + QByteArray(kBytes - 6, ' ').replace("  ", " a")};
+    for (const QByteArray& content : contents) {
+        const QString path = dir.filePath("lines");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(content), kBytes);
+        }
+        auto cs = std::make_unique<TCS>();
+        ASSERT_TRUE(CSInit(*cs, SCTYPE_TORUS, 9, 5));
+        auto before = std::make_unique<TCS>();
+        ASSERT_TRUE(CSInit(*before, SCTYPE_TORUS, 9, 5));
+        const long peak = PeakBytes();
+        QString material;
+        EXPECT_EQ(CSLoadFromOBJ(*cs, path, material, -1), -1);
+        CSLoadFromTXT(*cs, path);
+        EXPECT_LT(PeakBytes() - peak, 4 * kBytes);
+        EXPECT_EQ(cs->CPMaxI, 9);
+        EXPECT_EQ(cs->CP, before->CP);
     }
-    auto cs = std::make_unique<TCS>();
-    ASSERT_TRUE(CSInit(*cs, SCTYPE_TORUS, 9, 5));
-    auto before = std::make_unique<TCS>();
-    ASSERT_TRUE(CSInit(*before, SCTYPE_TORUS, 9, 5));
-    const long peak = PeakBytes();
-    QString material;
-    EXPECT_EQ(CSLoadFromOBJ(*cs, path, material, -1), -1);
-    CSLoadFromTXT(*cs, path);
-    EXPECT_LT(PeakBytes() - peak, 4 * kBytes);
-    EXPECT_EQ(cs->CPMaxI, 9);
-    EXPECT_EQ(cs->CP, before->CP);
 }
 
 }  // namespace
