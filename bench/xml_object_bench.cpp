@@ -29,6 +29,8 @@ void BM_XmlSave257(benchmark::State& state) {
 }
 BENCHMARK(BM_XmlSave257)->Unit(benchmark::kMillisecond);
 
+// As the File menu opens it: the grid is reset to the default 33 x 33 sphere first, so the three texture pictures
+// shrink and grow back to 4096 x 4096 on every load (about 190 MB of fresh pages).
 void BM_XmlLoad257(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath("grid.xml");
@@ -37,5 +39,15 @@ void BM_XmlLoad257(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(CSLoadFromXML(*cs, path, true));
 }
 BENCHMARK(BM_XmlLoad257)->Unit(benchmark::kMillisecond);
+
+// The reader's own work: the same file into a grid of its size, without the reset (the pictures keep their size).
+void BM_XmlLoad257SameSize(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grid.xml");
+    CSSaveToXML(*FullGrid(), path);
+    auto cs = FullGrid();
+    for (auto _ : state) benchmark::DoNotOptimize(CSLoadFromXML(*cs, path, false));
+}
+BENCHMARK(BM_XmlLoad257SameSize)->Unit(benchmark::kMillisecond);
 
 }  // namespace

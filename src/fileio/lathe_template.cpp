@@ -2,9 +2,10 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <string_view>
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include "engine/grid_setup.h"
 #include "engine/settings_values.h"
@@ -13,15 +14,30 @@
 
 namespace {
 
-const QString kStart[3] = {"--VORTEL DATA V1", "--VORTEL DATA V2", "--VORTEL DATA V3"};
-const QString kEnd[3] = {"--END OF VORTEL DATA V1", "--END OF VORTEL DATA V2", "--END OF VORTEL DATA V3"};
+constexpr std::string_view kStart[3] = {"--VORTEL DATA V1", "--VORTEL DATA V2", "--VORTEL DATA V3"};
+constexpr std::string_view kEnd[3] = {"--END OF VORTEL DATA V1", "--END OF VORTEL DATA V2", "--END OF VORTEL DATA V3"};
 
 // Template values are written in the user's number format; '.' is taken too. Not a number: 127, the centre.
-double TemplateValue(QString field) {
-    const QString point = QLocale::system().decimalPoint();
-    if (point != ".") field.replace(point, ".");
+double TemplateValue(std::string_view field, const std::string& point) {
     double v = 0;
-    return ParseDouble(field.toStdString(), v) ? v : 127;
+    if (point == "." || field.find(point) == std::string_view::npos) return ParseDouble(field, v) ? v : 127;
+    std::string text(field);
+    for (size_t at = text.find(point); at != std::string::npos; at = text.find(point, at + 1)) text.replace(at, point.size(), ".");
+    return ParseDouble(text, v) ? v : 127;
+}
+
+// The first two fields of a data line, separated by blanks or tabs; false when there are fewer.
+bool TwoFields(std::string_view line, std::string_view& a, std::string_view& b) {
+    std::string_view* fields[2] = {&a, &b};
+    size_t k = 0;
+    for (std::string_view* field : fields) {
+        while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
+        if (k >= line.size()) return false;
+        const size_t start = k;
+        while (k < line.size() && line[k] != ' ' && line[k] != '\t') ++k;
+        *field = line.substr(start, k - start);
+    }
+    return true;
 }
 
 }  // namespace
@@ -48,31 +64,37 @@ void CSLoadFromRTMP(TCS& CS, std::vector<TDbl2D>& profile) {
 }
 
 void CSLoadFromTXT(TCS& CS, const QString& fileName) {
-    const QStringList lines = LoadLines(fileName);
+    // Walked in place: two passes over the lines, the profile the only thing kept.
+    const QByteArray bytes = LoadTextUtf8(fileName);
+    const std::string_view text(bytes.constData(), size_t(bytes.size()));
     int32_t startVersion = 0, endVersion = 0;
-    qsizetype first = -1, last = -1;
-    for (qsizetype k = 0; k < lines.size(); ++k) {
+    int64_t first = -1, last = -1, k = 0;
+    TextLines lines(text);
+    std::string_view line;
+    for (; lines.Next(line); ++k) {
         for (int32_t v = 0; v < 3; ++v) {
-            if (lines[k] == kStart[v]) {
+            if (line == kStart[v]) {
                 startVersion = v + 1;
                 first = k + 1;
-            } else if (lines[k] == kEnd[v]) {
+            } else if (line == kEnd[v]) {
                 endVersion = v + 1;
                 last = k - 1;
             }
         }
     }
-    const qsizetype n = last - first + 1;
+    const int64_t n = last - first + 1;
     if (startVersion == 0 || startVersion != endVersion) return;
     const bool countValid = startVersion == 3 ? (n == 17 || n == 33 || n == 65) : (n == 16 || n == 32 || n == 64);
     if (!countValid) return;
 
-    static const QRegularExpression separators("[ \\t]+");
+    const std::string point = QLocale::system().decimalPoint().toStdString();
     std::vector<TDbl2D> profile;
-    for (qsizetype k = first; k <= last; ++k) {
-        const QStringList fields = lines[k].split(separators, Qt::SkipEmptyParts);
-        if (fields.size() < 2) return;
-        profile.push_back({TemplateValue(fields[0]) / 128, (TemplateValue(fields[1]) - 127) / 128});
+    lines = TextLines(text);
+    for (k = 0; lines.Next(line) && k <= last; ++k) {
+        if (k < first) continue;
+        std::string_view radius, height;
+        if (!TwoFields(line, radius, height)) return;
+        profile.push_back({TemplateValue(radius, point) / 128, (TemplateValue(height, point) - 127) / 128});
     }
     if (startVersion != 3) profile.push_back(profile.back());
     CSLoadFromRTMP(CS, profile);

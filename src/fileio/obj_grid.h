@@ -40,23 +40,19 @@ void CSSaveToOBJ(const TCS& CS, QString& FileName, bool triangles);
 // to 256 on each axis); files without usable ones go to CSLoadFromOBJR. `typeHint` 0..3 forces the type, any other
 // value detects it. `materialFile` receives the last "mtllib" name made absolute against the file's folder (empty
 // when none). Returns 0, or the fallback's result; when neither way recognises the file the grid is left exactly as
-// it was and the result is -1. Throws VortelError when the file cannot be read.
+// it was and the result is -1. Throws VortelError (the grid unchanged) when the file cannot be read or is larger than
+// kMaxTextFileBytes.
 int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, int32_t typeHint);
 // The fallback for files without usable texture coordinates: the bare vertices of a triangle sphere export, whose
-// count gives the grid size. `lines` are normalised OBJ lines. Returns 0, or -1 when the count is not one of the
+// count gives the grid size. `lines` are the file's lines. Returns 0, or -1 when the count is not one of the
 // export's (the grid is then unchanged) or a vertex line was malformed (that point keeps its value).
 int32_t CSLoadFromOBJR(TCS& CS, const QStringList& lines);
 
 // A number in '.' notation; 0 when unreadable (NaN and infinity included).
 double S2FB(const QString& s);
 // The last "map_Kd" texture of a material library, made absolute against the library's folder; empty when none.
-// Throws VortelError when the library cannot be read.
+// Throws VortelError when the library cannot be read or is larger than kMaxTextFileBytes.
 void GetTxFileFromMTL(const QString& materialFile, QString& textureFile);
-
-// An OBJ line normalised for reading (tabs to blanks, commas to points, trimmed) and split into words at blanks;
-// a word in double quotes may hold blanks.
-QString OBJNormalise(const QString& line);
-QStringList OBJWords(const QString& normalisedLine);
 
 // Steps of the save and the read, shown to the tests only.
 namespace detail {

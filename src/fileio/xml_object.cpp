@@ -1,53 +1,119 @@
 #include "fileio/xml_object.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include <QStringList>
 #include <QXmlStreamReader>
 
 #include "engine/grid_setup.h"
 #include "engine/settings_values.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
+#include "platform/text_buffer.h"
 #include "platform/textfile.h"
 #include "platform/ui_services.h"
 
 namespace {
 
-// Far beyond the largest file the writer makes (about 11 MB for 257 x 257 points, all locked and grouped).
-constexpr qint64 kMaxXmlBytes = qint64(64) << 20;
-
-QString Num(int32_t v) { return QString::fromStdString(FormatInt(v)); }
-QString Fixed(double v, int decimals) { return QString::fromStdString(FormatFixed(v, decimals)); }
-
-QString LeftTop(int32_t left, int32_t top) {
-    return QStringLiteral("<value left=\"") + Num(left) + QStringLiteral("\" top=\"") + Num(top) + QStringLiteral("\"");
-}
-
-// The author text as XML character data: reserved characters escaped, characters XML cannot hold left out, so that
-// any author text gives a file the reader accepts.
+// The author text as XML character data on one line: reserved characters escaped, characters XML cannot hold
+// (controls, U+FFFE, U+FFFF, a surrogate without its pair) and line breaks left out, so that any author text gives
+// a file the reader accepts.
 QString AuthorText(const QString& text) {
     QString clean;
-    for (QChar c : text)
-        if (c.unicode() >= 0x20 || c == u'\t') clean += c;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const QChar c = text[k];
+        if (c.isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate()) {
+            clean += c;
+            clean += text[++k];
+        } else if ((c.unicode() >= 0x20 || c == u'\t') && !c.isSurrogate() && c.unicode() < 0xFFFE) {
+            clean += c;
+        }
+    }
     return clean.toHtmlEscaped();
 }
 
-// A number word that names no finite value the grid could hold (NaN, infinity, overflow, underflow): refused,
-// unlike other unreadable words, which read as 0.
-bool NotFinite(std::string_view word) {
+// Lines of the file, without their line feed.
+void ObjectTypeText(TextBuffer& out, TScType type, int32_t width, int32_t height) {
+    out << "  <object stitching_type=\"" << ScTypeStr(type) << "\" width=\"";
+    out.Int(width) << "\" height=\"";
+    out.Int(height) << "\" />";
+}
+void ObjectSizeText(TextBuffer& out) {
+    out << "  <xyz_size x=\"";
+    out.Fixed(ObjectSize[0], 1) << "\" y=\"";
+    out.Fixed(ObjectSize[1], 1) << "\" z=\"";
+    out.Fixed(ObjectSize[2], 1) << "\" />";
+}
+void LeftTopText(TextBuffer& out, int32_t left, int32_t top) {
+    out << "    <value left=\"";
+    out.Int(left) << "\" top=\"";
+    out.Int(top) << '"';
+}
+void PointText(TextBuffer& out, int32_t left, int32_t top, const TDbl3D& point) {
+    LeftTopText(out, left, top);
+    out << '>';
+    out.Fixed(point[0], 8) << ' ';
+    out.Fixed(point[1], 8) << ' ';
+    out.Fixed(point[2], 8) << "</value>";
+}
+void MemberText(TextBuffer& out, int32_t left, int32_t top) {
+    LeftTopText(out, left, top);
+    out << " />";
+}
+
+template <typename Write>
+QString LineText(Write write) {
+    TextBuffer line(128, false);
+    write(line);
+    const std::string_view text = line.View();
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// A number word of the file: a value, a word that reads as 0, or one that names no finite value the grid could hold
+// (NaN, infinity, overflow, underflow), which is refused.
+enum class TNumberWord { Value, Unreadable, NotFinite };
+TNumberWord ReadNumberWord(std::string_view word, double& v) {
+    if (ParseDouble(word, v)) return TNumberWord::Value;
     if (!word.empty() && word.front() == '+') word.remove_prefix(1);
-    double v = 0;
-    const auto res = std::from_chars(word.data(), word.data() + word.size(), v, std::chars_format::general);
-    if (res.ptr != word.data() + word.size() || word.empty()) return false;
-    return res.ec == std::errc::result_out_of_range || (res.ec == std::errc() && !std::isfinite(v));
+    const char* end = word.data() + word.size();
+    const auto res = std::from_chars(word.data(), end, v, std::chars_format::general);
+    const bool whole = !word.empty() && res.ptr == end;
+    const bool notFinite = res.ec == std::errc::result_out_of_range || (res.ec == std::errc() && !std::isfinite(v));
+    return whole && notFinite ? TNumberWord::NotFinite : TNumberWord::Unreadable;
+}
+
+// A point from words separated by blanks (as QString::simplified leaves them): exactly three give the point (an
+// unreadable word 0), any other count (0, 0, 0). False (point unchanged) for a word that is not finite.
+bool PointFromWords(std::string_view text, TDbl3D& point) {
+    std::array<std::string_view, 3> words;
+    size_t count = 0, k = 0;
+    while (k < text.size()) {
+        while (k < text.size() && text[k] == ' ') ++k;
+        if (k >= text.size()) break;
+        const size_t start = k;
+        while (k < text.size() && text[k] != ' ') ++k;
+        if (count < 3) words[count] = text.substr(start, k - start);
+        ++count;
+    }
+    TDbl3D p{0, 0, 0};
+    if (count == 3) {
+        for (size_t c = 0; c < 3; ++c) {
+            double v = 0;
+            const TNumberWord kind = ReadNumberWord(words[c], v);
+            if (kind == TNumberWord::NotFinite) return false;
+            p[c] = kind == TNumberWord::Value ? v : 0;
+        }
+    }
+    point = p;
+    return true;
 }
 
 int32_t IntAttr(const QXmlStreamAttributes& attrs, const char* name, int32_t unreadable) {
@@ -93,10 +159,10 @@ private:
     bool valid_ = false;
 };
 
-// Reads the file into a working copy of the grid; the grid takes the copy only when the whole file was read.
-class XmlObjectReader {
+// What a file sets, gathered in a working copy of the grid: the grid takes the copy only when the whole file was read.
+class XmlObjectGrid {
 public:
-    explicit XmlObjectReader(const TCS& cs) : work_(std::make_unique<TCS>()), size_(ObjectSize) {
+    explicit XmlObjectGrid(const TCS& cs) : work_(std::make_unique<TCS>()), size_(ObjectSize) {
         work_->ScType = cs.ScType;
         work_->CPMaxI = cs.CPMaxI;
         work_->CPMaxJ = cs.CPMaxJ;
@@ -104,16 +170,6 @@ public:
         work_->SP = cs.SP;
         work_->RP = cs.RP;
         work_->GP = cs.GP;
-    }
-
-    // Empty on success, else the reason.
-    QString Read(const QByteArray& bytes) {
-        xml_.addData(bytes);
-        if (!Document()) return error_;
-        // The rest of the file must be well-formed too: a file cut short or with content after the root is refused.
-        while (!xml_.atEnd()) xml_.readNext();
-        if (xml_.hasError()) return XmlError();
-        return QString();
     }
 
     void Commit(TCS& cs) const {
@@ -124,11 +180,115 @@ public:
         cs.SP = work_->SP;
         cs.RP = work_->RP;
         cs.GP = work_->GP;
-        if (objectRead_) ARSet(cs);
+        if (objectRead_ || reset_) ARSet(cs);
         if (sizeRead_) {
             ObjectSize = size_;
             BEXYZSet();
         }
+    }
+
+    // The default 33 x 33 sphere, as CSInit32 makes it, in the copy only: the grid and the texture pictures sized by
+    // ARSet change once, when the copy is taken.
+    void Reset() {
+        work_->ScType = SCTYPE_SPHERE;
+        work_->CPMaxI = 33;
+        work_->CPMaxJ = 33;
+        CSCPInit(*work_);
+        CSMarge(*work_, 0);
+        reset_ = true;
+    }
+
+    int32_t Columns() const { return work_->CPMaxI; }
+    int32_t Rows() const { return work_->CPMaxJ; }
+    bool Inside(int32_t left, int32_t top) const {
+        return left >= 0 && left < work_->CPMaxI && top >= 0 && top < work_->CPMaxJ;
+    }
+
+    // False when the size is outside the grid's limits.
+    bool Object(TScType type, int32_t columns, int32_t rows) {
+        if (!CSSizeValid(columns, rows)) return false;
+        TCS& w = *work_;
+        const int32_t oldColumns = w.CPMaxI, oldRows = w.CPMaxJ;
+        w.ScType = type;
+        w.CPMaxI = columns;
+        w.CPMaxJ = rows;
+        objectRead_ = true;
+        groups_.Invalidate();
+        if (columns > oldColumns || rows > oldRows) FillNewPoints(oldColumns, oldRows);
+        return true;
+    }
+
+    // The size component k from its word; false for a word that is not finite.
+    bool Size(int k, std::string_view word) {
+        double v = 0;
+        const TNumberWord kind = ReadNumberWord(word, v);
+        if (kind == TNumberWord::NotFinite) return false;
+        if (kind == TNumberWord::Value) size_[size_t(k)] = v;
+        sizeRead_ = true;
+        return true;
+    }
+
+    // The point from its text (blanks single, as QString::simplified leaves them); false when a word is not finite.
+    bool Point(int32_t left, int32_t top, std::string_view text) { return PointFromWords(text, work_->CP[left][top]); }
+    void Lock(int32_t left, int32_t top) { work_->RP[left][top] = true; }
+
+    // A group takes a fresh id only when it has content (its first child element); the id of the file is not used.
+    void GroupStart() { groupPending_ = true; }
+    void GroupChild() {
+        if (!groupPending_) return;
+        group_ = groups_.New(*work_);
+        groupPending_ = false;
+    }
+    void GroupEnd() { groupPending_ = false; }
+    void Member(int32_t left, int32_t top) {
+        int32_t& id = work_->GP[left][top];
+        groups_.Change(id, group_);
+        id = group_;
+    }
+
+private:
+    // Points a larger grid gains still hold whatever an earlier, larger sculpt left there: they take the start shape
+    // and no flags or group until the file gives them.
+    void FillNewPoints(int32_t oldColumns, int32_t oldRows) {
+        TCS& w = *work_;
+        auto shape = std::make_unique<TCS>();
+        shape->ScType = w.ScType;
+        shape->CPMaxI = w.CPMaxI;
+        shape->CPMaxJ = w.CPMaxJ;
+        CSCPInit(*shape);
+        for (int32_t i = 0; i < w.CPMaxI; ++i)
+            for (int32_t j = 0; j < w.CPMaxJ; ++j)
+                if (i >= oldColumns || j >= oldRows) {
+                    w.CP[i][j] = shape->CP[i][j];
+                    w.SP[i][j] = false;
+                    w.RP[i][j] = false;
+                    w.GP[i][j] = -1;
+                }
+    }
+
+    std::unique_ptr<TCS> work_;
+    TDbl3D size_;
+    bool objectRead_ = false;
+    bool sizeRead_ = false;
+    bool reset_ = false;
+    GroupIds groups_;
+    int32_t group_ = -1;
+    bool groupPending_ = false;
+};
+
+// The strict reader: any well-formed file, elements in any order, with the XML component's own error texts.
+class XmlObjectReader {
+public:
+    explicit XmlObjectReader(XmlObjectGrid& grid) : grid_(grid) {}
+
+    // Empty on success, else the reason.
+    QString Read(const QByteArray& bytes) {
+        xml_.addData(bytes);
+        if (!Document()) return error_;
+        // The rest of the file must be well-formed too: a file cut short or with content after the root is refused.
+        while (!xml_.atEnd()) xml_.readNext();
+        if (xml_.hasError()) return XmlError();
+        return QString();
     }
 
 private:
@@ -175,40 +335,13 @@ private:
     }
 
     bool Object() {
-        TCS& w = *work_;
         const QXmlStreamAttributes attrs = xml_.attributes();
         const TScType type = StrToScType(attrs.value(QLatin1String("stitching_type")).toString());
-        const int32_t columns = IntAttr(attrs, "width", w.CPMaxI);
-        const int32_t rows = IntAttr(attrs, "height", w.CPMaxJ);
-        if (!CSSizeValid(columns, rows))
+        const int32_t columns = IntAttr(attrs, "width", grid_.Columns());
+        const int32_t rows = IntAttr(attrs, "height", grid_.Rows());
+        if (!grid_.Object(type, columns, rows))
             return Fail(QStringLiteral("object width and height must lie within %1..%2.").arg(kGridMinPoints).arg(kGridMaxPoints));
-        const int32_t oldColumns = w.CPMaxI, oldRows = w.CPMaxJ;
-        w.ScType = type;
-        w.CPMaxI = columns;
-        w.CPMaxJ = rows;
-        objectRead_ = true;
-        groups_.Invalidate();
-        if (columns > oldColumns || rows > oldRows) FillNewPoints(oldColumns, oldRows);
         return Skip();
-    }
-
-    // Points a larger grid gains still hold whatever an earlier, larger sculpt left there: they take the start shape
-    // and no flags or group until the file gives them.
-    void FillNewPoints(int32_t oldColumns, int32_t oldRows) {
-        TCS& w = *work_;
-        auto shape = std::make_unique<TCS>();
-        shape->ScType = w.ScType;
-        shape->CPMaxI = w.CPMaxI;
-        shape->CPMaxJ = w.CPMaxJ;
-        CSCPInit(*shape);
-        for (int32_t i = 0; i < w.CPMaxI; ++i)
-            for (int32_t j = 0; j < w.CPMaxJ; ++j)
-                if (i >= oldColumns || j >= oldRows) {
-                    w.CP[i][j] = shape->CP[i][j];
-                    w.SP[i][j] = false;
-                    w.RP[i][j] = false;
-                    w.GP[i][j] = -1;
-                }
     }
 
     bool XyzSize() {
@@ -216,10 +349,8 @@ private:
         const char* names[3] = {"x", "y", "z"};
         for (int k = 0; k < 3; ++k) {
             const std::string word = attrs.value(QLatin1String(names[k])).toString().toStdString();
-            if (NotFinite(word)) return Fail(QStringLiteral("object size out of range: ") + QString::fromStdString(word));
-            ParseDouble(word, size_[size_t(k)]);
+            if (!grid_.Size(k, word)) return Fail(QStringLiteral("object size out of range: ") + QString::fromStdString(word));
         }
-        sizeRead_ = true;
         return Skip();
     }
 
@@ -228,18 +359,14 @@ private:
     // Every "value" child of the current element, with its left and top inside the grid, goes to the handler.
     bool Values(ValueHandler handler) {
         while (xml_.readNextStartElement()) {
-            if (groupPending_) {
-                group_ = groups_.New(*work_);
-                groupPending_ = false;
-            }
+            grid_.GroupChild();
             if (xml_.name() != u"value") {
                 if (!Skip()) return false;
                 continue;
             }
             const QXmlStreamAttributes attrs = xml_.attributes();
             const int32_t left = IntAttr(attrs, "left", -1), top = IntAttr(attrs, "top", -1);
-            const bool inside = left >= 0 && left < work_->CPMaxI && top >= 0 && top < work_->CPMaxJ;
-            if (!(inside ? (this->*handler)(left, top) : Skip())) return false;
+            if (!(grid_.Inside(left, top) ? (this->*handler)(left, top) : Skip())) return false;
         }
         return XmlOk();
     }
@@ -247,40 +374,171 @@ private:
     bool Vertex(int32_t left, int32_t top) {
         const QString text = xml_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (!XmlOk()) return false;
-        if (!StrToDbl3D(text, work_->CP[left][top]))
+        if (!grid_.Point(left, top, text.simplified().toStdString()))
             return Fail(QStringLiteral("point out of range at left %1, top %2: ").arg(left).arg(top) + text);
         return true;
     }
 
     bool Locked(int32_t left, int32_t top) {
-        work_->RP[left][top] = true;
+        grid_.Lock(left, top);
         return Skip();
     }
 
     bool Member(int32_t left, int32_t top) {
-        int32_t& id = work_->GP[left][top];
-        groups_.Change(id, group_);
-        id = group_;
+        grid_.Member(left, top);
         return Skip();
     }
 
     bool Group() {
-        // A group takes a fresh id only when it has content; the id of the file is not used.
-        groupPending_ = true;
+        grid_.GroupStart();
         const bool ok = Values(&XmlObjectReader::Member);
-        groupPending_ = false;
+        grid_.GroupEnd();
         return ok;
     }
 
+    XmlObjectGrid& grid_;
     QXmlStreamReader xml_;
-    std::unique_ptr<TCS> work_;
-    TDbl3D size_;
-    bool objectRead_ = false;
-    bool sizeRead_ = false;
-    GroupIds groups_;
-    int32_t group_ = -1;
-    bool groupPending_ = false;
     QString error_;
+};
+
+// The fast reader: the exact layout the writer makes, read in place. Anything else, and anything the strict reader
+// would refuse (so that its message is shown), is left to the strict reader: Read then answers false and the grid
+// must be started afresh.
+class WrittenLayoutReader {
+public:
+    WrittenLayoutReader(XmlObjectGrid& grid, const QByteArray& bytes)
+        : grid_(grid), s_(bytes.constData(), size_t(bytes.size())) {}
+
+    bool Read() {
+        Literal("\xEF\xBB\xBF");
+        if (!Literal("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document version=\"") ||
+            !Literal(kXmlObjectVersion) || !Literal("\">\n<author>") || !Author() || !Literal("</author>\n"))
+            return false;
+
+        std::string_view type, width, height;
+        if (!Literal("  <object stitching_type=\"") || !Attr(type) || !Literal(" width=\"") || !Attr(width) ||
+            !Literal(" height=\"") || !Attr(height) || !Literal(" />\n"))
+            return false;
+        int32_t columns = grid_.Columns(), rows = grid_.Rows();
+        ParseInt(width, columns);
+        ParseInt(height, rows);
+        if (!grid_.Object(StrToScType(QString::fromLatin1(type.data(), qsizetype(type.size()))), columns, rows))
+            return false;
+
+        std::string_view x, y, z;
+        if (!Literal("  <xyz_size x=\"") || !Attr(x) || !Literal(" y=\"") || !Attr(y) || !Literal(" z=\"") || !Attr(z) ||
+            !Literal(" />\n") || !grid_.Size(0, x) || !grid_.Size(1, y) || !grid_.Size(2, z))
+            return false;
+
+        if (!Literal("  <vertex>\n")) return false;
+        int32_t left = 0, top = 0;
+        while (ValueStart(left, top)) {
+            const size_t start = k_;
+            while (k_ < s_.size() && PointChar(s_[k_])) ++k_;
+            const std::string_view text = s_.substr(start, k_ - start);
+            if (!Literal("</value>\n")) return false;
+            if (grid_.Inside(left, top) && !grid_.Point(left, top, text)) return false;
+        }
+        if (!Literal("  </vertex>\n  <vertex_locked>\n")) return false;
+        while (ValueStart(left, top)) {
+            if (!Literal(" />\n")) return false;
+            if (grid_.Inside(left, top)) grid_.Lock(left, top);
+        }
+        if (!Literal("  </vertex_locked>\n")) return false;
+        std::string_view id;
+        while (Literal("  <vertex_group id=\"")) {
+            if (!Attr(id) || !Literal(">\n")) return false;
+            grid_.GroupStart();
+            while (ValueStart(left, top)) {
+                if (!Literal(" />\n")) return false;
+                grid_.GroupChild();
+                if (grid_.Inside(left, top)) grid_.Member(left, top);
+            }
+            grid_.GroupEnd();
+            if (!Literal("  </vertex_group>\n")) return false;
+        }
+        return Literal("</document>\n") && k_ == s_.size();
+    }
+
+private:
+    bool Literal(std::string_view text) {
+        if (s_.substr(k_, text.size()) != text) return false;
+        k_ += text.size();
+        return true;
+    }
+
+    // An attribute value up to its closing quote, made of characters that XML passes through unchanged.
+    bool Attr(std::string_view& value) {
+        const size_t start = k_;
+        while (k_ < s_.size() && s_[k_] != '"') {
+            const char c = s_[k_];
+            if (c < 0x20 || c > 0x7E || c == '<' || c == '&') return false;
+            ++k_;
+        }
+        value = s_.substr(start, k_ - start);
+        return Literal("\"");
+    }
+
+    // "    <value left=\"..\" top=\"..\"" with its numbers (-1 when unreadable), up to the end of the start tag.
+    bool ValueStart(int32_t& left, int32_t& top) {
+        const size_t start = k_;
+        std::string_view l, t;
+        if (!Literal("    <value left=\"") || !Attr(l) || !Literal(" top=\"") || !Attr(t)) {
+            k_ = start;
+            return false;
+        }
+        left = top = -1;
+        ParseInt(l, left);
+        ParseInt(t, top);
+        if (s_.substr(k_, 1) == ">") ++k_;  // a point's text follows; a lock or member closes with " />"
+        return true;
+    }
+
+    // Characters of a point's text that need no XML decoding and leave the words as the strict reader sees them.
+    static bool PointChar(char c) { return c >= 0x20 && c <= 0x7E && c != '<' && c != '>' && c != '&' && c != ']'; }
+
+    // The author text: characters XML passes through unchanged (UTF-8 of characters XML allows), the escapes the
+    // writer makes, no "]]>".
+    bool Author() {
+        while (k_ < s_.size() && s_[k_] != '<') {
+            const auto c = static_cast<unsigned char>(s_[k_]);
+            if (c == '&') {
+                if (!Literal("&amp;") && !Literal("&lt;") && !Literal("&gt;") && !Literal("&quot;")) return false;
+            } else if (c == ']' || (c < 0x20 && c != '\t') || c == 0x7F) {
+                return false;
+            } else if (c < 0x80) {
+                ++k_;
+            } else if (!Utf8Char()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // One well-formed UTF-8 character of a code point XML allows (no surrogates, U+FFFE or U+FFFF).
+    bool Utf8Char() {
+        const auto at = [&](size_t n) { return k_ + n < s_.size() ? static_cast<unsigned char>(s_[k_ + n]) : 0u; };
+        const auto cont = [](unsigned c) { return (c & 0xC0) == 0x80; };
+        const unsigned c = at(0);
+        uint32_t cp = 0;
+        size_t n = 0;
+        if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
+        else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
+        else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
+        else return false;
+        for (size_t m = 1; m < n; ++m) {
+            if (!cont(at(m))) return false;
+            cp = (cp << 6) | (at(m) & 0x3F);
+        }
+        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) return false;
+        k_ += n;
+        return true;
+    }
+
+    XmlObjectGrid& grid_;
+    std::string_view s_;
+    size_t k_ = 0;
 };
 
 }  // namespace
@@ -305,54 +563,44 @@ TScType StrToScType(const QString& text) {
 QString TagStr(const QString& text) { return QStringLiteral("  <") + text + QStringLiteral(">"); }
 
 QString ObjectTypeStr(TScType type, int32_t width, int32_t height) {
-    return QStringLiteral("  <object stitching_type=\"") + ScTypeStr(type) + QStringLiteral("\" width=\"") + Num(width) +
-           QStringLiteral("\" height=\"") + Num(height) + QStringLiteral("\" />");
+    return LineText([&](TextBuffer& out) { ObjectTypeText(out, type, width, height); });
 }
 
-QString ObjextSizeStr() {
-    return QStringLiteral("  <xyz_size x=\"") + Fixed(ObjectSize[0], 1) + QStringLiteral("\" y=\"") +
-           Fixed(ObjectSize[1], 1) + QStringLiteral("\" z=\"") + Fixed(ObjectSize[2], 1) + QStringLiteral("\" />");
-}
+QString ObjextSizeStr() { return LineText([&](TextBuffer& out) { ObjectSizeText(out); }); }
 
 QString VertexStr1(int32_t left, int32_t top, const TDbl3D& point) {
-    return QStringLiteral("    ") + LeftTop(left, top) + QStringLiteral(">") + Fixed(point[0], 8) + u' ' +
-           Fixed(point[1], 8) + u' ' + Fixed(point[2], 8) + QStringLiteral("</value>");
+    return LineText([&](TextBuffer& out) { PointText(out, left, top, point); });
 }
 
-QString VertexStr2(int32_t left, int32_t top) { return QStringLiteral("    ") + LeftTop(left, top) + QStringLiteral(" />"); }
+QString VertexStr2(int32_t left, int32_t top) { return LineText([&](TextBuffer& out) { MemberText(out, left, top); }); }
 
-bool StrToDbl3D(const QString& text, TDbl3D& point) {
-    const QStringList words = text.simplified().split(u' ', Qt::SkipEmptyParts);
-    TDbl3D p{0, 0, 0};
-    if (words.size() == 3) {
-        for (int k = 0; k < 3; ++k) {
-            const std::string word = words[k].toStdString();
-            if (NotFinite(word)) return false;
-            if (!ParseDouble(word, p[size_t(k)])) p[size_t(k)] = 0;
-        }
-    }
-    point = p;
-    return true;
-}
+bool StrToDbl3D(const QString& text, TDbl3D& point) { return PointFromWords(text.simplified().toStdString(), point); }
 
 void CSSaveToXML(const TCS& CS, const QString& fileName) {
     const int32_t I = CS.CPMaxI, J = CS.CPMaxJ;
-    QStringList lines;
-    lines.reserve(qsizetype(I) * J * 3 + 16);
-    lines << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    lines << QStringLiteral("<document version=\"") + QLatin1String(kXmlObjectVersion) + QStringLiteral("\">");
-    lines << QStringLiteral("<author>") + AuthorText(AuthorName) + QStringLiteral("</author>");
-    lines << ObjectTypeStr(CS.ScType, I, J);
-    lines << ObjextSizeStr();
-    lines << TagStr(QStringLiteral("vertex"));
+    int64_t flagged = 0;
+    for (int32_t i = 0; i < I; ++i)
+        for (int32_t j = 0; j < J; ++j) flagged += int64_t(CS.RP[i][j]) + int64_t(CS.GP[i][j] != -1);
+    TextBuffer out(qsizetype(int64_t(I) * J * 72 + flagged * 40 + 1024));
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document version=\"" << kXmlObjectVersion << "\">\n<author>"
+        << AuthorText(AuthorName) << "</author>\n";
+    ObjectTypeText(out, CS.ScType, I, J);
+    out << '\n';
+    ObjectSizeText(out);
+    out << "\n  <vertex>\n";
     for (int32_t j = 0; j < J; ++j)
-        for (int32_t i = 0; i < I; ++i) lines << VertexStr1(i, j, CS.CP[i][j]);
-    lines << TagStr(QStringLiteral("/vertex"));
-    lines << TagStr(QStringLiteral("vertex_locked"));
+        for (int32_t i = 0; i < I; ++i) {
+            PointText(out, i, j, CS.CP[i][j]);
+            out << '\n';
+        }
+    out << "  </vertex>\n  <vertex_locked>\n";
     for (int32_t j = 0; j < J; ++j)
         for (int32_t i = 0; i < I; ++i)
-            if (CS.RP[i][j]) lines << VertexStr2(i, j);
-    lines << TagStr(QStringLiteral("/vertex_locked"));
+            if (CS.RP[i][j]) {
+                MemberText(out, i, j);
+                out << '\n';
+            }
+    out << "  </vertex_locked>\n";
 
     // Groups in the order they are first met column by column; their points row by row, like the points above.
     std::unordered_map<int32_t, size_t> slot;
@@ -366,28 +614,44 @@ void CSSaveToXML(const TCS& CS, const QString& fileName) {
         for (int32_t i = 0; i < I; ++i)
             if (CS.GP[i][j] != -1) groups[slot.at(CS.GP[i][j])].second.emplace_back(i, j);
     for (const auto& [id, points] : groups) {
-        lines << TagStr(QStringLiteral("vertex_group id=\"") + Num(id) + u'"');
-        for (const auto& [i, j] : points) lines << VertexStr2(i, j);
-        lines << TagStr(QStringLiteral("/vertex_group"));
+        out << "  <vertex_group id=\"";
+        out.Int(id) << "\">\n";
+        for (const auto& [i, j] : points) {
+            MemberText(out, i, j);
+            out << '\n';
+        }
+        out << "  </vertex_group>\n";
     }
-    lines << QStringLiteral("</document>");
-    SaveLines(fileName, lines);
+    out << "</document>\n";
+    out.Save(fileName);
 }
 
 bool CSLoadFromXML(TCS& CS, const QString& fileName, bool reset) {
-    if (reset) CSInit32(CS);
     QString error;
     try {
-        XmlObjectReader reader(CS);
-        error = reader.Read(ReadFileBytes(fileName, kMaxXmlBytes));
+        const QByteArray bytes = ReadFileBytes(fileName, kMaxTextFileBytes);
+        // The reset is made on the working copy, so that a grid of the file's size does not first become the default
+        // grid: the three texture pictures (64 MB each at 257 x 257) would be freed and made anew for nothing.
+        const auto start = [&] {
+            auto grid = std::make_unique<XmlObjectGrid>(CS);
+            if (reset) grid->Reset();
+            return grid;
+        };
+        auto grid = start();
+        if (!WrittenLayoutReader(*grid, bytes).Read()) {
+            grid = start();
+            error = XmlObjectReader(*grid).Read(bytes);
+        }
         if (error.isEmpty()) {
-            reader.Commit(CS);
+            grid->Commit(CS);
             CSMarge(CS, 0);
         }
     } catch (const VortelError& e) {
         error = QString::fromStdString(e.what());
     }
-    // A grid the read left alone is not scaled: a failed read without the reset changes nothing.
+    // A failed read leaves the default grid when the reset was asked for, the grid as it was otherwise; a grid the
+    // read left alone is not scaled.
+    if (!error.isEmpty() && reset) CSInit32(CS);
     if (error.isEmpty() || reset) CSOptimize(CS);
     if (!error.isEmpty()) Ui().Message(QStringLiteral("XML Read Error: ") + error);
     return error.isEmpty();

@@ -20,7 +20,8 @@ void CSSaveToXML(const TCS& CS, const QString& fileName);
 // The whole file is read and checked before the grid takes any of it: on the first problem the user sees
 // "XML Read Error: " and the reason, the result is false and the grid stays as it was (after the reset, when asked
 // for). Locks, selections and groups the grid held stay where the file does not set them; groups get fresh ids.
-// On success the seams are merged, and (as after the reset) the grid is scaled into the coordinate range.
+// On success the seams are merged, and (as after the reset) the grid is scaled into the coordinate range. The size-
+// derived values and the texture pictures (ARSet) are set once, for the grid as the read leaves it.
 bool CSLoadFromXML(TCS& CS, const QString& fileName, bool reset);
 
 // The type word of the file ("Sphere", "Torus", "Plane", "Cylinder") and back; an unknown word, in any case, or

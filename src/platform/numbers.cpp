@@ -27,6 +27,35 @@ std::string_view StripPlus(std::string_view text) {
     return text;
 }
 
+// Plain decimals ("-0.25000000", "12", "5.", ".5") of at most 15 digits, the form every writer here uses: the digits
+// make an exact integer below 2^53 and the power of ten is exact, so one division gives the correctly rounded value,
+// the same one from_chars gives. Anything else (exponents, longer numbers, other text) answers false.
+bool ParsePlainDecimal(std::string_view text, double& out) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t k = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++k;
+    int64_t m = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15) return false;
+            m = m * 10 + (c - '0');
+            decimals += point;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0) return false;
+    const double v = double(m) / kPow10[decimals];
+    out = negative ? -v : v;
+    return true;
+}
+
 }  // namespace
 
 int32_t Round(double v) {
@@ -108,6 +137,7 @@ std::string FormatGeneral(double v) {
 bool ParseDouble(std::string_view text, double& out) {
     text = StripPlus(text);
     if (text.empty()) return false;
+    if (ParsePlainDecimal(text, out)) return true;
     double v = 0;
     auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;
@@ -119,6 +149,12 @@ bool ParseDouble(std::string_view text, double& out) {
 bool ParseInt64(std::string_view text, int64_t& out) {
     text = StripPlus(text);
     if (text.empty()) return false;
+    if (text.size() <= 18 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int64_t v = 0;  // short unsigned digits cannot overflow: the common case without a library call
+        for (char c : text) v = v * 10 + (c - '0');
+        out = v;
+        return true;
+    }
     int64_t v = 0;
     auto res = std::from_chars(text.data(), text.data() + text.size(), v);
     if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;

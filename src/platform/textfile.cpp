@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -14,21 +17,26 @@ namespace {
     throw VortelError(std::string(what) + " \"" + path.toStdString() + "\". " + reason.toStdString());
 }
 
-}  // namespace
+const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
-QStringList SplitTextLines(const QByteArray& bytes) {
+QString DecodeText(const QByteArray& bytes) {
     QStringConverter::Encoding encoding = QStringConverter::Utf8;
     qsizetype skip = 0;
     if (auto detected = QStringConverter::encodingForData(bytes)) {
         encoding = *detected;
         // encodingForData only answers when it found a byte-order mark (or UTF-16/32 evidence).
-        static const QByteArray utf8Bom("\xEF\xBB\xBF", 3);
-        if (encoding == QStringConverter::Utf8) skip = bytes.startsWith(utf8Bom) ? 3 : 0;
+        if (encoding == QStringConverter::Utf8) skip = bytes.startsWith(kUtf8Bom) ? 3 : 0;
     }
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
     QString text = decoder(QByteArrayView(bytes).sliced(skip));
     if (!text.isEmpty() && text.front() == QChar(0xFEFF)) text.remove(0, 1);
+    return text;
+}
 
+}  // namespace
+
+QStringList SplitTextLines(const QByteArray& bytes) {
+    const QString text = DecodeText(bytes);
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
@@ -42,6 +50,80 @@ QStringList SplitTextLines(const QByteArray& bytes) {
     }
     if (start < n) lines.append(text.mid(start));
     return lines;
+}
+
+QByteArray TextToUtf8(QByteArray bytes) {
+    const auto detected = QStringConverter::encodingForData(bytes);
+    if (detected && *detected != QStringConverter::Utf8) return DecodeText(bytes).toUtf8();
+    if (detected) {
+        // DecodeText drops the mark, the decoder one more right after it, and the check after decoding a third.
+        qsizetype skip = 3;
+        while (skip < 9 && QByteArrayView(bytes).sliced(skip).startsWith(kUtf8Bom)) skip += 3;
+        bytes.remove(0, skip);
+    }
+    return bytes;
+}
+
+QByteArray LoadTextUtf8(const QString& path, qint64 maxBytes) { return TextToUtf8(ReadFileBytes(path, maxBytes)); }
+
+QString TextOf(std::string_view utf8) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+}
+
+bool TextLines::Next(std::string_view& line) {
+    const size_t n = text_.size();
+    if (pos_ >= n) return false;
+    const auto find = [&](char c) {
+        const void* at = std::memchr(text_.data() + pos_, c, n - pos_);
+        return at ? size_t(static_cast<const char*>(at) - text_.data()) : std::string_view::npos;
+    };
+    if (!known_ || (nextCr_ < pos_)) nextCr_ = find('\r');
+    if (!known_ || (nextLf_ < pos_)) nextLf_ = find('\n');
+    known_ = true;
+    const size_t end = std::min({nextCr_, nextLf_, n});
+    line = text_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    if (end < n && text_[end] == '\r' && pos_ < n && text_[pos_] == '\n') ++pos_;
+    return true;
+}
+
+namespace {
+
+// The length of the white space QChar::isSpace knows that starts at p (0: none).
+size_t SpaceAt(const unsigned char* p, size_t avail) {
+    if (*p == ' ' || (*p >= '\t' && *p <= '\r')) return 1;
+    if (avail >= 2 && p[0] == 0xC2 && (p[1] == 0x85 || p[1] == 0xA0)) return 2;
+    if (avail < 3) return 0;
+    if (p[0] == 0xE1) return p[1] == 0x9A && p[2] == 0x80 ? 3 : 0;                  // U+1680
+    if (p[0] == 0xE3) return p[1] == 0x80 && p[2] == 0x80 ? 3 : 0;                  // U+3000
+    if (p[0] != 0xE2) return 0;
+    if (p[1] == 0x80) return p[2] <= 0x8A || p[2] == 0xA8 || p[2] == 0xA9 || p[2] == 0xAF ? 3 : 0;  // U+2000..
+    return p[1] == 0x81 && p[2] == 0x9F ? 3 : 0;                                     // U+205F
+}
+
+}  // namespace
+
+std::string_view TrimSpaces(std::string_view line) {
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+    // Most lines start and end with a visible ASCII character.
+    const auto visible = [](unsigned char c) { return c > ' ' && c < 0x80; };
+    if (line.empty() || (visible(p[0]) && visible(p[line.size() - 1]))) return line;
+    size_t begin = 0, end = line.size();
+    while (begin < end) {
+        const size_t k = SpaceAt(p + begin, end - begin);
+        if (k == 0) break;
+        begin += k;
+    }
+    // From the end: a space is one to three bytes long and none of them ends another one's bytes.
+    while (end > begin) {
+        size_t k = 0;
+        for (size_t len = 1; len <= 3 && len <= end - begin && k == 0; ++len)
+            if (SpaceAt(p + end - len, len) == len) k = len;
+        if (k == 0) break;
+        end -= k;
+    }
+    return line.substr(begin, end - begin);
 }
 
 QStringList LoadLines(const QString& path) { return SplitTextLines(ReadFileBytes(path)); }
@@ -62,9 +144,26 @@ void OpenForReading(QFile& file) {
 QByteArray ReadFileBytes(const QString& path, qint64 maxBytes) {
     QFile file(path);
     OpenForReading(file);
-    if (file.size() > maxBytes) Fail("Cannot read file", path, QStringLiteral("The file is too large."));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) Fail("Cannot read file", path, file.errorString());
+    const auto tooLarge = [&] { Fail("Cannot read file", path, QStringLiteral("The file is too large.")); };
+    // A file's size is known before reading; a pipe or a device (size 0) is read in steps up to the limit.
+    const bool sized = !file.isSequential();
+    if (sized && file.size() > maxBytes) tooLarge();
+    constexpr qint64 kStep = qint64(1) << 20;
+    QByteArray bytes;
+    if (sized) bytes.reserve(qsizetype(file.size()) + 1);
+    for (;;) {
+        const qsizetype old = bytes.size();
+        // A file of known size is read at once, then one byte more is asked for to see its end (in the room reserved,
+        // so the bytes are never copied); a pipe or a file that grew is read in steps.
+        const qint64 known = sized ? file.size() + 1 - old : 0;
+        const qint64 want = std::min<qint64>(maxBytes + 1 - old, known > 0 ? known : kStep);
+        bytes.resize(old + qsizetype(want));
+        const qint64 got = file.read(bytes.data() + old, want);
+        if (got < 0) Fail("Cannot read file", path, file.errorString());
+        bytes.resize(old + qsizetype(got));
+        if (got == 0) break;
+        if (bytes.size() > maxBytes) tooLarge();
+    }
     return bytes;
 }
 

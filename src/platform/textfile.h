@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include <QByteArray>
 #include <QString>
@@ -16,12 +17,46 @@ QStringList LoadLines(const QString& path);
 // Decode bytes as LoadLines does.
 QStringList SplitTextLines(const QByteArray& bytes);
 
+// The largest text file a reader loads whole: far beyond any file the program writes (the OBJ or XML of the largest
+// grid is about 10 MB), small enough that a wrong or hostile file cannot exhaust memory.
+inline constexpr qint64 kMaxTextFileBytes = qint64(64) << 20;
+
+// The text of a file as UTF-8 bytes, decoded as LoadLines decodes it (the same byte-order marks dropped), for
+// readers that walk the lines in place instead of holding a line list. UTF-8 text is not copied. Files larger than
+// maxBytes are refused before anything is read; throws VortelError.
+QByteArray LoadTextUtf8(const QString& path, qint64 maxBytes = kMaxTextFileBytes);
+// The same decoding of bytes in memory.
+QByteArray TextToUtf8(QByteArray bytes);
+
+// The lines of UTF-8 text, split as SplitTextLines splits them, as views into the text.
+class TextLines {
+public:
+    explicit TextLines(std::string_view text) : text_(text) {}
+    bool Next(std::string_view& line);
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+    // The next CR and LF at or after pos_ (npos: none), each searched again only once passed, so that every byte is
+    // looked at about once whatever the line ends.
+    size_t nextCr_ = 0, nextLf_ = 0;
+    bool known_ = false;
+};
+
+// UTF-8 bytes as text, a leading byte-order mark kept as the character it is (QString::fromUtf8 drops it), so that
+// a piece of a line reads as it does within the line.
+QString TextOf(std::string_view utf8);
+
+// The line without the blanks QString::trimmed removes at either end: ASCII white space and the Unicode spaces.
+std::string_view TrimSpaces(std::string_view line);
+
 // Writes UTF-8 with a byte-order mark and a line feed after every line, the last included, through
 // a temporary file that replaces the target only once complete. Throws VortelError on failure; an
 // earlier file of that name is then left intact.
 void SaveLines(const QString& path, const QStringList& lines);
 
-// Whole binary files. ReadFileBytes refuses files larger than maxBytes; both throw VortelError.
+// Whole binary files. ReadFileBytes refuses files larger than maxBytes, by the size before reading and, for a pipe
+// or a device, by what it has read; both throw VortelError.
 QByteArray ReadFileBytes(const QString& path, qint64 maxBytes = qint64(1) << 31);
 void SaveBytes(const QString& path, const QByteArray& bytes);
 

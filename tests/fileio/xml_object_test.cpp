@@ -97,6 +97,17 @@ TEST_F(XmlObject, WritesTheLayoutByteForByte) {
     EXPECT_EQ(ReadFileBytes(Path()), expected);
 }
 
+// Any author text gives a file the reader takes: characters XML cannot hold (controls, U+FFFE, U+FFFF, a lone
+// surrogate) are left out, the rest is kept.
+TEST_F(XmlObject, AnyAuthorGivesAReadableFile) {
+    const char16_t text[] = {u'a', 0x01, u'<', 0xFFFE, u'b', 0xFFFF, 0xD800, u'c', 0xDC00, 0xD83D, 0xDE00, u'\t', 0};
+    AuthorName = QString::fromUtf16(text);
+    CSSaveToXML(*Grid(SCTYPE_PLANE, 5, 5), Path());
+    EXPECT_TRUE(ReadFileBytes(Path()).contains("<author>a&lt;bc\xF0\x9F\x98\x80\t</author>\n"));
+    EXPECT_TRUE(CSLoadFromXML(*Grid(SCTYPE_PLANE, 5, 5), Path(), true));
+    EXPECT_TRUE(ui_.Messages.isEmpty()) << ui_.Messages.join('/').toStdString();
+}
+
 TEST_F(XmlObject, WritesNoGroupElementWithoutGroupsAndReplacesTheFileUnderItsOwnName) {
     SaveBytes(Path(), "old");
     CSSaveToXML(*Grid(SCTYPE_SPHERE, 33, 33), Path());
@@ -210,6 +221,7 @@ TEST_F(XmlObject, ReadsLenientlyWhereTheFileIsMerelyOdd) {
         EXPECT_EQ(cs->CPMaxI, c.size);
         EXPECT_EQ(cs->CPMaxJ, c.size);
         EXPECT_EQ(cs->CP[0][0], c.point00);
+        EXPECT_EQ(TxW, (c.size - 1) * 16);  // the texture pictures follow the reset size too
     }
     EXPECT_TRUE(ui_.Messages.isEmpty());
 }
@@ -308,6 +320,77 @@ TEST_F(XmlObject, AMissingFileIsReportedAndTheResetGridStays) {
     EXPECT_EQ(cs->ScType, SCTYPE_SPHERE);
     EXPECT_EQ(cs->CPMaxI, 33);
     EXPECT_EQ(cs->CP, reset->CP);
+}
+
+// The layout the writer makes is read by a quicker way than other files; both ways must give the same result,
+// message, grid and object size. Each file has a twin that differs only by a second blank inside the root tag,
+// which the quick way leaves to the other.
+TEST_F(XmlObject, TheWrittenLayoutReadsAsAnyOtherLayout) {
+    auto saved = Grid(SCTYPE_PLANE, 5, 5);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            saved->CP[i][j] = {i / 8.0, j / 8.0, (i + j) / 16.0};
+            saved->RP[i][j] = (i + j) % 3 == 0;
+            saved->GP[i][j] = i == 2 ? 7 : j == 1 ? 0 : -1;
+        }
+    saved->CP[1][0] = {0.5, -0.25, 0.75};
+    ObjectSize = {2, 1.5, 0.5};
+    CSSaveToXML(*saved, Path());
+    const QByteArray file = ReadFileBytes(Path());
+    QList<QByteArray> variants = {file, file.mid(3)};
+    const auto replaced = [&](const char* from, const QByteArray& to) {
+        EXPECT_TRUE(file.contains(from)) << from;
+        return QByteArray(file).replace(from, to);
+    };
+    for (const char* word : {"nan", "inf", "-inf", "1e999", "-1e999", "1e-400", "+-1", "++1", "+1", "+.5", ".5", "5.",
+                             "0x1p3", "1,5", "", "1 2", "-0", "  1", "1e", "e1", "+inf", "+-inf"})
+        variants << replaced("0.50000000", word);
+    for (const char* left : {"+1", "01", " 1", "1.0", "99999999999", "-1", "", "5", "x"})
+        variants << replaced("<value left=\"1\" top=\"0\">", QByteArray("<value left=\"") + left + "\" top=\"0\">");
+    for (const char* size : {"4", "258", "+5", "x", "", "9", "05"})
+        variants << replaced("width=\"5\"", QByteArray("width=\"") + size + '"');
+    for (const char* type : {"Torus", "torus", "", "A B", "Cylinder"})
+        variants << replaced("\"Plane\"", QByteArray("\"") + type + '"');
+    for (const char* x : {"nan", "1e999", "+-1", "x", "", "1e-400", "0.001", "100"})
+        variants << replaced("x=\"2.0\"", QByteArray("x=\"") + x + '"');
+    for (const char* author : {"J\xC3\xB6rg &amp; &lt;S&gt; &quot;q&quot;\tx", "\xEF\xB7\x90", "\xF0\x9F\x98\x80",
+                               "\xF4\x8F\xBF\xBF", "\xEF\xBF\xBE", "\xED\xA0\x80", "\xC0\xAF", "a]]>b", "a]b", "&apos;",
+                               "&#65;", "\x7F", "\x01", "a\rb"})
+        variants << replaced("<author></author>", QByteArray("<author>") + author + "</author>");
+    variants << replaced("    <value left=\"2\" top=\"1\" />\n", "    <value left=\"9\" top=\"1\" />\n");
+    variants << replaced("  </vertex_locked>\n", "  </vertex_locked>\n  <vertex_group id=\"3\">\n  </vertex_group>\n"
+                                                 "  <vertex_group id=\"3\">\n    <value left=\"9\" top=\"9\" />\n"
+                                                 "  </vertex_group>\n");
+    variants << file + "\n" << file + "<x/>" << file.left(file.size() - 1);
+
+    const auto load = [&](const QByteArray& bytes, bool reset, QString& digest) {
+        auto cs = Grid(SCTYPE_TORUS, 9, 5);
+        cs->RP[1][1] = true;
+        cs->GP[3][3] = 0;
+        cs->SP[4][4] = true;
+        ObjectSize = {1, 1, 1};
+        ui_.Messages.clear();
+        const bool ok = CSLoadFromXML(*cs, Write(bytes), reset);
+        digest = QStringLiteral("%1 %2 %3x%4 | %5").arg(ok).arg(int(cs->ScType)).arg(cs->CPMaxI).arg(cs->CPMaxJ)
+                     .arg(ui_.Messages.join('/'));
+        for (int i = 0; i < cs->CPMaxI; ++i)
+            for (int j = 0; j < cs->CPMaxJ; ++j) {
+                for (double v : cs->CP[i][j]) digest += ' ' + QString::number(v, 'g', 17);
+                digest += QStringLiteral(" %1%2%3").arg(cs->RP[i][j]).arg(cs->SP[i][j]).arg(cs->GP[i][j]);
+            }
+        for (double v : ObjectSize) digest += ' ' + QString::number(v, 'g', 17);
+    };
+    int k = 0;
+    for (const QByteArray& bytes : variants) {
+        SCOPED_TRACE(bytes.toStdString());
+        QByteArray twin = bytes;
+        twin.replace("<document version=", "<document  version=");
+        const bool reset = k++ % 2 == 1;
+        QString quick, strict;
+        load(bytes, reset, quick);
+        load(twin, reset, strict);
+        EXPECT_EQ(quick, strict);
+    }
 }
 
 }  // namespace

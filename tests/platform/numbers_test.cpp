@@ -80,10 +80,37 @@ TEST(Numbers, StrictParsing) {
         EXPECT_FALSE(ParseDouble(bad, d)) << bad;
         EXPECT_EQ(d, 7) << bad;
     }
+    for (const char* bad : {"-", ".", "-.", "1.2.3", "--1", "0x1"}) EXPECT_FALSE(ParseDouble(bad, d)) << bad;
     int32_t i = 0;
     EXPECT_TRUE(ParseInt("+12", i));
     EXPECT_EQ(i, 12);
     EXPECT_FALSE(ParseInt("12.0", i));
     EXPECT_FALSE(ParseInt("4294967296", i));
     EXPECT_EQ(i, 12);
+}
+
+// Short plain decimals take a quicker way than other numbers; both must give the same, correctly rounded value.
+TEST(Numbers, PlainDecimalsParseAsTheLibraryParsesThem) {
+    std::mt19937_64 rng(11);
+    for (int n = 0; n < 200000; ++n) {
+        std::string text = n % 3 == 0 ? "-" : "";
+        const int digits = 1 + int(rng() % 17);
+        const int point = int(rng() % (digits + 2));  // digits + 1: no point
+        for (int k = 0; k < digits; ++k) {
+            if (k == point) text += '.';
+            text += char('0' + rng() % 10);
+        }
+        if (point == digits) text += '.';
+        double want = 0, got = 0;
+        std::from_chars(text.data(), text.data() + text.size(), want);
+        ASSERT_TRUE(ParseDouble(text, got)) << text;
+        ASSERT_EQ(std::signbit(got), std::signbit(want)) << text;
+        ASSERT_EQ(got, want) << text;
+    }
+    int64_t v = 0;
+    EXPECT_TRUE(ParseInt64("000000000000000007", v));
+    EXPECT_EQ(v, 7);
+    EXPECT_TRUE(ParseInt64("9223372036854775807", v));
+    EXPECT_EQ(v, INT64_MAX);
+    EXPECT_FALSE(ParseInt64("9223372036854775808", v));
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include <QByteArray>
+#include <QString>
+
+// A text file built in memory and written in one piece: numbers are formatted in place (as FormatFixed and
+// FormatInt write them), with no QString or line list on the way. Starts with the UTF-8 byte-order mark when asked.
+class TextBuffer {
+public:
+    explicit TextBuffer(qsizetype expectedBytes, bool byteOrderMark = true);
+
+    TextBuffer& operator<<(std::string_view text) {
+        std::memcpy(Room(qsizetype(text.size())), text.data(), text.size());
+        size_ += qsizetype(text.size());
+        return *this;
+    }
+    TextBuffer& operator<<(const char* text) { return *this << std::string_view(text); }
+    TextBuffer& operator<<(char c) {
+        *Room(1) = c;
+        ++size_;
+        return *this;
+    }
+    TextBuffer& operator<<(const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        return *this << std::string_view(utf8.constData(), size_t(utf8.size()));
+    }
+    TextBuffer& Fixed(double v, int decimals);
+    TextBuffer& Int(int64_t v);
+
+    // The text so far; the buffer stays usable.
+    std::string_view View() const { return {bytes_.constData(), size_t(size_)}; }
+    // Replaces the file in one write (SaveBytes); throws VortelError, an earlier file then stays intact.
+    void Save(const QString& path);
+
+private:
+    char* Room(qsizetype n) {
+        if (bytes_.size() - size_ < n) Grow(n);
+        return bytes_.data() + size_;
+    }
+    void Grow(qsizetype n);
+
+    QByteArray bytes_;  // its size is the room; size_ bytes of it are written
+    qsizetype size_ = 0;
+};
