@@ -14,6 +14,8 @@
 #include "fileio/settings.h"
 #include "support/main_window_probe.h"
 
+using namespace vortel;
+
 namespace {
 
 struct Window {
@@ -27,7 +29,7 @@ struct Window {
         w->show();
         w->StInit(SCTYPE_SPHERE, side, side);
         w->EPageInit();
-        UBufInit(Probe(*w).UBuf, CS);
+        UBufInit(Probe(*w).UBuf, TheSculpt);
         w->UpdateAll();
         Settle();
     }
@@ -48,13 +50,13 @@ void BM_IdlePassAfterCommit(benchmark::State& state) {
     double dz = 1.0 / 128;
     for (auto _ : state) {
         state.PauseTiming();
-        for (int j = 1; j < CS.CPMaxJ - 1; ++j) CS.CP[side][j][2] += dz;
+        for (int j = 1; j < TheSculpt.CPMaxJ - 1; ++j) TheSculpt.CP[side][j][2] += dz;
         dz = -dz;
-        CSBackup(CS);
-        (void)UBufSet(Probe(*win.w).UBuf, CS);
+        CSBackup(TheSculpt);
+        (void)UBufSet(Probe(*win.w).UBuf, TheSculpt);
         state.ResumeTiming();
         // What the release asks for, then the pass: mesh, texture, pane.
-        TxCtrlPBmpUpdate(CS);
+        TxCtrlPBmpUpdate(TheSculpt);
         Probe(*win.w).isMesh = true;
         Probe(*win.w).isTxPaint = true;
         Probe(*win.w).isWhPaint = 2;
@@ -67,8 +69,8 @@ BENCHMARK(BM_IdlePassAfterCommit)->Arg(33)->Arg(257)->Unit(benchmark::kMilliseco
 // meridian selected.
 void BM_ActionsUpdate(benchmark::State& state) {
     Window win(int(state.range(0)));
-    for (int j = 0; j < CS.CPMaxJ; j += 3) CS.SP[Probe(*win.w).ScPage->CrSide][j] = true;
-    CSGetCount(CS);
+    for (int j = 0; j < TheSculpt.CPMaxJ; j += 3) TheSculpt.SP[Probe(*win.w).ScPage->CrSide][j] = true;
+    CSGetCount(TheSculpt);
     for (auto _ : state) win.w->ActionsUpdate();
 }
 BENCHMARK(BM_ActionsUpdate)->Arg(33)->Arg(257)->Unit(benchmark::kMicrosecond);

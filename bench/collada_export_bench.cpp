@@ -10,6 +10,8 @@
 #include "fileio/collada_export.h"
 #include "fileio/collada_writer.h"
 
+using namespace vortel;
+
 namespace {
 
 // The whole Collada export of a 257 x 257 sphere with every option on: four levels, the OBJ copy and the physics

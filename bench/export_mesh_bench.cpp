@@ -8,6 +8,8 @@
 #include "fileio/export_mesh.h"
 #include "fileio/mesh_optimizer.h"
 
+using namespace vortel;
+
 namespace {
 
 // One level of detail of the Collada export at 257 x 257 (the start sphere): optimiser, arrays, welds, corner

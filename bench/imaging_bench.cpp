@@ -6,6 +6,8 @@
 #include "imaging/tga.h"
 #include "platform/bitmap.h"
 
+using namespace vortel;
+
 namespace {
 
 Bitmap NoisePicture(int width, int height) {

@@ -6,6 +6,8 @@
 #include "engine/preview_mesh.h"
 #include "engine/settings_values.h"
 
+using namespace vortel;
+
 namespace {
 
 // Rebuild the full 257 x 257 preview (view level 1), quantised by pieces (AutoMaximize) or on the fixed scale.

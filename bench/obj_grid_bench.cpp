@@ -7,6 +7,8 @@
 #include "engine/grid_setup.h"
 #include "fileio/obj_grid.h"
 
+using namespace vortel;
+
 namespace {
 
 // Writing and reading back the largest grid, a 257 x 257 sphere of triangles (66 000 vertices, 131 000 faces).

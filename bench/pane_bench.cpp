@@ -8,6 +8,8 @@
 #include "engine/selection.h"
 #include "engine/settings_values.h"
 
+using namespace vortel;
+
 namespace {
 
 // A 257 x 257 sphere, every point selected, on a pane of the given size that shows column 0 and carries each edit

@@ -6,6 +6,8 @@
 #include "engine/settings_values.h"
 #include "engine/subdivision.h"
 
+using namespace vortel;
+
 namespace {
 
 // The level rebuild that every mouse move of a drag runs: a fully selected 257 x 257 sphere with a moved key point.

@@ -7,6 +7,8 @@
 #include "engine/texture_pictures.h"
 #include "platform/qt_canvas.h"
 
+using namespace vortel;
+
 namespace {
 
 // A 257 x 257 sphere with its generated texture and overlay drawn once (4096 x 4096 pixels).

@@ -7,6 +7,8 @@
 #include "engine/selection.h"
 #include "engine/undo_ring.h"
 
+using namespace vortel;
+
 namespace {
 
 std::unique_ptr<TCS> Sculpt257() {

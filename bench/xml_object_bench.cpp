@@ -7,6 +7,8 @@
 #include "engine/grid_setup.h"
 #include "fileio/xml_object.h"
 
+using namespace vortel;
+
 namespace {
 
 // The largest grid, every point locked and in one of 257 groups (one per column): the largest file the writer makes.

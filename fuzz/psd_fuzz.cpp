@@ -4,6 +4,8 @@
 
 #include "imaging/psd.h"
 
+using namespace vortel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bitmap picture;
     if (!PSDLoadFromBytes(QByteArrayView(data, qsizetype(size)), picture)) return 0;

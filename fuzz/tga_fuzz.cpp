@@ -3,6 +3,8 @@
 
 #include "imaging/tga.h"
 
+using namespace vortel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bitmap picture;
     TTGAParamsVals rec;

@@ -19,6 +19,8 @@
 #include "fileio/settings.h"
 #include "support/main_window_probe.h"
 
+using namespace vortel;
+
 namespace {
 
 // A field of /proc/self/status in MB.
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
         w->show();
         w->StInit(SCTYPE_SPHERE, 33, 33);
         w->EPageInit();
-        UBufInit(Probe(*w).UBuf, CS);
+        UBufInit(Probe(*w).UBuf, TheSculpt);
         w->UpdateAll();
         Settle(*w);
         std::printf("started:  VmRSS %.0f MB  VmHWM %.0f MB\n", StatusMB("VmRSS:"), StatusMB("VmHWM:"));
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
         }
         w->StLoadEx(path);
         Settle(*w);
-        std::printf("opened 257 x 257 (%d x %d):  VmRSS %.0f MB  VmHWM %.0f MB\n", CS.CPMaxI, CS.CPMaxJ,
+        std::printf("opened 257 x 257 (%d x %d):  VmRSS %.0f MB  VmHWM %.0f MB\n", TheSculpt.CPMaxI, TheSculpt.CPMaxJ,
                     StatusMB("VmRSS:"), StatusMB("VmHWM:"));
         const auto shared = [](const Bitmap& a, const Bitmap& b) { return a.Bits() == b.Bits() ? "shared" : "own"; };
         std::printf("preview texture %s with TxCtrlPBmp; TxBmp %s with TxBaseBmp\n", shared(Probe(*w).Mesh1.Texture, TxCtrlPBmp),

@@ -11,6 +11,8 @@
 #include "app/splash.h"
 #include "platform/platform_utils.h"
 
+namespace vortel {
+
 const QString kAboutLink = QStringLiteral("https://wiki.secondlife.com/wiki/Sculpted_Prims");
 
 QImage AboutPicture() {
@@ -71,3 +73,5 @@ TAboutDlg::TAboutDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void TAboutDlg::Label5Click() { AppURLShow(kAboutLink); }
+
+}  // namespace vortel

@@ -7,6 +7,8 @@
 
 class QLabel;
 
+namespace vortel {
+
 // The web page the link opens.
 extern const QString kAboutLink;
 
@@ -24,3 +26,5 @@ public:
     // Opens the link's page (http and https only).
     void Label5Click();
 };
+
+}  // namespace vortel

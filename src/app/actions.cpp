@@ -18,6 +18,8 @@
 #include "engine/texture_overlay.h"
 #include "engine/undo_ring.h"
 
+namespace vortel {
+
 namespace {
 
 using TExecute = std::function<void(QAction*)>;
@@ -73,27 +75,27 @@ private:
 
 void TMainFrm::UndoRedo(bool redo) {
     if (!(redo ? UBufRedoCan(UBuf) : UBufUndoCan(UBuf))) return;
-    RingStep([this, redo] { redo ? UBufRedo(UBuf, CS) : UBufUndo(UBuf, CS); });
+    RingStep([this, redo] { redo ? UBufRedo(UBuf, TheSculpt) : UBufUndo(UBuf, TheSculpt); });
 }
 
 void TMainFrm::MarksChanged(bool mesh) {
-    if (!UBufSet(UBuf, CS)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
+    if (!UBufSet(UBuf, TheSculpt)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
     if (mesh) isMesh = true;
     Image1Update();
     // The preview's overlay shows the locks and the selection too.
-    TxCtrlPBmpUpdate(CS);
+    TxCtrlPBmpUpdate(TheSculpt);
     isTxPaint = true;
 }
 
 void TMainFrm::SelectionClear() {
-    SRPInit(CS.SP, CS.CPMaxI, CS.CPMaxJ, false);
-    CSGetCount(CS);
+    SRPInit(TheSculpt.SP, TheSculpt.CPMaxI, TheSculpt.CPMaxJ, false);
+    CSGetCount(TheSculpt);
 }
 
 void TMainFrm::PlaneCommand(void (*routine)(TCS&, MirrorPlaneChooser&)) {
     TMirrorQuestion question(this);
-    TPlaneAnswer answer(question, CS);
-    routine(CS, answer);
+    TPlaneAnswer answer(question, TheSculpt);
+    routine(TheSculpt, answer);
     if (answer.Chosen) UpdateAll();
 }
 
@@ -140,7 +142,7 @@ void TMainFrm::CreateActions() {
         ActionList1.push_back({menu->menuAction(), update});
         return menu;
     };
-    const auto countAbove = [](int n) { return [n](QAction*) { return CS.Count > n; }; };
+    const auto countAbove = [](int n) { return [n](QAction*) { return TheSculpt.Count > n; }; };
 
     // ---- File ----
     AFileNew = one("AFileNew", "New ...", {}, [this](QAction*) { AFileNewExecute(); });
@@ -171,67 +173,67 @@ void TMainFrm::CreateActions() {
     const QList<QAction*> align = family(
         {{"AEditAlignH", "Horizontal Align", Ctrl(Qt::Key_W), 1}, {"AEditAlignV", "Vertical Align", Ctrl(Qt::Key_E), 0}},
         editor([this, commit](QAction* a) {
-            if (CS.Count > 1) commit(ScPage->EditAlign(CS, Tag(a)));
+            if (TheSculpt.Count > 1) commit(ScPage->EditAlign(TheSculpt, Tag(a)));
         }),
         enabled(countAbove(1)));
     const QList<QAction*> rotate = family(
         {{"AEditRotate0", "Rotate+", Ctrl(Qt::Key_R), 1}, {"AEditRotate1", "Rotate-", Ctrl(Qt::Key_T), -1}},
         editor([this, commit](QAction* a) {
-            if (CS.Count > 1) commit(ScPage->EditRotate(CS, Tag(a) * RotateDegreeF));
+            if (TheSculpt.Count > 1) commit(ScPage->EditRotate(TheSculpt, Tag(a) * RotateDegreeF));
         }),
         enabled(countAbove(1)));
     QAction* eqIntervals = one(
         "AEditEqIntervals", "Equal Intervals", Ctrl(Qt::Key_D), editor([this, commit](QAction*) {
-            if (EditPage->EditEQLineCan(CS)) commit(EditPage->EditEQLine(CS));
+            if (EditPage->EditEQLineCan(TheSculpt)) commit(EditPage->EditEQLine(TheSculpt));
         }),
-        enabled([this](QAction*) { return EditPage != nullptr && EditPage->EditEQLineCan(CS); }));
+        enabled([this](QAction*) { return EditPage != nullptr && EditPage->EditEQLineCan(TheSculpt); }));
     QAction* eqDistance = one(
         "AEditEqDistance", "Equal Distance", CtrlShift(Qt::Key_D), editor([this, commit](QAction*) {
-            if (EditPage->EditEQDistCan(CS)) commit(EditPage->EditEQDist(CS));
+            if (EditPage->EditEQDistCan(TheSculpt)) commit(EditPage->EditEQDist(TheSculpt));
         }),
-        enabled([this](QAction*) { return EditPage != nullptr && EditPage->EditEQDistCan(CS); }));
+        enabled([this](QAction*) { return EditPage != nullptr && EditPage->EditEQDistCan(TheSculpt); }));
     QAction* eqCurves = one(
         "AEditEqCurves", "Equal Curves", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), editor([this, commit](QAction*) {
-            if (EditPage->EditEQCurvesCan(CS)) commit(ScPage->EditEQCurves(CS));
+            if (EditPage->EditEQCurvesCan(TheSculpt)) commit(ScPage->EditEQCurves(TheSculpt));
         }),
-        enabled([this](QAction*) { return EditPage != nullptr && EditPage->EditEQCurvesCan(CS); }));
+        enabled([this](QAction*) { return EditPage != nullptr && EditPage->EditEQCurvesCan(TheSculpt); }));
     QAction* sameWidth = one("AEditSameWidth", "Same Width", {}, editor([this, commit](QAction*) {
-                                 commit(ScPage->EditSameWidth(CS));
+                                 commit(ScPage->EditSameWidth(TheSculpt));
                              }),
                              [this](QAction* a) {
                                  a->setVisible(CrPage == pZOLT || CrPage == pZOLTTorus);
-                                 a->setEnabled(EditPage != nullptr && EditPage->EditSameWidthCan(CS));
+                                 a->setEnabled(EditPage != nullptr && EditPage->EditSameWidthCan(TheSculpt));
                              });
     const QList<QAction*> twist = family(
         {{"AEditTwist0", "Twist+", {}, 1}, {"AEditTwist1", "Twist-", {}, -1}},
-        editor([this, commit](QAction* a) { commit(ScPage->EditTwist(CS, Tag(a))); }), [this](QAction* a) {
-            a->setVisible(EditPage != nullptr && EditPage->EditTwistCanV(CS.ScType));
-            a->setEnabled(EditPage != nullptr && EditPage->EditTwistCanE(CS));
+        editor([this, commit](QAction* a) { commit(ScPage->EditTwist(TheSculpt, Tag(a))); }), [this](QAction* a) {
+            a->setVisible(EditPage != nullptr && EditPage->EditTwistCanV(TheSculpt.ScType));
+            a->setEnabled(EditPage != nullptr && EditPage->EditTwistCanE(TheSculpt));
         });
     const TExecute twistParent = enabled([this](QAction*) {
-        return EditPage != nullptr && EditPage->EditTwistCanV(CS.ScType);
+        return EditPage != nullptr && EditPage->EditTwistCanV(TheSculpt.ScType);
     });
     const QList<QAction*> flip = family(
         {{"AEditFlipH", "Flip Horizontal ...", {}, 0}, {"AEditFlipV", "Flip Vertical ...", {}, 1}},
         editor([this](QAction* a) { PlaneCommand(Tag(a) == 0 ? CSFlipHorizontal : CSFlipVertical); }));
     QAction* maximize = one("AEditMaximize", "Maximize", {}, editor([this](QAction*) {
                                 SelectionClear();
-                                CSMaximize(CS);
-                                CSGetCount(CS);
+                                CSMaximize(TheSculpt);
+                                CSGetCount(TheSculpt);
                                 UpdateAll();
                             }));
     QAction* optimize = one(
         "AEditOptimize", "Optimize", {}, editor([this](QAction*) {
-            ScPage->EditOptimaize(CS);
+            ScPage->EditOptimaize(TheSculpt);
             UpdateAll();
         }),
-        enabled([this](QAction*) { return ScPage != nullptr && ScPage->EditOptimaizeCan(CS); }));
+        enabled([this](QAction*) { return ScPage != nullptr && ScPage->EditOptimaizeCan(TheSculpt); }));
     const QList<QAction*> mirror = family(
         {{"AEditMirrorH", "Mirror Horizontal ...", {}, 0}, {"AEditMirrorV", "Mirror Vertical ...", {}, 1}},
         editor([this](QAction* a) { PlaneCommand(Tag(a) == 0 ? CSMirrorH : CSMirrorV); }), [](QAction* a) {
             // The caption names the lines rebuilt and the lines they are mirrored from, by their texture labels.
             const bool columns = Tag(a) == 0;
-            const int count = columns ? CS.CPMaxI : CS.CPMaxJ;
+            const int count = columns ? TheSculpt.CPMaxI : TheSculpt.CPMaxJ;
             const int h = (count - 1) / 2;
             const QString mid = QString::fromStdString(IntToMeshNo(h, count));
             const QString low = QString::fromStdString(IntToMeshNo(h - 1, count));
@@ -242,7 +244,7 @@ void TMainFrm::CreateActions() {
     QAction* offset = one("AEditOffset", "Offset ...", {}, [](QAction*) {});
     QAction* insideOut = one("AEditInsideOut", "Inside Out", {}, editor([this](QAction*) {
                                  SelectionClear();
-                                 CSInsideOut(CS);
+                                 CSInsideOut(TheSculpt);
                                  UpdateAll();
                              }));
     offset->setVisible(false);
@@ -250,37 +252,37 @@ void TMainFrm::CreateActions() {
     const QList<QAction*> lock = family(
         {{"AEditLock", "Lock", Ctrl(Qt::Key_L), 0}, {"AEditUnlock", "Unlock", CtrlShift(Qt::Key_L), 1}},
         [this](QAction* a) {
-            RPSet(CS, CS.CPMaxI, CS.CPMaxJ, Tag(a) == 0);
+            RPSet(TheSculpt, TheSculpt.CPMaxI, TheSculpt.CPMaxJ, Tag(a) == 0);
             MarksChanged(true);
         });
     QAction* unlockAll = one("AEditUnlockAll", "Unlock All", {}, [this](QAction*) {
-        SRPInit(CS.RP, CS.CPMaxI, CS.CPMaxJ, false);
+        SRPInit(TheSculpt.RP, TheSculpt.CPMaxI, TheSculpt.CPMaxJ, false);
         MarksChanged(true);
     });
     QAction* lockReverse = one("AEditLockReverse", "Reverse", {}, [this](QAction*) {
-        SRPReverse(CS.RP, CS.CPMaxI, CS.CPMaxJ);
+        SRPReverse(TheSculpt.RP, TheSculpt.CPMaxI, TheSculpt.CPMaxJ);
         MarksChanged(true);
     });
     const QList<QAction*> select = family(
         {{"AEditSelectAll", "Select All", Ctrl(Qt::Key_A), 0}, {"AEditSelectNone", "None", Ctrl(Qt::Key_N), 1}},
         editor([this](QAction* a) { SelectAllNone(Tag(a) == 0); }));
     QAction* selectReverse = one("AEditSelectReverse", "Reverse", {}, editor([this](QAction*) {
-                                     SRPReverse(CS.SP, CS.CPMaxI, CS.CPMaxJ);
-                                     CSGetCount(CS);
-                                     CSBackup(CS);
-                                     ScPage->RgSet(CS, true);
+                                     SRPReverse(TheSculpt.SP, TheSculpt.CPMaxI, TheSculpt.CPMaxJ);
+                                     CSGetCount(TheSculpt);
+                                     CSBackup(TheSculpt);
+                                     ScPage->RgSet(TheSculpt, true);
                                      MarksChanged(false);
                                  }));
     QAction* group = one("AEditGroup", "Group", {}, [this](QAction*) {
-        GPSet(CS, GPNew(CS));
+        GPSet(TheSculpt, GPNew(TheSculpt));
         MarksChanged(true);
     });
     QAction* ungroup = one("AEditUngroup", "Ungroup", {}, [this](QAction*) {
-        GPReset(CS);
+        GPReset(TheSculpt);
         MarksChanged(true);
     });
     QAction* ungroupAll = one("AEditUngroupAll", "Ungroup All", {}, [this](QAction*) {
-        GPResetAll(CS);
+        GPResetAll(TheSculpt);
         MarksChanged(true);
     });
     const QList<QAction*> smooth = family({{"AEditSmoothGauss", "Gauss Smooth", Ctrl(Qt::Key_F), 0},
@@ -288,12 +290,12 @@ void TMainFrm::CreateActions() {
                                            {"AEditSmoothMAvH", "Horizontal Moving Average", {}, 2},
                                            {"AEditSmoothMAvV", "Vertical Moving Average", {}, 3}},
                                           editor([this, commit](QAction* a) {
-                                              if (CS.Count > 2) commit(EditPage->EditSmooth(CS, Tag(a)));
+                                              if (TheSculpt.Count > 2) commit(EditPage->EditSmooth(TheSculpt, Tag(a)));
                                           }),
                                           enabled(countAbove(2)));
     QAction* magnet = one(
         "AEditMagnet", "Magnet", Ctrl(Qt::Key_B), editor([this, commit](QAction*) {
-            if (CS.Count > 1) commit(EditPage->EditMagnet(CS));
+            if (TheSculpt.Count > 1) commit(EditPage->EditMagnet(TheSculpt));
         }),
         enabled(countAbove(1)));
     const QList<QAction*> lockItems = lock + QList<QAction*>{unlockAll, lockReverse};
@@ -334,27 +336,27 @@ void TMainFrm::CreateActions() {
          {"AShapeHeptagon", "Heptagon", {}, 7},
          {"AShapeOctagon", "Octagon", {}, 8}},
         editor([this](QAction* a) {
-            if (CS.ScType == SCTYPE_TORUS)
-                ScPage->ShapeITorus(CS, Tag(a));
+            if (TheSculpt.ScType == SCTYPE_TORUS)
+                ScPage->ShapeITorus(TheSculpt, Tag(a));
             else
-                ScPage->ShapeI(CS, Tag(a), false);
+                ScPage->ShapeI(TheSculpt, Tag(a), false);
             UpdateAll();
         }));
     const TExecute profile = editor([this](QAction* a) {
-        ScPage->ShapeJ(CS, Tag(a));
+        ScPage->ShapeJ(TheSculpt, Tag(a));
         UpdateAll();
     });
     const QList<QAction*> profiles = family({{"AShapeBall", "Ball", {}, 0}, {"AShapeCap", "Cap", {}, 1},
                                              {"AShapeCone", "Cone", {}, 2}},
                                             profile);
     QAction* bevel = family({{"AShapeBevel", "Bevel", {}, 3}}, profile, enabled([](QAction*) {
-                                return CS.ScType == SCTYPE_SPHERE || CS.ScType == SCTYPE_CYLINDER;
+                                return TheSculpt.ScType == SCTYPE_SPHERE || TheSculpt.ScType == SCTYPE_CYLINDER;
                             })).front();
     QAction* fillPillar = family({{"AShapeFillPillar", "Fill Pillar", {}, 4}}, profile,
-                                 enabled([](QAction*) { return CS.ScType != SCTYPE_TORUS; }))
+                                 enabled([](QAction*) { return TheSculpt.ScType != SCTYPE_TORUS; }))
                               .front();
     QAction* cushion = family({{"AShapeCushion", "Cushion", {}, 5}}, profile,
-                              enabled([](QAction*) { return CS.ScType == SCTYPE_SPHERE; }))
+                              enabled([](QAction*) { return TheSculpt.ScType == SCTYPE_SPHERE; }))
                            .front();
     QAction* crystallized = one("AShapeCrystallized", "Crystallized", {},
                                 [](QAction*) { Crystallized = !Crystallized; },
@@ -387,7 +389,7 @@ void TMainFrm::CreateActions() {
                                          {"AViewGrid8", "8", {}, 8}},
                                         editor([this](QAction* a) {
                                             Grid = Tag(a);
-                                            ScPage->Setup(CS);
+                                            ScPage->Setup(TheSculpt);
                                             Image1Update();
                                         }),
                                         checked([](QAction* a) { return Grid == Tag(a); }));
@@ -395,7 +397,7 @@ void TMainFrm::CreateActions() {
         "AViewDispMesh", "Disp Mesh", {},
         [this](QAction*) {
             DisplayMeshFlag = !DisplayMeshFlag;
-            TxCtrlPBmpUpdate(CS);
+            TxCtrlPBmpUpdate(TheSculpt);
             isTxPaint = true;
         },
         checked([](QAction*) { return DisplayMeshFlag; }));
@@ -457,12 +459,12 @@ void TMainFrm::CreateActions() {
                                TOnFault::KeepSculpt);
     QAction* textureDivSave = one(
         "ATextureDivSave", "Divided Save ...", {}, [this](QAction*) { ATextureDivSaveExecute(); },
-        enabled([](QAction*) { return (CS.CPMaxI - 1) * (CS.CPMaxJ - 1) > 1024; }), TOnFault::KeepSculpt);
+        enabled([](QAction*) { return (TheSculpt.CPMaxI - 1) * (TheSculpt.CPMaxJ - 1) > 1024; }), TOnFault::KeepSculpt);
     QAction* textureDrawGrid = one(
         "ATextureDrawGrid", "Draw Selected Grid", {},
         [this](QAction*) {
-            TxBaseBmpDraw(CS);
-            TxCtrlPBmpUpdate(CS);
+            TxBaseBmpDraw(TheSculpt);
+            TxCtrlPBmpUpdate(TheSculpt);
             isTxPaint = true;
         },
         [](QAction* a) { a->setEnabled(false); });
@@ -493,3 +495,5 @@ void TMainFrm::CreateActions() {
     PopupMenu1->addSeparator();
     PopupMenu1->addActions({resetPosition, resetZoom});
 }
+
+}  // namespace vortel

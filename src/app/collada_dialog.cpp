@@ -14,6 +14,8 @@
 #include "app/ui_services.h"
 #include "engine/settings_values.h"
 
+namespace vortel {
+
 namespace {
 
 QDoubleSpinBox* SpinBox(QWidget* parent, const char* name, double lo, double hi, double step, int decimals) {
@@ -84,3 +86,5 @@ bool TColladaDlg::Execute() {
     ColSaveCubePhisics = CheckBox3->isChecked();
     return true;
 }
+
+}  // namespace vortel

@@ -8,6 +8,8 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 
+namespace vortel {
+
 class TColladaDlg : public QDialog {
 public:
     explicit TColladaDlg(QWidget* parent = nullptr);
@@ -26,3 +28,5 @@ public:
 private:
     void Button3Click();  // "Default"
 };
+
+}  // namespace vortel

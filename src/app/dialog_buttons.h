@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+namespace vortel {
+
 // The button row: one extra button on the left (object name `name`, running `click`; none when the caption is
 // empty), then "OK" (the default button, accepts) and "Cancel" (rejects) on the right.
 inline QHBoxLayout* DialogButtons(QDialog& dialog, const QString& caption = {}, const QString& name = {},
@@ -31,3 +33,5 @@ inline QHBoxLayout* DialogButtons(QDialog& dialog, const QString& caption = {}, 
     row->addWidget(cancel);
     return row;
 }
+
+}  // namespace vortel

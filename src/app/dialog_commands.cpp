@@ -15,6 +15,8 @@
 #include "engine/settings_values.h"
 #include "engine/texture_pictures.h"
 
+namespace vortel {
+
 namespace {
 
 const QString kRebootQuestion = QStringLiteral("A setup of the tab display was updated.\r\nA reboot is required.");
@@ -30,10 +32,10 @@ void TMainFrm::CreateDialogs() {
 }
 
 void TMainFrm::AFileNewExecute() {
-    if (!NewDlg->Execute(CS.ScType, CS.CPMaxI - 1, CS.CPMaxJ - 1)) return;
+    if (!NewDlg->Execute(TheSculpt.ScType, TheSculpt.CPMaxI - 1, TheSculpt.CPMaxJ - 1)) return;
     // StInit also resets the editor for the new grid and draws the generated texture.
     StInit(static_cast<TScType>(NewDlg->SType), NewDlg->SWidth, NewDlg->SHeight);
-    if (!UBufSet(UBuf, CS)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
+    if (!UBufSet(UBuf, TheSculpt)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
     TabControl1Change();
 }
 
@@ -58,14 +60,14 @@ void TMainFrm::AFileSetupExecute() {
     ScrollBarSet();
     if (DividedHorizontal != dividedBefore) {
         const int width = TxW, height = TxH;
-        ARSet(CS);
+        ARSet(TheSculpt);
         // The generated texture shows the split; a picture the user loaded stays while its size stays.
         if (!TxLoaded || TxW != width || TxH != height) TxInit();
         EPageDisp1(false);
     } else if (SimplifiedDisplay != simplifiedBefore) {
         Image1Update();
     }
-    CSToMesh(CS, Mesh1);
+    CSToMesh(TheSculpt, Mesh1);
     isMesh = true;
 }
 
@@ -73,3 +75,5 @@ void TMainFrm::AHelpAboutExecute() {
     CentreOnMainWindow(*AboutDlg);
     ShellUi().Modal(*AboutDlg);
 }
+
+}  // namespace vortel

@@ -5,6 +5,8 @@
 #include "app/main_window.h"
 #include "platform/numbers.h"
 
+namespace vortel {
+
 void CentreOnMainWindow(QWidget& dialog) { CentreOn(dialog, MainFrm); }
 
 void CentreOn(QWidget& dialog, const QWidget* owner) {
@@ -14,3 +16,5 @@ void CentreOn(QWidget& dialog, const QWidget* owner) {
     dialog.move(Trunc(m.left() + (m.width() - dialog.width()) / 2.0),
                 Trunc(m.top() + (m.height() - dialog.height()) / 2.0));
 }
+
+}  // namespace vortel

@@ -9,6 +9,8 @@
 #include "app/main_window.h"
 #include "app/ui_services.h"
 
+namespace vortel {
+
 TFMXFileFormatDlg* FMXFileFormatDlg = nullptr;
 
 TFMXFileFormatDlg::TFMXFileFormatDlg(QWidget* parent) : QDialog(parent) {
@@ -63,3 +65,5 @@ bool FMXSaveDlgExecute(TFilePanel& panel) {
     panel.FilterIndex = n;
     return true;
 }
+
+}  // namespace vortel

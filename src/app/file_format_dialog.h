@@ -8,6 +8,8 @@
 
 class QComboBox;
 
+namespace vortel {
+
 class TFMXFileFormatDlg : public QDialog {
 public:
     explicit TFMXFileFormatDlg(QWidget* parent = nullptr);
@@ -33,3 +35,5 @@ void FMXFileFormatDlgFree();
 // The format chooser, then the save panel: true when both were confirmed; the panel's FilterIndex then holds the
 // chosen format.
 bool FMXSaveDlgExecute(TFilePanel& panel);
+
+}  // namespace vortel

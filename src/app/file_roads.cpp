@@ -20,6 +20,8 @@
 #include "fileio/xml_object.h"
 #include "platform/errors.h"
 
+namespace vortel {
+
 namespace {
 
 QString NameOnly(const QString& fileName) { return QFileInfo(fileName).fileName(); }
@@ -49,7 +51,7 @@ void TMainFrm::StLoad(const QString& fileName) {
     const QString ext = FileNameExtOf(fileName).toUpper();
     if (ext == ".OBJ") {
         QString materialFile;
-        CSLoadFromOBJ(CS, fileName, materialFile, -1);
+        CSLoadFromOBJ(TheSculpt, fileName, materialFile, -1);
         // The sculpt is read: a texture that cannot be read is reported, and the sculpt opens with the generated
         // texture rather than being dropped half-opened.
         const bool read = Guarded([&] {
@@ -62,17 +64,17 @@ void TMainFrm::StLoad(const QString& fileName) {
         });
         if (!read) TxInit();
     } else if (ext == ".XML") {
-        CSLoadFromXML(CS, fileName, true);
+        CSLoadFromXML(TheSculpt, fileName, true);
         TrackBarXYZSet(true);
         TxInit();
     } else if (ext == ".TXT") {
-        CSLoadFromTXT(CS, fileName);
+        CSLoadFromTXT(TheSculpt, fileName);
         TxInit();
     } else {
-        CSLoadFromBitmap(CS, fileName, 0);
+        CSLoadFromBitmap(TheSculpt, fileName, 0);
         TxInit();
     }
-    CSBackup(CS);
+    CSBackup(TheSculpt);
     StatusbarLabel2->setText(QStringLiteral("Sculpted Prim:") + NameOnly(fileName));
     EPageInit();
     isMesh = true;
@@ -82,7 +84,7 @@ void TMainFrm::StLoad(const QString& fileName) {
 void TMainFrm::StLoadEx(const QString& fileName) {
     StLoad(fileName);
     SclpFile = fileName;
-    if (!UBufSet(UBuf, CS)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
+    if (!UBufSet(UBuf, TheSculpt)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
     SculptSavedSet();
     TabControl1Change();
 }
@@ -95,18 +97,18 @@ void TMainFrm::StSave(const QString& fileName) {
     case 1:
         name = FileNameStripExt(name) + QStringLiteral(".tga");
         written = OverWriteDlg(name);
-        if (written) CPSaveToTGA(CS, name);
+        if (written) CPSaveToTGA(TheSculpt, name);
         break;
     case 2:
     case 3:
         name = FileNameStripExt(name) + QStringLiteral(".obj");
         written = OverWriteDlg(name);
-        if (written) CSSaveToOBJ(CS, name, StType == 2);
+        if (written) CSSaveToOBJ(TheSculpt, name, StType == 2);
         break;
     case 4:
         name = FileNameStripExt(name) + QStringLiteral(".xml");
         written = OverWriteDlg(name);
-        if (written) CSSaveToXML(CS, name);
+        if (written) CSSaveToXML(TheSculpt, name);
         break;
     case 5: {
         name = FileNameStripExt(name) + QStringLiteral(".dae");
@@ -117,7 +119,7 @@ void TMainFrm::StSave(const QString& fileName) {
         if (!OverWriteFilesDlg(files.All())) break;
         name = files.Base + QStringLiteral(".dae");
         try {
-            CSSaveToCollada(CS, files);
+            CSSaveToCollada(TheSculpt, files);
             written = true;
         } catch (const VortelError& e) {
             // The files written before the failure stay, so their numbered names belong in the report.
@@ -140,7 +142,7 @@ void TMainFrm::TxLoad(const QString& fileName, bool flag) {
     Q_UNUSED(flag);  // the pane shows the texture only on a texture page, which this window does not have
     TxBaseBmpFromFile(fileName);
     TxLoaded = true;
-    TxCtrlPBmpUpdate(CS);
+    TxCtrlPBmpUpdate(TheSculpt);
     StatusbarLabel3->setText(QStringLiteral("Texture:") + NameOnly(fileName));
     TxtrFile = fileName;
     isTxPaint = true;
@@ -188,3 +190,5 @@ void TMainFrm::Layout3DragDrop(const QStringList& files) {
     // A dropped folder is no sculpt: read as a picture it would replace the sculpt with the default grid.
     if (files.size() == 1 && QFileInfo(files.front()).isFile()) StLoadEx(files.front());
 }
+
+}  // namespace vortel

@@ -5,6 +5,8 @@
 
 #include "app/ui_services.h"
 
+namespace vortel {
+
 QString ExceptionMessage(std::exception_ptr error) {
     try {
         if (error) std::rethrow_exception(error);
@@ -24,3 +26,5 @@ void ReportException(std::exception_ptr error) noexcept {
         // Nothing more can be done for the user; the program goes on.
     }
 }
+
+}  // namespace vortel

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+namespace vortel {
+
 // The text shown for an exception caught at a boundary.
 QString ExceptionMessage(std::exception_ptr error);
 // Shows that text through the user-interface services (never throws).
@@ -24,3 +26,5 @@ bool Guarded(F&& handler) noexcept {
         return false;
     }
 }
+
+}  // namespace vortel

@@ -24,6 +24,8 @@
 #include "platform/numbers.h"
 #include "platform/platform_utils.h"
 
+namespace vortel {
+
 namespace {
 
 TShiftState ShiftOf(const TPaneMouse& m) { return TShiftState{m.Keys, m.Buttons}; }
@@ -112,11 +114,11 @@ void TMainFrm::ActionsUpdate() {
 // ---- the editing pane ----
 
 void TMainFrm::Commit() {
-    CSBackup(CS);
-    if (!UBufSet(UBuf, CS)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
+    CSBackup(TheSculpt);
+    if (!UBufSet(UBuf, TheSculpt)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
     isMesh = true;
     Image1Update();
-    TxCtrlPBmpUpdate(CS);
+    TxCtrlPBmpUpdate(TheSculpt);
     isTxPaint = true;
 }
 
@@ -124,7 +126,7 @@ void TMainFrm::Image1MouseDown(const TPaneMouse& m) {
     if (isFirst || EditPage == nullptr) return;
     if (m.Button == kLeftButton) {
         // A drag whose release was lost ends at this press and is committed like any released one.
-        if (EditPage->MouseLDown(CS, Pane(), ShiftOf(m), m.X, m.Y)) Commit();
+        if (EditPage->MouseLDown(TheSculpt, Pane(), ShiftOf(m), m.X, m.Y)) Commit();
     } else
         PopupMenu1->popup(m.Global);
 }
@@ -132,7 +134,7 @@ void TMainFrm::Image1MouseDown(const TPaneMouse& m) {
 void TMainFrm::Image1MouseMove(const TPaneMouse& m) {
     // The drawn cursor is the pane's own cursor: the platform moves it.
     if (isFirst || EditPage == nullptr) return;
-    const int r = EditPage->MouseMove(CS, Pane(), ShiftOf(m), m.X, m.Y);
+    const int r = EditPage->MouseMove(TheSculpt, Pane(), ShiftOf(m), m.X, m.Y);
     if (r == mrRepaint) {
         isWhPaint = 1;  // drawn once in the next idle pass, however many moves arrive before it
     } else if (r == mrCommit) {
@@ -144,7 +146,7 @@ void TMainFrm::Image1MouseMove(const TPaneMouse& m) {
 
 void TMainFrm::Image1MouseUp(const TPaneMouse& m) {
     if (isFirst || EditPage == nullptr) return;
-    if (EditPage->MouseLUp(CS, Pane(), ShiftOf(m), m.X, m.Y)) Commit();
+    if (EditPage->MouseLUp(TheSculpt, Pane(), ShiftOf(m), m.X, m.Y)) Commit();
     Layout3->setFocus();
 }
 
@@ -170,7 +172,7 @@ void TMainFrm::FormKeyUp(TKey key, TModifiers shift) {
     // Keys typed into a size box are the box's.
     if (qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget()) != nullptr) return;
     TKey released = key;
-    const int r = EditPage->KeyLUp(CS, released, TShiftState{shift, ButtonsFromQt(QApplication::mouseButtons())});
+    const int r = EditPage->KeyLUp(TheSculpt, released, TShiftState{shift, ButtonsFromQt(QApplication::mouseButtons())});
     if (r == 0) return;
     if (r == 1)
         isWhPaint = 2;
@@ -222,9 +224,9 @@ void TMainFrm::CbRgModeChange() {
 
 void TMainFrm::SbRgModeUpdateClick() {
     if (EditPage == nullptr || EditPage->RgMode == 0 || ScPage == nullptr) return;
-    ScPage->RgUpdate(CS);
-    CSBackup(CS);
-    if (!UBufSet(UBuf, CS)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
+    ScPage->RgUpdate(TheSculpt);
+    CSBackup(TheSculpt);
+    if (!UBufSet(UBuf, TheSculpt)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
     isMesh = true;
     Image1Update();
     Layout3->setFocus();
@@ -292,3 +294,5 @@ void TMainFrm::CBisDispGlorinLineChange() {
 }
 
 void TMainFrm::Splitter1MouseUp() { Image1Update(); }
+
+}  // namespace vortel

@@ -1,3 +1,3 @@
 #include "app/program.h"
 
-int main(int argc, char** argv) { return RunProgram(argc, argv); }
+int main(int argc, char** argv) { return vortel::RunProgram(argc, argv); }

@@ -30,6 +30,8 @@
 #include "platform/cursors.h"
 #include "platform/platform_utils.h"
 
+namespace vortel {
+
 TMainFrm* MainFrm = nullptr;
 
 QString ScTypeCaption(TScType type) {
@@ -70,31 +72,31 @@ void TMainFrm::RecoverSculpt() {
     Guarded([this] {
         if (UBuf.b[UBuf.p0] == 0) return;
         RingStep([this] {
-            SPCtrlStatePop(UBuf.d[UBuf.p0], CS);
-            ARSet(CS);
-            CSBackup(CS);
+            SPCtrlStatePop(UBuf.d[UBuf.p0], TheSculpt);
+            ARSet(TheSculpt);
+            CSBackup(TheSculpt);
         });
     });
 }
 
 void TMainFrm::RingStep(const std::function<void()>& step) {
-    const TScType type = CS.ScType;
-    const int columns = CS.CPMaxI, rows = CS.CPMaxJ;
+    const TScType type = TheSculpt.ScType;
+    const int columns = TheSculpt.CPMaxI, rows = TheSculpt.CPMaxJ;
     step();
     // ARSet resized the texture pictures, which leaves them empty: black on the preview and in every later save.
-    if (CS.CPMaxI != columns || CS.CPMaxJ != rows) TxInit();
-    if (CS.ScType != type || CS.CPMaxI != columns || CS.CPMaxJ != rows) ScTypeDisp();
+    if (TheSculpt.CPMaxI != columns || TheSculpt.CPMaxJ != rows) TxInit();
+    if (TheSculpt.ScType != type || TheSculpt.CPMaxI != columns || TheSculpt.CPMaxJ != rows) ScTypeDisp();
     isMesh = true;
     EPageDisp1(true);
 }
 
 // ---- unsaved work ----
 
-void TMainFrm::SculptSavedSet() { SPCtrlStatePush(CS, savedSculpt_); }
+void TMainFrm::SculptSavedSet() { SPCtrlStatePush(TheSculpt, savedSculpt_); }
 
 bool TMainFrm::SculptChanged() const {
     TUbufState now;
-    SPCtrlStatePush(CS, now, &savedSculpt_);
+    SPCtrlStatePush(TheSculpt, now, &savedSculpt_);
     const auto& a = now.GP;
     const auto& b = savedSculpt_.GP;
     const bool sameGroups = a == b || (a != nullptr && b != nullptr && *a == *b);
@@ -131,7 +133,7 @@ void TMainFrm::OnIdleHandler() {
         if (destroyed_) return;
         if (isMesh) {
             isMesh = false;
-            CSToMesh(CS, Mesh1);
+            CSToMesh(TheSculpt, Mesh1);
             Viewport3D1->Redraw();
         }
         if (isTxPaint) {
@@ -147,7 +149,7 @@ void TMainFrm::OnIdleHandler() {
             const int what = isWhPaint;
             isWhPaint = 0;
             if (what == 1) {
-                if (EditPage != nullptr) EditPage->MainDispMove(CS, Pane());
+                if (EditPage != nullptr) EditPage->MainDispMove(TheSculpt, Pane());
             } else if (what == 2) {
                 Image1Update();
             } else if (what == 3) {
@@ -193,10 +195,10 @@ void TMainFrm::FormCreate(const QStringList& args) {
         if (Guarded([&] { StLoad(file); })) SclpFile = file;
     }
     CrPageSet(SPage[0]);
-    CSToMesh(CS, Mesh1);
+    CSToMesh(TheSculpt, Mesh1);
     TextureUpdate(Mesh1);
     Viewport3D1->SetModel(&Mesh1);
-    UBufInit(UBuf, CS);
+    UBufInit(UBuf, TheSculpt);
     SculptSavedSet();
     ActionsUpdate();
     {
@@ -270,16 +272,16 @@ void TMainFrm::keyReleaseEvent(QKeyEvent* event) {
 // ---- refresh routines ----
 
 void TMainFrm::UpdateAll() {
-    CSBackup(CS);
-    if (!UBufSet(UBuf, CS)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
+    CSBackup(TheSculpt);
+    if (!UBufSet(UBuf, TheSculpt)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
     isMesh = true;
     EPageDisp1(true);
 }
 
 void TMainFrm::EPageDisp1(bool isRgSet) {
     if (ScPage != nullptr) {
-        ScPage->Setup(CS);
-        ScPage->RgSet(CS, isRgSet);
+        ScPage->Setup(TheSculpt);
+        ScPage->RgSet(TheSculpt, isRgSet);
     }
     Image1Update();
     for (QToolButton* b : {spBtnGDn, spBtnGUp, spBtnGLk}) b->hide();
@@ -295,12 +297,12 @@ void TMainFrm::EPageDisp1(bool isRgSet) {
     }
     SbRgModeUpdate->setVisible(rgMode != 0);
     CBLORSet();
-    TxCtrlPBmpUpdate(CS);
+    TxCtrlPBmpUpdate(TheSculpt);
     isTxPaint = true;
     isPanelPaint = true;
 }
 
-void TMainFrm::EPageInit() { VortelEditor->Init(CS); }
+void TMainFrm::EPageInit() { VortelEditor->Init(TheSculpt); }
 
 void TMainFrm::CrPageSet(TEPage page) {
     CrPage = page;
@@ -318,8 +320,8 @@ TPaneImage& TMainFrm::Pane() {
 
 void TMainFrm::Image1Update() {
     if (EditPage == nullptr) return;
-    EditPage->MainDisp(CS, Pane());
-    EditPage->CrIJSet(CS.CPMaxI, CS.CPMaxJ);
+    EditPage->MainDisp(TheSculpt, Pane());
+    EditPage->CrIJSet(TheSculpt.CPMaxI, TheSculpt.CPMaxJ);
 }
 
 void TMainFrm::DispSet() { VortelEditor->DispSet(); }
@@ -343,33 +345,33 @@ void TMainFrm::TabControl1Change() {
 
 void TMainFrm::ScTypeDisp() {
     SPage = DefaultPages;
-    const QString type = ScTypeCaption(CS.ScType);
+    const QString type = ScTypeCaption(TheSculpt.ScType);
     if (!type.isEmpty()) StatusbarLabel0->setText(type);
-    StatusbarLabel1->setText(QStringLiteral("Aspect Ratio:%1x%2").arg(CS.CPMaxI - 1).arg(CS.CPMaxJ - 1));
+    StatusbarLabel1->setText(QStringLiteral("Aspect Ratio:%1x%2").arg(TheSculpt.CPMaxI - 1).arg(TheSculpt.CPMaxJ - 1));
 }
 
 void TMainFrm::GLDisp() {
     if (ScPage == nullptr) return;
     spBtnGLk->setChecked(ScPage->SideisDn());
-    spBtnGLk->setText(QString::fromStdString(ScPage->SideCaption(CS)));
+    spBtnGLk->setText(QString::fromStdString(ScPage->SideCaption(TheSculpt)));
     spBtnGLk->update();
 }
 
 void TMainFrm::SelectAllNone(bool flag) {
     if (ScPage == nullptr) return;
-    SRPInit(CS.SP, CS.CPMaxI, CS.CPMaxJ, flag);
-    CSBackup(CS);
-    TxCtrlPBmpUpdate(CS);
+    SRPInit(TheSculpt.SP, TheSculpt.CPMaxI, TheSculpt.CPMaxJ, flag);
+    CSBackup(TheSculpt);
+    TxCtrlPBmpUpdate(TheSculpt);
     isTxPaint = true;
-    CSGetCount(CS);
-    if (!UBufSet(UBuf, CS)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
-    ScPage->RgSet(CS, true);
+    CSGetCount(TheSculpt);
+    if (!UBufSet(UBuf, TheSculpt)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
+    ScPage->RgSet(TheSculpt, true);
     Image1Update();
 }
 
 void TMainFrm::StInit(TScType type, int columns, int rows) {
-    CSInit(CS, type, columns, rows);
-    CSBackup(CS);
+    CSInit(TheSculpt, type, columns, rows);
+    CSBackup(TheSculpt);
     StatusbarLabel2->setText(QStringLiteral("Sculpted Prim:Initial Data"));
     EPageInit();
     TxInit();
@@ -378,9 +380,9 @@ void TMainFrm::StInit(TScType type, int columns, int rows) {
 }
 
 void TMainFrm::TxInit() {
-    TxBaseBmpInit(CS.CPMaxI, CS.CPMaxJ);
+    TxBaseBmpInit(TheSculpt.CPMaxI, TheSculpt.CPMaxJ);
     TxLoaded = false;
-    TxCtrlPBmpUpdate(CS);
+    TxCtrlPBmpUpdate(TheSculpt);
     StatusbarLabel3->setText(QStringLiteral("Texture:Initial Data"));
     isTxPaint = true;
 }
@@ -408,11 +410,13 @@ void TMainFrm::ScrollBarUpdate() {
 void TMainFrm::ScrollBarW1Change1() {
     if (!scrollBound_ || !isScrollBarChange || EditPage == nullptr) return;
     EditPage->Scroll1W(float(ScrollBarW1->value()));
-    EditPage->MainDisp(CS, Pane());
+    EditPage->MainDisp(TheSculpt, Pane());
 }
 
 void TMainFrm::ScrollBarH1Change1() {
     if (!scrollBound_ || !isScrollBarChange || EditPage == nullptr) return;
     EditPage->Scroll1H(float(ScrollBarH1->value()));
-    EditPage->MainDisp(CS, Pane());
+    EditPage->MainDisp(TheSculpt, Pane());
 }
+
+}  // namespace vortel

@@ -32,6 +32,8 @@ class QPushButton;
 class QScrollBar;
 class QSplitter;
 class QToolButton;
+
+namespace vortel {
 class TAboutDlg;
 class TColladaDlg;
 class TNewDlg;
@@ -303,3 +305,5 @@ extern TMainFrm* MainFrm;
 
 // The status texts.
 QString ScTypeCaption(TScType type);
+
+}  // namespace vortel

@@ -21,6 +21,8 @@
 
 #include "app/main_window.h"
 
+namespace vortel {
+
 namespace {
 
 constexpr int kClientW = 1024;
@@ -238,3 +240,5 @@ void TMainFrm::CreateLayout() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
 }
+
+}  // namespace vortel

@@ -9,6 +9,8 @@
 #include "app/dialog_placement.h"
 #include "app/ui_services.h"
 
+namespace vortel {
+
 namespace {
 
 constexpr int kIconSide = 64;
@@ -90,3 +92,5 @@ int TMirrorQuestion::Execute(const QString& caption, int focused) {
     TMirrorDlg dialog(owner_);
     return dialog.Execute(caption, focused);
 }
+
+}  // namespace vortel

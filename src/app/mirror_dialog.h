@@ -11,6 +11,8 @@
 class QLabel;
 class QPushButton;
 
+namespace vortel {
+
 class TMirrorDlg : public QDialog {
 public:
     explicit TMirrorDlg(QWidget* owner);
@@ -36,3 +38,5 @@ public:
 private:
     QWidget* owner_;
 };
+
+}  // namespace vortel

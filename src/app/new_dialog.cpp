@@ -16,6 +16,8 @@
 #include "engine/settings_values.h"
 #include "platform/numbers.h"
 
+namespace vortel {
+
 namespace {
 
 constexpr int kCellBudget = 1024;  // grid cells in one sculpt-map picture
@@ -67,7 +69,6 @@ TNewDlg::TNewDlg(QWidget* parent) : QDialog(parent) {
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { ComboBox2Change(); });
     connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this] { ComboBox3Change(); });
     connect(ComboBox4, &QComboBox::currentIndexChanged, this, [this] { ComboBox4Change(); });
-
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Sculpt Type"), this), 0, 0);
@@ -147,3 +148,5 @@ bool TNewDlg::Execute(int PType, int PWidth, int PHeight) {
     SHeight = CellsOf(ComboBox3->currentText(), 32) + 1;
     return true;
 }
+
+}  // namespace vortel

@@ -8,6 +8,8 @@
 
 class QComboBox;
 
+namespace vortel {
+
 class TNewDlg : public QDialog {
 public:
     explicit TNewDlg(QWidget* parent = nullptr);
@@ -34,3 +36,5 @@ private:
     void EnableBoxes();
     int mode_ = 0;  // the size mode in use: 0 one picture, 1 one or several pictures
 };
+
+}  // namespace vortel

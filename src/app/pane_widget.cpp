@@ -11,6 +11,8 @@
 #include "platform/numbers.h"
 #include "platform/platform_utils.h"
 
+namespace vortel {
+
 TKey KeyFromQt(int key) {
     switch (key) {
     case 0: return kKeyNone;
@@ -118,3 +120,5 @@ void TPaneWidget::leaveEvent(QEvent* /*event*/) {
 void TPaneWidget::resizeEvent(QResizeEvent* /*event*/) {
     if (OnResized) OnResized();
 }
+
+}  // namespace vortel

@@ -11,6 +11,8 @@
 
 #include "platform/input.h"
 
+namespace vortel {
+
 class Bitmap;
 
 // The window system's input values as the program's own: the pane and the main window translate every event with
@@ -62,3 +64,5 @@ protected:
 private:
     const Bitmap* picture_ = nullptr;
 };
+
+}  // namespace vortel

@@ -15,6 +15,8 @@
 
 #include "engine/preview_model.h"
 
+namespace vortel {
+
 namespace {
 
 bool forceNoOpenGL = false;
@@ -348,3 +350,5 @@ void TPreviewArea::mouseMoveEvent(QMouseEvent* event) {
 void TPreviewArea::wheelEvent(QWheelEvent* event) {
     if (OnWheel) OnWheel(event->angleDelta().y());
 }
+
+}  // namespace vortel

@@ -19,6 +19,8 @@
 #include <QWidget>
 
 class QLabel;
+
+namespace vortel {
 struct TPreviewModel;
 
 // The state of the camera rig and of the scene's switches. The rig: DummyY turns about its Y axis and holds DummyX,
@@ -94,3 +96,5 @@ private:
     TPreviewGL* gl_ = nullptr;
     QLabel* message_ = nullptr;
 };
+
+}  // namespace vortel

@@ -12,6 +12,8 @@
 #include "engine/lathe_pane.h"
 #include "platform/cursors.h"
 
+namespace vortel {
+
 bool TVortelApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
@@ -57,3 +59,5 @@ int RunProgram(int argc, char** argv) {
     ModulesDone();
     return code;
 }
+
+}  // namespace vortel

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QStringList>
 
+namespace vortel {
+
 class TMainFrm;
 
 // The application object of the program: an exception that escapes a handler anyway ends at this boundary,
@@ -27,3 +29,5 @@ TMainFrm* ProgramStart(const QStringList& args, int splashPauseMs);
 
 // The whole program: returns its exit code.
 int RunProgram(int argc, char** argv);
+
+}  // namespace vortel

@@ -18,6 +18,8 @@
 #include "engine/settings_values.h"
 #include "platform/numbers.h"
 
+namespace vortel {
+
 namespace {
 
 const QStringList kRotateItems = {"15", "22.5", "30", "36", "45", "60", "72", "90", "180"};
@@ -296,3 +298,5 @@ void TSetupDlg::Execute() {
     ReadChanged();
     SettingsFromSetupValues(SetupValues);
 }
+
+}  // namespace vortel

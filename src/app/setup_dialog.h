@@ -19,6 +19,8 @@ class QDoubleSpinBox;
 class QGroupBox;
 class QRadioButton;
 
+namespace vortel {
+
 // The settings the dialog edits, in the order of its table; the member defaults are those "Default" shows.
 struct TSetupValues {
     double RotateDegreeF = 30;
@@ -91,3 +93,5 @@ private:
 // Copy the settings into a record and back (GridRadSet follows GridRad).
 TSetupValues SetupValuesFromSettings();
 void SettingsFromSetupValues(const TSetupValues& v);
+
+}  // namespace vortel

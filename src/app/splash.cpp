@@ -14,6 +14,8 @@
 #include <QThread>
 #include <QWindow>
 
+namespace vortel {
+
 namespace {
 
 constexpr int kSplashW = 512;
@@ -98,3 +100,5 @@ void TSplashFrm::ShowPainted() {
     repaint();
     QGuiApplication::sync();
 }
+
+}  // namespace vortel

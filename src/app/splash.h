@@ -8,6 +8,8 @@
 
 class QLabel;
 
+namespace vortel {
+
 // The splash picture, 512 x 256.
 QImage SplashPicture();
 
@@ -20,3 +22,5 @@ public:
 private:
     QLabel* Image1;
 };
+
+}  // namespace vortel

@@ -10,6 +10,8 @@
 #include "fileio/output_names.h"
 #include "fileio/texture_files.h"
 
+namespace vortel {
+
 namespace {
 
 const QString kSaveTextureFilter = QStringLiteral("PNG File|*.png|TGA File|*.tga");
@@ -52,7 +54,7 @@ void TMainFrm::ATextureDivSaveExecute() {
     if (!Ui().SavePanel(SaveDialog1)) return;
     const QString base = FileNameStripExt(SaveDialog1.FileName);
     const QString ext = SaveDialog1.FilterIndex == 1 ? QStringLiteral(".png") : QStringLiteral(".tga");
-    const int cellsI = CS.CPMaxI - 1, cellsJ = CS.CPMaxJ - 1;
+    const int cellsI = TheSculpt.CPMaxI - 1, cellsJ = TheSculpt.CPMaxJ - 1;
     // Bands are replaced only after the question, asked once for the first band that exists; with replacing off,
     // every band that exists gets a numbered name instead.
     const int bands = DivTxBandCount(cellsI, cellsJ);
@@ -85,3 +87,5 @@ void TMainFrm::AViewBackgroundLoadExecute() {
     EPageDisp1(false);
     BkgdFile = file;
 }
+
+}  // namespace vortel

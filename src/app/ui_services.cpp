@@ -8,6 +8,8 @@
 #include "app/main_window.h"
 #include "platform/errors.h"
 
+namespace vortel {
+
 namespace {
 
 // A box or panel belongs to the dialog the user is in, else to the main window.
@@ -101,3 +103,5 @@ ShellUiServices& ShellUi() {
     if (shell == nullptr) throw VortelError("No user interface is available to show a dialog.");
     return *shell;
 }
+
+}  // namespace vortel

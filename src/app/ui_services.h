@@ -7,6 +7,8 @@
 
 class QDialog;
 
+namespace vortel {
+
 class ShellUiServices : public UiServices {
 public:
     // Shows a dialog modally; returns its result code (QDialog::Accepted is 1).
@@ -18,3 +20,5 @@ ShellUiServices& ShellUi();
 
 // Registers the platform's services as the default of Ui().
 void InstallPlatformUi();
+
+}  // namespace vortel

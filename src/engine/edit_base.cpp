@@ -9,6 +9,8 @@
 #include "platform/numbers.h"
 #include "platform/platform_utils.h"
 
+namespace vortel {
+
 namespace {
 
 constexpr int kCursorHandOpen = 5;
@@ -228,3 +230,5 @@ void TEditBase::CrIJSet(int, int) {
     CrIAll(CrI, crSelected);
     CrIAll(CrJ, crSelected);
 }
+
+}  // namespace vortel

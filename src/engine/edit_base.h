@@ -15,6 +15,8 @@
 #include "platform/bitmap.h"
 #include "platform/input.h"
 
+namespace vortel {
+
 // The edit pages of the main window. Only pVORTEL is ever shown; pNone means no page.
 enum TEPage : uint8_t { pGLORIN, pVORTEL, pFLURMANTE, pZOLT, pZOLTTorus, pHUNEV, pDraw, pBMP, pNone };
 using TSPage = std::array<TEPage, 7>;
@@ -171,3 +173,5 @@ std::unique_ptr<Pane> NewPane(Args&&... args) {
     pane->Created();
     return pane;
 }
+
+}  // namespace vortel

@@ -4,6 +4,8 @@
 
 #include "engine/selection.h"
 
+namespace vortel {
+
 namespace {
 
 // Clamp into the map range, then merge the seams and poles and recount the selection.
@@ -137,3 +139,5 @@ void CSInsideOut(TCS& CS) {
         for (int i = 0; i < I - 1 - i; ++i) std::swap(CS.CP[i][j], CS.CP[I - 1 - i][j]);
     Finish(CS);
 }
+
+}  // namespace vortel

@@ -9,6 +9,8 @@
 
 #include "engine/sculpt_grid.h"
 
+namespace vortel {
+
 // The plane question of the flips and mirrors. The shell answers it with its mirror dialog, made afresh for each
 // question, so the engine needs no window; tests answer it with a stub.
 class MirrorPlaneChooser {
@@ -32,3 +34,5 @@ void CSMirrorH(TCS& CS, MirrorPlaneChooser& chooser);
 void CSOffset(TCS& CS, int32_t di, int32_t dj);
 // Reverses the column order, which turns the surface's faces to the other side.
 void CSInsideOut(TCS& CS);
+
+}  // namespace vortel

@@ -7,6 +7,8 @@
 #include "engine/settings_values.h"
 #include "engine/texture_pictures.h"
 
+namespace vortel {
+
 int32_t MidRow = 0;
 int32_t CapRows = 0;
 int32_t TopCapRow = 0;
@@ -252,3 +254,5 @@ void CSOptimize(TCS& CS) {
             for (int32_t j = 0; j < CS.CPMaxJ; ++j) CS.CP[i][j][k] *= factor;
     }
 }
+
+}  // namespace vortel

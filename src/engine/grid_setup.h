@@ -7,6 +7,8 @@
 
 #include "engine/sculpt_grid.h"
 
+namespace vortel {
+
 // Size-derived values, recomputed by ARSet (0 until its first run).
 extern int32_t MidRow;     // (J - 1) div 2
 extern int32_t CapRows;    // rows of each end cap of the start sphere: (J - 1) div 2 - 2, within 1..8
@@ -40,3 +42,5 @@ std::string FCPType(const TCS& CS, int32_t firstColumn, int32_t firstRow, int32_
 void CSOptimize(TCS& CS);
 // Stretch each axis on its own over the coordinate range.
 void CSMaximize(TCS& CS);
+
+}  // namespace vortel

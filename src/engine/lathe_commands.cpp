@@ -13,6 +13,8 @@
 #include "engine/smoothing.h"
 #include "engine/texture_overlay.h"
 
+namespace vortel {
+
 namespace {
 
 TDbl2D Lerp(const TDbl2D& A, const TDbl2D& B, int k, int m) {
@@ -259,17 +261,17 @@ void TScVORTEL::VortelEQDistTorus(TCS& CS) {
 
 void TScVORTEL::ShapeI(TCS& CS, int columns, bool isAll) {
     Side(CS);
-    ::ShapeI(CS, columns, isAll, *this);
+    vortel::ShapeI(CS, columns, isAll, *this);
 }
 
 void TScVORTEL::ShapeITorus(TCS& CS, int columns) {
     Side(CS);
-    ::ShapeITorus(CS, columns, *this);
+    vortel::ShapeITorus(CS, columns, *this);
 }
 
 void TScVORTEL::ShapeJ(TCS& CS, int SType) {
     Side(CS);
-    ::ShapeJ(CS, SType, *this);
+    vortel::ShapeJ(CS, SType, *this);
 }
 
 // ---- meridians ----
@@ -291,3 +293,5 @@ void TScVORTEL::SideMD() {
 bool TScVORTEL::SideisDn() { return isLinked(CrSide); }
 
 std::string TScVORTEL::SideCaption(TCS& CS) { return IntToMeshNo2(Side(CS), CS.CPMaxI); }
+
+}  // namespace vortel

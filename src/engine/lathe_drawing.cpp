@@ -11,6 +11,8 @@
 #include "engine/texture_overlay.h"
 #include "platform/numbers.h"
 
+namespace vortel {
+
 namespace {
 
 constexpr TAlphaColor kBlack = 0xFF000000u;
@@ -126,3 +128,5 @@ void TScVORTEL::D2DCtrlDisp(TCS& CS, Canvas& canvas) {
         D2DCPDraw(canvas, CPPenColor(j, J, 1), CS.RP[side][j], CS.SP[side][j], CS.GP[side][j], D3ToF2(cur[j]),
                   side % 2 == 0 && j % 2 == 0);
 }
+
+}  // namespace vortel

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace vortel {
+
 double ArcTan3(double Y, double X, double D) {
     // + 0.0 turns -0 into +0, so a leftward vector gives pi, never -pi
     if (X != 0) return std::atan2(Y + 0.0, X);
@@ -108,3 +110,5 @@ void VortelTorusTwist(TCS& CS, int N) {
         CS.CP[i][rows] = CS.CP[i][0];
     }
 }
+
+}  // namespace vortel

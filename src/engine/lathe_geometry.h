@@ -5,6 +5,8 @@
 
 #include "engine/sculpt_grid.h"
 
+namespace vortel {
+
 // ArcTan2(Y, X) in (-pi, pi] when X is not 0; for X = 0: pi/2 when Y > 0, 3 pi/2 when Y < 0, D when Y is 0 too.
 double ArcTan3(double Y, double X, double D);
 
@@ -28,3 +30,5 @@ void FlurmanteTwist(TCS& CS, int j0, int j1, double Angle);
 // Turn every cross-section of a torus about its own centre, N whole turns around the ring; each turned point goes
 // into the half-plane of its backup position. Locked points stay; the repeated last row follows row 0.
 void VortelTorusTwist(TCS& CS, int N);
+
+}  // namespace vortel

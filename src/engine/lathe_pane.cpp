@@ -10,6 +10,8 @@
 #include "engine/subdivision.h"
 #include "platform/numbers.h"
 
+namespace vortel {
+
 namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
@@ -210,3 +212,5 @@ void TScVORTEL::CSModSubDiv(TCS& CS, int level) {
         }
     }
 }
+
+}  // namespace vortel

@@ -12,6 +12,8 @@
 #include "engine/sculpt_pane.h"
 #include "engine/shapes.h"
 
+namespace vortel {
+
 class TScVORTEL : public TScBase, public ShapeHost {
 public:
     TScVORTEL();
@@ -130,3 +132,5 @@ void CSCircle(std::span<TDbl2D> P);
 extern TScVORTEL* VortelEditor;
 void CreateVortelEditor();
 void DestroyVortelEditor();
+
+}  // namespace vortel

@@ -7,6 +7,8 @@
 #include "engine/selection.h"
 #include "engine/settings_values.h"
 
+namespace vortel {
+
 namespace {
 
 bool InRect(TPointF p, float x0, float y0, float x1, float y1) {
@@ -109,3 +111,5 @@ void TScVORTEL::EditMove(TCS& CS, const TDbl2D& d) {
     RestoreBackup(CS);
     TScBase::EditMove(CS, d);
 }
+
+}  // namespace vortel

@@ -15,6 +15,8 @@
 #include "platform/pixel_blend.h"
 #include "platform/canvas.h"
 
+namespace vortel {
+
 using namespace overlay_parts;
 using overlay_cache::kComposeThreads;
 using overlay_cache::kThreadedPixels;
@@ -611,3 +613,5 @@ void HandOver(TPreviewModel& mesh) {
 }
 
 }  // namespace overlay_cache
+
+}  // namespace vortel

@@ -18,6 +18,8 @@
 #include "engine/sculpt_grid.h"
 #include "platform/canvas.h"
 
+namespace vortel {
+
 namespace overlay_parts {
 
 constexpr int kCell = 16;                 // texture pixels per grid cell
@@ -81,3 +83,5 @@ void Update(const TCS& CS);
 void HandOver(TPreviewModel& mesh);
 
 }  // namespace overlay_cache
+
+}  // namespace vortel

@@ -6,6 +6,8 @@
 #include "engine/settings_values.h"
 #include "platform/numbers.h"
 
+namespace vortel {
+
 namespace {
 
 constexpr TAlphaColor kWhite = 0xFFFFFFFFu;
@@ -179,3 +181,5 @@ std::string TScBase::LBXYCaption(float x, float y) const {
     const TDbl2D d = XYToD2(x, y);
     return FormatIntPadded(F256I(d[0]), 3) + "," + FormatIntPadded(F256I(d[1]), 3);
 }
+
+}  // namespace vortel

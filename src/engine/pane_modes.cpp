@@ -6,6 +6,8 @@
 #include "engine/sculpt_pane.h"
 #include "engine/selection.h"
 
+namespace vortel {
+
 namespace {
 
 // Cursor pictures of the drawn set.
@@ -145,3 +147,5 @@ bool TScBase::MouseUp(TCS& CS, TPaneImage&, bool isShift, float, float) {
 void TScBase::MouseHover(TCS& CS, TPaneImage&, TShiftState Shift, float X, float Y) {
     CursorSet(ModeCursor(MouseMode(CS, Shift, X, Y)));
 }
+
+}  // namespace vortel

@@ -6,6 +6,8 @@
 #include "engine/settings_values.h"
 #include "platform/numbers.h"
 
+namespace vortel {
+
 namespace {
 
 // Cells a sculpt-map picture holds; larger grids are saved in pieces.
@@ -122,3 +124,5 @@ void CSToMesh(const TCS& CS, TPreviewModel& mesh) {
     mesh.IndexNJ = s.NJ;
     ++mesh.IndexVersion;
 }
+
+}  // namespace vortel

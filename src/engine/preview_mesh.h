@@ -9,6 +9,8 @@
 #include "engine/preview_model.h"
 #include "engine/sculpt_grid.h"
 
+namespace vortel {
+
 // The pieces of a split sculpt map, by which large grids are quantised when AutoMaximize is on. Pieces share
 // their border row (column); a row on such a border belongs to the piece that starts there, and the rows past
 // the last whole piece belong to the last piece, whose extremes take them in.
@@ -43,3 +45,5 @@ void CPMaxMin(const TACP256& points, int32_t I0, int32_t J0, int32_t NI, int32_t
 double FDbl(double value, double range, double minimum);
 // The piece table for the grid and the current settings.
 void PieceTableSet(const TCS& CS, TPieceTable& table);
+
+}  // namespace vortel

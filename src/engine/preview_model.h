@@ -10,6 +10,8 @@
 
 #include "platform/bitmap.h"
 
+namespace vortel {
+
 // One preview vertex. The position is in the preview's frame: x is the grid's X, y the grid's Z turned downwards
 // (the view's y grows down) and z the grid's Y (depth). u runs along the columns, v is 0 at the top grid row.
 struct TPreviewVertex {
@@ -38,3 +40,5 @@ struct TPreviewModel {
     int32_t IndexNI = 0;
     int32_t IndexNJ = 0;
 };
+
+}  // namespace vortel

@@ -7,6 +7,8 @@
 #include "engine/sculpt_pane.h"
 #include "engine/settings_values.h"
 
+namespace vortel {
+
 bool RCheckOne(const TDbl2D& a, const TDbl2D& b, double r) {
     return b[0] - r <= a[0] && a[0] <= b[0] + r && b[1] - r <= a[1] && a[1] <= b[1] + r;
 }
@@ -164,3 +166,5 @@ void TScBase::RgMove(TCS& CS, float x0, float y0, float x1, float y1) {
 }
 
 TDbl2D& WarpPoint(TRengeD& R, int code) { return R.*kPatchPoints[code - kModeWarpFirst]; }
+
+}  // namespace vortel

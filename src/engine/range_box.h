@@ -6,6 +6,8 @@
 
 #include "engine/sculpt_grid.h"
 
+namespace vortel {
+
 // The closed square of half-size r round b holds a.
 bool RCheckOne(const TDbl2D& a, const TDbl2D& b, double r);
 // The midpoint of a and b.
@@ -18,3 +20,5 @@ int RengeCheck1(const TRengeD& R, const TDbl2D& p, double Zoom);
 
 // The patch point of R that a Warp hit code (300..311) names.
 TDbl2D& WarpPoint(TRengeD& R, int code);
+
+}  // namespace vortel

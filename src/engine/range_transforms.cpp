@@ -6,6 +6,8 @@
 #include "engine/settings_values.h"
 #include "platform/numbers.h"
 
+namespace vortel {
+
 namespace {
 
 // num / den as a scale factor. A frame without extent in an axis has no scale there (den 0, or a quotient too
@@ -245,3 +247,5 @@ void RengeSet1(TCS& CS) {
     R.b4 = TDbl2D{R.r11[0], R.b2[1]};
     R.b5 = TDbl2D{R.r11[0], R.b3[1]};
 }
+
+}  // namespace vortel

@@ -6,6 +6,8 @@
 
 #include "engine/sculpt_grid.h"
 
+namespace vortel {
+
 // A drag transform. Matrix form (RTransA): rows (x0, y0) and (x1, y1), fixed point (x2, y2). Corner form (RTransB):
 // fixed corner (x0, y0), signed extents (x1, y1) from it to the moving corner, new offset (x2, y2) of that corner.
 struct TATrans {
@@ -64,3 +66,5 @@ double rdGet(double px, double py, double qx, double qy);
 void RengeSet0(TCS& CS, bool setPivot);
 // Complete R1's corners and put the eight warp handles at the thirds of the straight edges; the pivot stays.
 void RengeSet1(TCS& CS);
+
+}  // namespace vortel

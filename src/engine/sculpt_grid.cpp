@@ -6,6 +6,8 @@
 
 #include "platform/numbers.h"
 
+namespace vortel {
+
 TCS::TCS() {
     for (auto& column : GP) column.fill(-1);
 }
@@ -25,7 +27,7 @@ std::unique_ptr<TCS> gSculpt = std::make_unique<TCS>();
 
 TCrIs CrI = AllSelected();
 TCrIs CrJ = AllSelected();
-TCS& CS = *gSculpt;
+TCS& TheSculpt = *gSculpt;
 TACP256 CPWork{};
 
 bool Dbl3DisSame(const TDbl3D& a, const TDbl3D& b) {
@@ -84,3 +86,5 @@ int32_t F256I(double v) {
     const int64_t value = 127 + static_cast<int64_t>(Round(128 * v));
     return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
 }
+
+}  // namespace vortel

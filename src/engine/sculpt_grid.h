@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace vortel {
+
 // Base topology of a sculpt; decides which rows and columns repeat one another.
 enum TScType : uint8_t {
     SCTYPE_SPHERE = 0,    // both end rows are poles; the last column repeats column 0
@@ -69,7 +71,7 @@ extern TCrIs CrI;  // one mark per grid column, crSelected everywhere at start
 extern TCrIs CrJ;  // one mark per grid row, crSelected everywhere at start
 
 // The one sculpt of the program (on the heap, alive for the whole run).
-extern TCS& CS;
+extern TCS& TheSculpt;
 
 // The engine's one scratch grid; nothing keeps a value in it between calls.
 extern TACP256 CPWork;
@@ -91,3 +93,5 @@ bool isSame3D(const TDbl3D& a, const TDbl3D& b);  // exact equality of all three
 double DblZero(double v);
 // The colour value of a coordinate on the sculpt map's fixed scale: 127 + Round(128 v), halves to even, no wrapping.
 int32_t F256I(double v);
+
+}  // namespace vortel

@@ -8,6 +8,8 @@
 #include "engine/settings_values.h"
 #include "platform/numbers.h"
 
+namespace vortel {
+
 namespace {
 
 double Sign(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
@@ -214,3 +216,5 @@ void TScBase::CheckAfter(TCS& CS, bool v) {
     CSModScType(CS);
     CSGetCount(CS);
 }
+
+}  // namespace vortel

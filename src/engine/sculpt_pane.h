@@ -14,6 +14,8 @@
 #include "engine/range_transforms.h"
 #include "platform/canvas.h"
 
+namespace vortel {
+
 class TScBase;
 // A range display: draws the range frame of the current RgMode.
 using TD2DRgDisp = void (TScBase::*)(TCS& CS, Canvas& canvas);
@@ -179,3 +181,5 @@ private:
     TD2DRgDisp D2DRgDisp = &TScBase::D2DRgDisp0;
     TRengeD R2{};  // R1 when the current Warp drag started
 };
+
+}  // namespace vortel

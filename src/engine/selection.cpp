@@ -5,6 +5,8 @@
 #include "engine/grid_setup.h"
 #include "platform/numbers.h"
 
+namespace vortel {
+
 namespace {
 
 int32_t Limit(int32_t count) { return std::clamp(count, 0, kGridCapacity); }
@@ -199,3 +201,5 @@ void CrIJChange(int32_t& index, int32_t step, int32_t limit, int32_t reset) {
 }
 
 void CrIJFlip(TCrI& mark) { mark = mark == crSelected ? crNone : crSelected; }
+
+}  // namespace vortel

@@ -9,6 +9,8 @@
 #include "engine/sculpt_grid.h"
 #include "platform/bitmap.h"
 
+namespace vortel {
+
 // Every flag [i][j] of the given counts := value (counts are limited to the capacity).
 void SRPInit(TASP256& flags, int32_t columns, int32_t rows, bool value);
 // Every flag of the given counts inverted.
@@ -59,3 +61,5 @@ void CrISet(const TCrIs& source, TCrIs& destination);
 void CrIJChange(int32_t& index, int32_t step, int32_t limit, int32_t reset);
 // crSelected becomes crNone; any other mark becomes crSelected.
 void CrIJFlip(TCrI& mark);
+
+}  // namespace vortel

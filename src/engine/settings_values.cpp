@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace vortel {
+
 int32_t ViewLevel = 1;
 int32_t ZoomBitmap = 2;
 int32_t PointerSize = 3;
@@ -85,3 +87,5 @@ void GridRadSet() {
 }
 
 void Sp3DCheck(int32_t& value) { value = std::clamp(value, 0, 5); }
+
+}  // namespace vortel

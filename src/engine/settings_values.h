@@ -11,6 +11,8 @@
 #include "engine/sculpt_grid.h"
 #include "platform/bitmap.h"
 
+namespace vortel {
+
 // "Setup" section
 extern int32_t ViewLevel;          // 1, 2 or 4
 extern int32_t ZoomBitmap;         // 2..8, stored only
@@ -87,3 +89,5 @@ void BEXYZSet();
 void GridRadSet();
 // Clamp into 0..5.
 void Sp3DCheck(int32_t& value);
+
+}  // namespace vortel

@@ -10,6 +10,8 @@
 #include "engine/settings_values.h"
 #include "platform/numbers.h"
 
+namespace vortel {
+
 // clang-format off
 const int32_t PolySideTable[9][9][8] = {
     {}, {},
@@ -340,3 +342,5 @@ bool ShpereCushion(TCS& CS, int32_t i0) {
     for (int k = q2 + 1; k <= J - 2 - MidRow; ++k) body(J - 1 - k, k, upperB);
     return true;
 }
+
+}  // namespace vortel

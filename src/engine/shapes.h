@@ -9,6 +9,8 @@
 
 #include "engine/sculpt_grid.h"
 
+namespace vortel {
+
 // What the shape commands need from the editing pane that runs them: the current meridian, which meridians are
 // linked to it, the profile map and the pane's edit pipeline.
 class ShapeHost {
@@ -51,3 +53,5 @@ void CSFillPillar(TCS& CS);
 bool ShpereCushion(TCS& CS, int32_t i0);
 // The parabola z = A x^2 + B through (x1, z1) and (x2, z2); A = 0 and B = z1 when x1^2 and x2^2 (nearly) agree.
 void FFX2(double& A, double& B, double x1, double z1, double x2, double z2);
+
+}  // namespace vortel

@@ -7,6 +7,8 @@
 #include "engine/grid_fold.h"
 #include "engine/settings_values.h"
 
+namespace vortel {
+
 const std::array<TFIRKernel, 3> FIRKernels = {{
     {{{1, 2, 1}, {2, 4, 2}, {1, 2, 1}}},
     {{{0, 1, 0}, {0, 1, 0}, {0, 1, 0}}},
@@ -148,3 +150,5 @@ void EqDistance(TPolyLine& L) {
         for (int c = 0; c < 3; ++c) L.P[k][c] = (1 - f) * Q[m - 1][c] + f * Q[m][c];
     }
 }
+
+}  // namespace vortel

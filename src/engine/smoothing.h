@@ -6,6 +6,8 @@
 
 #include "engine/sculpt_grid.h"
 
+namespace vortel {
+
 using TFIRKernel = std::array<std::array<double, 3>, 3>;  // [a][b] weighs column i + a - 1, row j + b - 1
 
 // Kernel types 1, 2, 3: binomial 3x3 average, average along the row, average along the column. Type 0, the Gauss
@@ -30,3 +32,5 @@ void CSAverage(TCS& CS);
 // Respace the interior points at equal arc length along the polyline; the ends stay. Two points or fewer, a
 // polyline of zero length, or a Count above the capacity change nothing.
 void EqDistance(TPolyLine& L);
+
+}  // namespace vortel

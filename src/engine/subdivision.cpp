@@ -6,6 +6,8 @@
 #include "engine/selection.h"
 #include "engine/settings_values.h"
 
+namespace vortel {
+
 namespace {
 
 // Folding of the four directions. Columns are closed on every type but the plane, rows only on the torus; a get
@@ -244,3 +246,5 @@ void CCSDSet(const TCS& CS, int& i, int& j) {
     i = SetColumn(CS, i);
     j = SetRow(CS, j);
 }
+
+}  // namespace vortel

@@ -8,6 +8,8 @@
 
 #include "engine/sculpt_grid.h"
 
+namespace vortel {
+
 // A key point and its eight key neighbours, [a][b] for column offset a - 1 and row offset b - 1.
 using TCCSD3 = std::array<std::array<TDbl3D, 3>, 3>;
 // The rebuilt points round a key point, [a][b] for offsets a - 3 and b - 3; [3][3] is the key point itself.
@@ -39,3 +41,5 @@ void CCSDBackup(const TCS& CS);
 void CCSDDPGet(const TCS& CS, int i, int j, TDbl3D& P);
 // Fold a target position into the grid: closed directions wrap; an index outside an open direction becomes -1.
 void CCSDSet(const TCS& CS, int& i, int& j);
+
+}  // namespace vortel

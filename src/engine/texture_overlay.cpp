@@ -12,6 +12,8 @@
 #include "platform/pixel_blend.h"
 #include "platform/canvas.h"
 
+namespace vortel {
+
 bool DisplayMeshFlag = true;
 TAlphaColor TxLineColor = 0xFFC0C0C0u;
 TAlphaColor TxCurrentColor = 0xFFEF810Fu;
@@ -398,3 +400,5 @@ void TxCtrlBmpDraw(const TCS& CS) {
 void TxCtrlPBmpUpdate(const TCS& CS) { overlay_cache::Update(CS); }
 
 void TextureUpdate(TPreviewModel& mesh) { overlay_cache::HandOver(mesh); }
+
+}  // namespace vortel

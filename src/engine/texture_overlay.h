@@ -13,6 +13,8 @@
 #include "engine/sculpt_grid.h"
 #include "platform/canvas.h"
 
+namespace vortel {
+
 extern bool DisplayMeshFlag;       // draw the control overlay; True at start
 extern TAlphaColor TxLineColor;    // overlay line of an unmarked column or row
 extern TAlphaColor TxCurrentColor;  // overlay lines of the current column or row
@@ -54,3 +56,5 @@ void TxCtrlPBmpUpdate(const TCS& CS);
 // areas changed since the model last got it are added to its list and its change counter is raised. Nothing
 // happens when nothing changed.
 void TextureUpdate(TPreviewModel& mesh);
+
+}  // namespace vortel

@@ -1,5 +1,9 @@
 #include "engine/texture_pictures.h"
 
+namespace vortel {
+
 Bitmap TxBaseBmp;
 Bitmap TxBmp;
 Bitmap TxCtrlPBmp;
+
+}  // namespace vortel

@@ -8,6 +8,8 @@
 
 #include "engine/grid_setup.h"
 
+namespace vortel {
+
 namespace {
 
 constexpr size_t kPointBytes = sizeof(TDbl3D);
@@ -606,3 +608,5 @@ size_t UBufBytes(const TUBuf& UBuf) {
     bytes += UBuf.scratch.capacity();
     return bytes;
 }
+
+}  // namespace vortel

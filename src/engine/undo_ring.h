@@ -17,6 +17,8 @@
 
 #include "engine/sculpt_grid.h"
 
+namespace vortel {
+
 inline constexpr int32_t kUBufSlots = 256;
 
 // One snapshot of the grid region, stored compactly (a 257 x 257 snapshot takes about 1.6 MB instead of 3.6 MB):
@@ -87,3 +89,5 @@ size_t UBufBytes(const TUBuf& UBuf);
 
 // What the shell tells the user when UBufSet returns false.
 inline constexpr const char* kUBufSetFailedMessage = "Not enough memory to keep this step for Undo.";
+
+}  // namespace vortel

@@ -12,6 +12,8 @@
 #include "platform/file_names.h"
 #include "platform/numbers.h"
 
+namespace vortel {
+
 namespace {
 
 constexpr std::array<const char*, 4> kLevelNames = {"high", "medium", "low", "lowest"};  // by level number
@@ -192,3 +194,5 @@ void CSSaveToDAE(const TCS& S, const TColladaFiles& Files) {
         WriteDae(Files.Physics, Files);
     }
 }
+
+}  // namespace vortel

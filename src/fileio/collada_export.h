@@ -13,6 +13,8 @@
 #include "engine/sculpt_grid.h"
 #include "fileio/export_mesh.h"
 
+namespace vortel {
+
 // Grid size (points) of level Lv (0 finest .. 3 coarsest) for a sculpt of I x J points: each coarser level halves the
 // segments, keeps a short side of 4 segments (raising one side keeps the quad count by shortening the other) and,
 // for small sculpts, never goes below 4 segments a side or the sculpt's own count, nor above the sculpt's own count.
@@ -49,3 +51,5 @@ void CSSaveToDAE(const TCS& S, const TColladaFiles& Files);
 
 // The whole save: the texture picture TxBmp as Files.Texture, then CSSaveToDAE.
 void CSSaveToCollada(const TCS& S, const TColladaFiles& Files);
+
+}  // namespace vortel

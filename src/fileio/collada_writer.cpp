@@ -14,6 +14,8 @@
 #include "fileio/mesh_text.h"
 #include "platform/file_names.h"
 
+namespace vortel {
+
 namespace {
 
 using TAttrs = std::initializer_list<std::pair<std::string_view, std::string_view>>;
@@ -318,3 +320,5 @@ void AVNFToDae(const QString& FileName, const QString& Base, const QString& Text
     L.End(0, "COLLADA");
     text.Commit();
 }
+
+}  // namespace vortel

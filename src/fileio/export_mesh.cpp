@@ -8,6 +8,8 @@
 #include "engine/settings_values.h"
 #include "fileio/mesh_optimizer.h"
 
+namespace vortel {
+
 TArV ArV;
 TArN ArN;
 TArT ArT;
@@ -231,3 +233,5 @@ void ArVNFFree() {
     TArN().swap(ArN);
     TArF().swap(ArF);
 }
+
+}  // namespace vortel

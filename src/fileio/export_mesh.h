@@ -11,6 +11,8 @@
 
 #include "engine/sculpt_grid.h"
 
+namespace vortel {
+
 // The grid an export resamples the sculpt into (about 1.6 MB: on the heap, never copied).
 struct TCSCollada {
     TScType ScType = SCTYPE_SPHERE;
@@ -92,3 +94,5 @@ void ArVNSet();
 double Dbl3DArea(const TDbl3D& a, const TDbl3D& b, const TDbl3D& c);
 void ArVNFFree();                   // empties ArV, ArN and ArF (ArT stays until next filled)
 bool Dbl3DFinite(const TDbl3D& a);  // no coordinate is NaN or infinite
+
+}  // namespace vortel

@@ -9,6 +9,8 @@
 #include "fileio/mesh_text.h"
 #include "platform/textfile.h"
 
+namespace vortel {
+
 namespace {
 
 template <typename A>
@@ -64,3 +66,5 @@ void AVNFToObj(const QString& ObjFile, const QString& MtlFile, const QString& Te
     ObjGeometries(text);
     text.Commit();
 }
+
+}  // namespace vortel

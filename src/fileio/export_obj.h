@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace vortel {
+
 // The library's two lines: "newmtl dumel" and "map_Kd " + the texture picture's path relative to the OBJ's folder.
 QStringList ExportMTLLines(const QString& ObjFile, const QString& TextureFile);
 
@@ -13,3 +15,5 @@ QStringList ExportMTLLines(const QString& ObjFile, const QString& TextureFile);
 // the used vertices, texture coordinates and normals from 1 (their p). Throws VortelError naming the file that cannot
 // be written; a library already written then stays.
 void AVNFToObj(const QString& ObjFile, const QString& MtlFile, const QString& TextureFile);
+
+}  // namespace vortel

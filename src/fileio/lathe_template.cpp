@@ -12,6 +12,8 @@
 #include "platform/numbers.h"
 #include "platform/textfile.h"
 
+namespace vortel {
+
 namespace {
 
 constexpr std::string_view kStart[3] = {"--VORTEL DATA V1", "--VORTEL DATA V2", "--VORTEL DATA V3"};
@@ -101,3 +103,5 @@ void CSLoadFromTXT(TCS& CS, const QString& fileName) {
     CSMarge(CS, 0);
     CSOptimize(CS);
 }
+
+}  // namespace vortel

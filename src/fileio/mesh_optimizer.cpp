@@ -5,6 +5,8 @@
 
 #include "engine/settings_values.h"
 
+namespace vortel {
+
 TOptFaces FP;
 
 namespace {
@@ -282,3 +284,5 @@ void OptCreate(const TCSCollada& R) {
     OptFPCheck(R);
     OptArrSet(R);
 }
+
+}  // namespace vortel

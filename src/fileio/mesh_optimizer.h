@@ -9,6 +9,8 @@
 #include "engine/sculpt_grid.h"
 #include "fileio/export_mesh.h"
 
+namespace vortel {
+
 struct TOptFace {
     bool isUse = false;  // takes part in the mesh (false: collapsed or merged into another quad)
     bool Tri1 = false;   // triangle (i, j), (i1, j), (i1, j1) exists
@@ -47,3 +49,5 @@ bool isFitFace1(const TDbl3D& a0, const TDbl3D& a1, const TDbl3D& b0, const TDbl
 bool isFitFace2(const TDbl3D& a0, const TDbl3D& a1, const TDbl3D& b0, const TDbl3D& b1, const TDbl3D& c0,
                 const TDbl3D& c1);
 void OptArrSet(const TCSCollada& R);  // Tri1 and Tri2 of every quad
+
+}  // namespace vortel

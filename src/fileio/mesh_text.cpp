@@ -6,6 +6,8 @@
 #include "platform/errors.h"
 #include "platform/numbers.h"
 
+namespace vortel {
+
 TMeshText::TMeshText(const QString& path) : path_(path), file_(path) {
     buf_.reserve(kChunk);
     buf_.append("\xEF\xBB\xBF");
@@ -43,3 +45,5 @@ void TMeshText::Commit() {
     Flush();
     file_.Commit();
 }
+
+}  // namespace vortel

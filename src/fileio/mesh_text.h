@@ -12,6 +12,8 @@
 #include "engine/sculpt_grid.h"
 #include "platform/textfile.h"
 
+namespace vortel {
+
 class TMeshText {
 public:
     // Creates the file (through a temporary one that replaces it only on Commit) and writes the byte-order mark.
@@ -57,3 +59,5 @@ private:
     SaveFileStream file_;
     std::string buf_;
 };
+
+}  // namespace vortel

@@ -18,6 +18,8 @@
 #include "platform/text_buffer.h"
 #include "platform/textfile.h"
 
+namespace vortel {
+
 namespace {
 
 // Numbering of the written file: vertex and texture number (1-based) of grid position (i, j).
@@ -617,3 +619,5 @@ void CSSaveToOBJ(const TCS& CS, QString& FileName, bool triangles) {
     CSSaveToOBJ(CS, names, triangles);
     FileName = names.Mesh;
 }
+
+}  // namespace vortel

@@ -9,6 +9,8 @@
 
 #include "engine/sculpt_grid.h"
 
+namespace vortel {
+
 // The final names of one OBJ save, settled by the caller under the output-name rules. Texture is the PNG the
 // caller has already written (the material library names it); Material and Mesh are written here.
 struct TOBJFileNames {
@@ -61,3 +63,5 @@ QStringList OBJGridLines(const TCS& CS, const QString& materialFile, bool triang
 // `name` made absolute against `folder` (an absolute name is kept); empty when the folder does not exist.
 QString _ExpandFileName(const QString& folder, const QString& name);
 }  // namespace detail
+
+}  // namespace vortel

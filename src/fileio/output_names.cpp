@@ -9,6 +9,8 @@
 #include "platform/numbers.h"
 #include "platform/ui_services.h"
 
+namespace vortel {
+
 QString FileNameNewMsg;
 
 namespace {
@@ -120,3 +122,5 @@ int BitmapFromFile(const QString& FileName, Bitmap& Picture) {
         return -1;
     }
 }
+
+}  // namespace vortel

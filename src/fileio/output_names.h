@@ -10,6 +10,7 @@
 #include "platform/bitmap.h"
 #include "platform/file_names.h"
 
+namespace vortel {
 
 // The pending "renamed" lines of the running save, joined by CR LF.
 extern QString FileNameNewMsg;
@@ -41,3 +42,5 @@ void BitmapToFile(QString& FileName, const Bitmap& Picture, bool WithAlpha);
 // Reads any picture file into Picture. 1: decode as a plain picture (every non-TGA file, and TGA files whose author
 // is exactly "TESKA PROJECT"); 0: any other TGA file; -1: the file could not be read (Picture is then unchanged).
 int BitmapFromFile(const QString& FileName, Bitmap& Picture);
+
+}  // namespace vortel

@@ -14,6 +14,8 @@
 #include "platform/platform_utils.h"
 #include "platform/textfile.h"
 
+namespace vortel {
+
 namespace {
 
 const char* const kFixedRegion = "<0.0,0.0,0.0>:<1.0,1.0,1.0>";
@@ -187,3 +189,5 @@ void CSLoadFromBitmap(TCS& CS, const QString& FileName, int32_t hint) {
     CS.ScType = FSCType(CS, hint);
     CSMarge(CS, (I - 1) / 2);
 }
+
+}  // namespace vortel

@@ -11,6 +11,8 @@
 #include "engine/sculpt_grid.h"
 #include "platform/bitmap.h"
 
+namespace vortel {
+
 // Grid cells one sculpt-map picture carries at most.
 inline constexpr int32_t kSculptMapCells = 1024;
 
@@ -45,3 +47,5 @@ void RgbToDblVectorS(TAlphaColor c, TDbl3D& p);
 // Reads a sculpt map: size from the picture's shape, points sampled, type by FSCType(hint), seams and poles merged.
 // Any picture it cannot take gives the default 33 x 33 sphere (CSInit32). Selection, locks and groups are kept.
 void CSLoadFromBitmap(TCS& CS, const QString& FileName, int32_t hint);
+
+}  // namespace vortel

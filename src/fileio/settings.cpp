@@ -14,6 +14,8 @@
 #include "platform/ini_file.h"
 #include "platform/numbers.h"
 
+namespace vortel {
+
 namespace {
 
 QString gPathOverride;
@@ -243,3 +245,5 @@ QString SaveReg(bool maximised) {
     }
     return {};
 }
+
+}  // namespace vortel

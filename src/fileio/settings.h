@@ -7,6 +7,8 @@
 
 #include "engine/settings_values.h"
 
+namespace vortel {
+
 // The user's configuration folder (the XDG one, normally ~/.config), without a trailing '/'; empty when unknown.
 QString GetApplicationDirectry();
 // The program's settings folder: GetApplicationDirectry() + "/TESKA PROJECT/" + the program file's name without
@@ -23,3 +25,5 @@ QString LoadReg();
 // file holds keep their place and keys this program does not know stay. Never throws: returns an empty text, or the
 // message to show when the folder or the file could not be written (an earlier file then stays intact).
 QString SaveReg(bool maximised);
+
+}  // namespace vortel

@@ -16,6 +16,8 @@
 #include "platform/errors.h"
 #include "platform/numbers.h"
 
+namespace vortel {
+
 namespace {
 
 constexpr int kBackgroundSide = 511;
@@ -113,3 +115,5 @@ bool ViewLoadBkImg(TScBase& pane, const QString& FileName) {
     pane.bkLoaded = true;
     return true;
 }
+
+}  // namespace vortel

@@ -9,6 +9,8 @@
 
 #include "platform/bitmap.h"
 
+namespace vortel {
+
 class TScBase;
 
 // Reads a background picture at 511 x 511 pixels, brightened. 0 on success; -1 (Picture unchanged, nothing shown)
@@ -32,3 +34,5 @@ int32_t DivTxBandCount(int32_t CellsI, int32_t CellsJ);
 QString DivTxBandName(const QString& Base, int32_t k, const QString& Ext);
 // Loads the pane's background picture; on success shows it and returns true, else keeps the earlier one.
 bool ViewLoadBkImg(TScBase& pane, const QString& FileName);
+
+}  // namespace vortel

@@ -21,6 +21,8 @@
 #include "platform/textfile.h"
 #include "platform/ui_services.h"
 
+namespace vortel {
+
 namespace {
 
 // The author text as XML character data on one line: reserved characters escaped, characters XML cannot hold
@@ -656,3 +658,5 @@ bool CSLoadFromXML(TCS& CS, const QString& fileName, bool reset) {
     if (!error.isEmpty()) Ui().Message(QStringLiteral("XML Read Error: ") + error);
     return error.isEmpty();
 }
+
+}  // namespace vortel

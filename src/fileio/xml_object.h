@@ -9,6 +9,8 @@
 
 #include "engine/sculpt_grid.h"
 
+namespace vortel {
+
 // The version text the root element carries; a file with any other version is refused.
 inline constexpr const char* kXmlObjectVersion = "TESKA PROJECT Object DATA Ver1.0";
 
@@ -39,3 +41,5 @@ QString VertexStr2(int32_t left, int32_t top);
 // A point from its text: exactly three words separated by blanks give the point (an unreadable word gives 0), any
 // other count gives (0, 0, 0); line breaks and tabs count as blanks. Returns false (point unchanged) when a word is a number out of range, NaN or infinity.
 bool StrToDbl3D(const QString& text, TDbl3D& point);
+
+}  // namespace vortel

@@ -7,6 +7,8 @@
 #include "platform/errors.h"
 #include "platform/file_names.h"
 
+namespace vortel {
+
 namespace {
 
 void TurnPicture(Bitmap& picture, float degrees) {
@@ -61,3 +63,5 @@ void TFMXBitmapEx::SaveToFileEx(const QString& AFileName) const {
         break;
     }
 }
+
+}  // namespace vortel

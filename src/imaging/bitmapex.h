@@ -7,6 +7,8 @@
 
 #include "platform/bitmap.h"
 
+namespace vortel {
+
 enum TFMXFileKind { fkPlatform = 0, fkPSD = 1, fkTGA = 2, fkOther = 3 };
 
 // ".jpg", ".jpeg", ".png", ".bmp": fkPlatform; ".psd": fkPSD; ".tga": fkTGA; anything else fkOther.
@@ -31,3 +33,5 @@ public:
     // earlier file of that name intact.
     void SaveToFileEx(const QString& AFileName) const;
 };
+
+}  // namespace vortel

@@ -7,6 +7,8 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
+namespace vortel {
+
 namespace {
 
 constexpr int kHeaderSize = 26;
@@ -266,3 +268,5 @@ bool PSDSaveToFile(const QString& fileName, const Bitmap& picture) {
     SaveBytes(fileName, PSDSaveToBytes(picture));
     return true;
 }
+
+}  // namespace vortel

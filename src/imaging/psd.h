@@ -11,6 +11,8 @@
 
 #include "platform/bitmap.h"
 
+namespace vortel {
+
 // The document header as read.
 struct TPSDFile {
     uint16_t ColorMode = 0;
@@ -40,3 +42,5 @@ bool PSDLoadFrmoFile(const QString& fileName, Bitmap& picture);
 
 // Writes a file through a temporary one; throws VortelError on failure. Returns true.
 bool PSDSaveToFile(const QString& fileName, const Bitmap& picture);
+
+}  // namespace vortel

@@ -9,6 +9,8 @@
 #include "platform/errors.h"
 #include "platform/numbers.h"
 
+namespace vortel {
+
 int ResampleThreadsCount = 0;
 
 double SinC(double x) {
@@ -409,3 +411,5 @@ void FMXResample(Bitmap& picture, int newWidth, int newHeight, TResampleFilter f
     Bitmap resized;
     if (FMXResampleTo(picture, resized, newWidth, newHeight, filter)) picture.Assign(resized);
 }
+
+}  // namespace vortel

@@ -8,6 +8,8 @@
 
 #include "platform/bitmap.h"
 
+namespace vortel {
+
 using TResampleFilter = uint8_t;
 
 inline constexpr TResampleFilter rfStretch = 0;        // nearest pixel
@@ -68,3 +70,5 @@ void FMXResample(Bitmap& picture, int newWidth, int newHeight, TResampleFilter f
 // leaves `dst` alone for an empty source, both sides negative, or an unknown filter; throws
 // VortelError when a side would pass the largest picture size.
 bool FMXResampleTo(const Bitmap& src, Bitmap& dst, int width, int height, TResampleFilter filter);
+
+}  // namespace vortel

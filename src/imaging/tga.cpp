@@ -14,6 +14,8 @@
 #include "platform/numbers.h"
 #include "platform/textfile.h"
 
+namespace vortel {
+
 static_assert(std::endian::native == std::endian::little, "pixel swizzles assume a little-endian machine");
 
 namespace {
@@ -262,7 +264,6 @@ size_t TGACompress(const TRGB* px, int width, uint8_t* out) {
 
 }  // namespace
 
-
 void TTGAParamsVals::ResetInfo() {
     fTGA_Descriptor.clear();
     fTGA_Author.clear();
@@ -460,3 +461,5 @@ void TGASaveToFile(const QString& fileName, const Bitmap& picture, const QString
     WriteTGAStream([&](const char* data, qsizetype size) { file.Write(data, size); }, picture, rec);
     file.Commit();
 }
+
+}  // namespace vortel

@@ -13,6 +13,8 @@
 
 #include "platform/bitmap.h"
 
+namespace vortel {
+
 // A key colour, or a pixel of a 24-bit row while run-length encoding.
 struct TRGB {
     uint8_t b = 0;
@@ -81,3 +83,5 @@ void TGALoadFromFile(const QString& fileName, Bitmap& picture, QString& author);
 // Writes a 32-bit picture with alpha (hasAlpha) or a 24-bit run-length-encoded one. The file is
 // replaced only once completely written; throws VortelError on failure, leaving an earlier file.
 void TGASaveToFile(const QString& fileName, const Bitmap& picture, const QString& author, bool hasAlpha);
+
+}  // namespace vortel

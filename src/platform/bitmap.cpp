@@ -9,6 +9,8 @@
 
 #include "platform/errors.h"
 
+namespace vortel {
+
 Bitmap::Bitmap(int width, int height) { SetSize(width, height); }
 
 void Bitmap::SetSize(int width, int height) {
@@ -108,3 +110,5 @@ void Bitmap::SaveWithPlatformCodec(const QString& path, const char* format) cons
     if (!writer.write(image_) || !file.commit())
         throw VortelError("Cannot write file \"" + path.toStdString() + "\". " + file.errorString().toStdString());
 }
+
+}  // namespace vortel

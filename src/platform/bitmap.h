@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+namespace vortel {
+
 // A colour value: alpha in the top byte, then red, green, blue.
 using TAlphaColor = uint32_t;
 
@@ -87,3 +89,5 @@ private:
 
 // Largest side the program accepts for any picture it reads or makes.
 inline constexpr int kMaxPictureSide = 16384;
+
+}  // namespace vortel

@@ -6,6 +6,8 @@
 
 #include "platform/bitmap.h"
 
+namespace vortel {
+
 // A point of a picture or pane in pixels (x right, y down); whole numbers are pixel corners,
 // so a 1-pixel line on a pixel row lies at y + 0.5.
 struct TPointF {
@@ -79,3 +81,5 @@ public:
 
 // The platform's canvas of a picture. The scene ends when the canvas goes; the picture must keep its size meanwhile.
 std::unique_ptr<Canvas> NewCanvas(Bitmap& target);
+
+}  // namespace vortel

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTransform>
 
+namespace vortel {
+
 QPointF FMXCursorOffset(0.0, 0.0);
 
 namespace {
@@ -284,3 +286,5 @@ void FMXCursorSet(int Index) {
 }
 
 int FMXCursorIndex() { return State().pane.isNull() ? -1 : State().shown; }
+
+}  // namespace vortel

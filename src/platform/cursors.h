@@ -14,6 +14,8 @@ class QObject;
 
 #include "platform/bitmap.h"
 
+namespace vortel {
+
 inline constexpr int kFMXCursorCount = 18;
 inline constexpr int kFMXCursorSide = 32;
 
@@ -43,3 +45,5 @@ void FMXCursorForm(QObject* pane);
 void FMXCursorSet(int Index);
 // The index shown on the registered pane; -1 when none.
 int FMXCursorIndex();
+
+}  // namespace vortel

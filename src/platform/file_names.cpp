@@ -1,5 +1,7 @@
 #include "platform/file_names.h"
 
+namespace vortel {
+
 namespace {
 
 // Position of the extension's dot, or -1.
@@ -20,3 +22,5 @@ QString FileNameExtOf(const QString& name) {
     const qsizetype dot = ExtensionDot(name);
     return dot < 0 ? QString() : name.mid(dot);
 }
+
+}  // namespace vortel

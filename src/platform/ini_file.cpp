@@ -4,6 +4,8 @@
 
 #include "platform/textfile.h"
 
+namespace vortel {
+
 namespace {
 
 // The section name of a header line ("[Name]"), or nothing.
@@ -88,3 +90,5 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     lines_.append(u'[' + section + u']');
     lines_.append(key + u'=' + oneLine);
 }
+
+}  // namespace vortel

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace vortel {
+
 // An INI file held in memory as its lines: "[Section]" headers, "key=value" lines, and anything else (comments,
 // blank lines, unknown keys) kept in place. Sections and keys match without regard to case; a new key is written
 // as the caller spells it. Only the lines a write touches change, so a saved file keeps its order.
@@ -31,3 +33,5 @@ public:
 private:
     QStringList lines_;
 };
+
+}  // namespace vortel

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace vortel {
+
 // Logical keys. A key the panes do not know arrives as kKeyOther; kKeyNone is no key at all.
 enum TKey : int {
     kKeyNone = 0,
@@ -40,3 +42,5 @@ constexpr TMouseButtons operator|(TMouseButtons a, TMouseButtons b) {
     return TMouseButtons(uint8_t(a) | uint8_t(b));
 }
 constexpr bool HasButton(TMouseButtons set, TMouseButtons b) { return (uint8_t(set) & uint8_t(b)) != 0; }
+
+}  // namespace vortel

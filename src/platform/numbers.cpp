@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace vortel {
+
 namespace {
 
 template <typename Int>
@@ -169,3 +171,5 @@ bool ParseInt(std::string_view text, int32_t& out) {
     out = static_cast<int32_t>(v);
     return true;
 }
+
+}  // namespace vortel

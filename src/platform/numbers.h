@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace vortel {
+
 // Round a float to an integer, halves to the even neighbour (1.5 -> 2, 2.5 -> 2, -0.5 -> 0).
 // Values beyond the 32-bit range are clamped to it; NaN gives 0.
 int32_t Round(double v);
@@ -34,3 +36,5 @@ std::string FormatGeneral(double v);
 bool ParseDouble(std::string_view text, double& out);
 bool ParseInt(std::string_view text, int32_t& out);
 bool ParseInt64(std::string_view text, int64_t& out);
+
+}  // namespace vortel

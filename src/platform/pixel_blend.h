@@ -9,6 +9,8 @@
 
 #include "platform/bitmap.h"
 
+namespace vortel {
+
 // A pixel's four bytes are read as one word with alpha in the top byte.
 static_assert(std::endian::native == std::endian::little);
 
@@ -48,3 +50,5 @@ inline void BlendPixel(uint8_t* p, uint32_t color, unsigned a) {
 
 // The pixel word of a colour, made opaque.
 inline uint32_t OpaqueWord(TAlphaColor color) { return PixelWord(color | 0xFF000000u); }
+
+}  // namespace vortel

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QUrl>
 
+namespace vortel {
+
 TAlphaColor FMXRGB(uint8_t R, uint8_t G, uint8_t B) {
     return 0xFF000000u | (TAlphaColor(R) << 16) | (TAlphaColor(G) << 8) | TAlphaColor(B);
 }
@@ -105,3 +107,5 @@ void AppURLShow(const QString& url) {
 }
 
 QPointF GetMousePos() { return QPointF(QCursor::pos()); }
+
+}  // namespace vortel

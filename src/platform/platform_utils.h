@@ -14,6 +14,8 @@
 
 class QAction;
 
+namespace vortel {
+
 // The opaque colour $FF000000 | R << 16 | G << 8 | B.
 TAlphaColor FMXRGB(uint8_t R, uint8_t G, uint8_t B);
 
@@ -45,3 +47,5 @@ void AppURLShow(const QString& url);
 
 // The mouse position in screen coordinates.
 QPointF GetMousePos();
+
+}  // namespace vortel

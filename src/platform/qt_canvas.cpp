@@ -17,6 +17,8 @@
 
 #include "platform/pixel_blend.h"
 
+namespace vortel {
+
 namespace {
 
 QColor ToQColor(TAlphaColor c) { return QColor::fromRgba(QRgb(c)); }
@@ -463,3 +465,5 @@ void QtCanvas::DrawBitmap(const Bitmap& picture, const TRectF& source, const TRe
 }
 
 std::unique_ptr<Canvas> NewCanvas(Bitmap& target) { return std::make_unique<QtCanvas>(target); }
+
+}  // namespace vortel

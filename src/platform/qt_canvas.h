@@ -12,6 +12,8 @@
 
 #include "platform/canvas.h"
 
+namespace vortel {
+
 // The canvas of a platform picture: antialiased drawing with flat caps, mitred joins and fractional geometry.
 // The scene runs from construction to End() or destruction; the picture must not change size meanwhile. An empty
 // picture draws nothing.
@@ -100,3 +102,5 @@ private:
     std::vector<uint8_t> alphaX_;
     std::vector<uint8_t> rowAlpha_;  // scratch of BlendRect and BlendMask
 };
+
+}  // namespace vortel

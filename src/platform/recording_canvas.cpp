@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace vortel {
+
 std::size_t RecordingCanvas::Count(Kind kind) const {
     return Count([kind](const Call& c) { return c.kind == kind; });
 }
@@ -49,3 +51,5 @@ void RecordingCanvas::DrawBitmap(const Bitmap&, const TRectF& source, const TRec
     c.rect = destination;
     c.highSpeed = highSpeed;
 }
+
+}  // namespace vortel

@@ -7,6 +7,8 @@
 
 #include "platform/canvas.h"
 
+namespace vortel {
+
 // A canvas that draws nothing and keeps a list of the calls it got, with the stroke and fill
 // settings in force at each, so tests can check what a routine drew without comparing pixels.
 class RecordingCanvas final : public Canvas {
@@ -85,3 +87,5 @@ private:
     }();
     std::vector<Call> calls_;
 };
+
+}  // namespace vortel

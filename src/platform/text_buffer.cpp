@@ -6,6 +6,8 @@
 #include "platform/numbers.h"
 #include "platform/textfile.h"
 
+namespace vortel {
+
 TextBuffer::TextBuffer(qsizetype expectedBytes, bool byteOrderMark) {
     bytes_.resize(std::max<qsizetype>(expectedBytes, 64));  // Qt leaves the new bytes as they are: no filling
     if (byteOrderMark) *this << std::string_view("\xEF\xBB\xBF");
@@ -29,3 +31,5 @@ void TextBuffer::Save(const QString& path) {
     // The written part only, without a copy: the bytes stay owned by this buffer during the write.
     SaveBytes(path, QByteArray::fromRawData(bytes_.constData(), size_));
 }
+
+}  // namespace vortel

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace vortel {
+
 // A text file built in memory and written in one piece: numbers are formatted in place (as FormatFixed and
 // FormatInt write them), with no QString or line list on the way. Starts with the UTF-8 byte-order mark when asked.
 class TextBuffer {
@@ -46,3 +48,5 @@ private:
     QByteArray bytes_;  // its size is the room; size_ bytes of it are written
     qsizetype size_ = 0;
 };
+
+}  // namespace vortel

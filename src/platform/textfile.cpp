@@ -11,6 +11,8 @@
 
 #include "platform/errors.h"
 
+namespace vortel {
+
 namespace {
 
 [[noreturn]] void Fail(const char* what, const QString& path, const QString& reason) {
@@ -201,3 +203,5 @@ void SaveBytes(const QString& path, const QByteArray& bytes) {
     file.Write(bytes.constData(), bytes.size());
     file.Commit();
 }
+
+}  // namespace vortel

@@ -10,6 +10,8 @@
 class QFile;
 class QSaveFile;
 
+namespace vortel {
+
 // Text files as line lists. Reading detects a byte-order mark (UTF-8, UTF-16 LE/BE, UTF-32 LE/BE;
 // UTF-8 otherwise) and splits at CR LF, LF or a lone CR; a final line break gives no empty last
 // line. Throws VortelError when the file cannot be opened or read.
@@ -84,3 +86,5 @@ private:
     qint64 written_ = 0;
     qint64 startedBack_ = 0;
 };
+
+}  // namespace vortel

@@ -4,6 +4,8 @@
 
 #include "platform/errors.h"
 
+namespace vortel {
+
 namespace {
 
 UiServices* installed = nullptr;
@@ -31,3 +33,5 @@ QStringList FilePanelFilters(const QString& filter) {
     }
     return result;
 }
+
+}  // namespace vortel

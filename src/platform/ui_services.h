@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace vortel {
+
 // SaveDiscardCancel shows Save, Discard and Cancel, answered as Yes, No and Cancel.
 enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel };
 enum class TMsgResult { Ok, Cancel, Yes, No };
@@ -45,3 +47,5 @@ void SetUi(UiServices* services);
 
 // Turns a '|'-separated filter into the platform's filter list ("TGA File (*.tga)"), one entry per pair.
 QStringList FilePanelFilters(const QString& filter);
+
+}  // namespace vortel

@@ -28,6 +28,8 @@
 #include "platform/qt_canvas.h"
 #include "platform/textfile.h"
 
+using namespace vortel;
+
 namespace {
 
 // One item as the user sees it: indented caption, shortcut, and the states that differ from a plain item (a hidden
@@ -161,10 +163,10 @@ class ActionsTest : public OpenWindowTest {
 protected:
     // Exactly the given rows of the meridian the lathe shows are selected.
     void SelectRows(std::initializer_list<int> rows) {
-        SRPInit(CS.SP, CS.CPMaxI, CS.CPMaxJ, false);
-        for (int j : rows) CS.SP[Probe(W()).ScPage->CrSide][j] = true;
-        CSGetCount(CS);
-        Probe(W()).ScPage->RgSet(CS, true);
+        SRPInit(TheSculpt.SP, TheSculpt.CPMaxI, TheSculpt.CPMaxJ, false);
+        for (int j : rows) TheSculpt.SP[Probe(W()).ScPage->CrSide][j] = true;
+        CSGetCount(TheSculpt);
+        Probe(W()).ScPage->RgSet(TheSculpt, true);
     }
 
     // A key combination pressed in the window, as the user presses it.
@@ -185,7 +187,7 @@ TEST_F(ActionsTest, TheMenusListEveryCommandWithItsStateForNoneAndSeveralSelecte
     for (int selected : {0, 3}) {
         SCOPED_TRACE(selected);
         if (selected == 3) SelectRows({10, 11, 12});
-        EXPECT_EQ(CS.Count, selected);
+        EXPECT_EQ(TheSculpt.Count, selected);
         EXPECT_EQ(Text(WalkMenuBar(Probe(w).MenuBar2)), Text(ExpectedMenuBar(selected)));
         EXPECT_EQ(Text(WalkMenuBar(Probe(w).MenuBar1)), Text(ExpectedTextureBar(selected)));
         // The pop-up menu opens at a right press on the pane.
@@ -215,17 +217,17 @@ TEST_F(ActionsTest, EachFamilyRunsFromItsShortcutOrMenuItemAsOneUndoStep) {
         {"Ctrl+Shift+D", 1, {}},
         {"Ctrl+F", 1, {}},
         {"Ctrl+B", 1, {}},
-        {"Ctrl+L", 1, [] { EXPECT_TRUE(CS.RP[VortelEditor->CrSide][9] && !CS.RP[VortelEditor->CrSide][12]); }},
-        {"Ctrl+A", 1, [] { EXPECT_EQ(CS.Count, 32 * 31 + 2); }},
-        {"Ctrl+N", 1, [] { EXPECT_EQ(CS.Count, 0); }},
+        {"Ctrl+L", 1, [] { EXPECT_TRUE(TheSculpt.RP[VortelEditor->CrSide][9] && !TheSculpt.RP[VortelEditor->CrSide][12]); }},
+        {"Ctrl+A", 1, [] { EXPECT_EQ(TheSculpt.Count, 32 * 31 + 2); }},
+        {"Ctrl+N", 1, [] { EXPECT_EQ(TheSculpt.Count, 0); }},
         // Listed in the pop-up menu, never enabled: its shortcut does nothing.
         {"Ctrl+Alt+D", 0, {}},
-        {"Edit>Select>Reverse", 1, [] { EXPECT_EQ(CS.Count, 32 * 31 + 2 - 5); }},
-        {"Edit>Lock / Unlock>Reverse", 1, [] { EXPECT_TRUE(CS.RP[0][10] && CS.RP[VortelEditor->CrSide][9]); }},
-        {"Edit>Grouping>Group", 1, [] { EXPECT_EQ(CS.GP[VortelEditor->CrSide][4], 0); }},
+        {"Edit>Select>Reverse", 1, [] { EXPECT_EQ(TheSculpt.Count, 32 * 31 + 2 - 5); }},
+        {"Edit>Lock / Unlock>Reverse", 1, [] { EXPECT_TRUE(TheSculpt.RP[0][10] && TheSculpt.RP[VortelEditor->CrSide][9]); }},
+        {"Edit>Grouping>Group", 1, [] { EXPECT_EQ(TheSculpt.GP[VortelEditor->CrSide][4], 0); }},
         {"Edit>Twist>Twist+", 1, {}},
-        {"Edit>Maximize", 1, [] { EXPECT_EQ(CS.Count, 0); }},
-        {"#AEditInsideOut", 1, [] { EXPECT_EQ(CS.Count, 0); }},
+        {"Edit>Maximize", 1, [] { EXPECT_EQ(TheSculpt.Count, 0); }},
+        {"#AEditInsideOut", 1, [] { EXPECT_EQ(TheSculpt.Count, 0); }},
         {"Shape>Hexagon", 1, {}},
         {"Shape>Cone", 1, {}},
         {"View>Zoom>x4", 0, [&w] { EXPECT_EQ(Probe(w).EditPage->ZoomGet(), 4); }},
@@ -242,7 +244,7 @@ TEST_F(ActionsTest, EachFamilyRunsFromItsShortcutOrMenuItemAsOneUndoStep) {
         w.StInit(SCTYPE_SPHERE, 33, 33);
         SelectRows({4, 9, 10, 11, 20});
         w.UpdateAll();
-        SPCtrlStatePush(CS, *before);
+        SPCtrlStatePush(TheSculpt, *before);
         const int p0 = Probe(w).UBuf.p0;
         const QString trigger = QString::fromLatin1(c.trigger);
         if (trigger.startsWith(u'#')) {
@@ -256,11 +258,11 @@ TEST_F(ActionsTest, EachFamilyRunsFromItsShortcutOrMenuItemAsOneUndoStep) {
             Press(QKeySequence(trigger));
         }
         EXPECT_EQ(StepsSince(p0), c.steps);
-        EXPECT_EQ(isNotSameCS(CS, *before), c.steps == 1);
+        EXPECT_EQ(isNotSameCS(TheSculpt, *before), c.steps == 1);
         if (c.check) c.check();
         if (c.steps == 1) {
             Press(QKeySequence(QStringLiteral("Ctrl+Z")));
-            EXPECT_FALSE(isNotSameCS(CS, *before));
+            EXPECT_FALSE(isNotSameCS(TheSculpt, *before));
         }
         Settle();
     }
@@ -293,7 +295,7 @@ TEST_F(ActionsTest, UndoAcrossAChangeOfSizeAndTypeRedrawsTheTextureAndTheStatus)
         EXPECT_EQ(TxCtrlPBmp.Pixel(1, 1) >> 24, 0xFFu);
     };
     Probe(w).AEditUndo->trigger();
-    EXPECT_EQ(CS.CPMaxI, 33);
+    EXPECT_EQ(TheSculpt.CPMaxI, 33);
     drawn(32 * 16);
     EXPECT_EQ(Probe(w).StatusbarLabel0->text(), "SculptType:SPHERE");
     EXPECT_EQ(Probe(w).StatusbarLabel1->text(), "Aspect Ratio:32x32");
@@ -313,7 +315,7 @@ TEST_F(ActionsTest, AFailingSaveKeepsAnUncommittedWarpEdit) {
     Probe(w).CbRgMode->setCurrentIndex(1);
     ASSERT_EQ(Probe(w).EditPage->RgMode, 1);
     // A Warp drag of a corner of the patch moves the points without committing them.
-    const TPointF corner = Probe(w).ScPage->D2ToI2(CS.R1.r11);
+    const TPointF corner = Probe(w).ScPage->D2ToI2(TheSculpt.R1.r11);
     const QPointF from(corner.x, corner.y), to = from + QPointF(25, 10);
     for (auto [type, at, button, held] :
          {std::tuple{QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::MouseButtons(Qt::LeftButton)},
@@ -322,8 +324,8 @@ TEST_F(ActionsTest, AFailingSaveKeepsAnUncommittedWarpEdit) {
         QMouseEvent event(type, at, Probe(w).Image1->mapToGlobal(at), button, held, Qt::NoModifier);
         QApplication::sendEvent(Probe(w).Image1, &event);
     }
-    ASSERT_TRUE(isNotSameCS(CS, Probe(w).UBuf.d[Probe(w).UBuf.p0]));
-    const TDbl3D warped = CS.CP[Probe(w).ScPage->CrSide][12];
+    ASSERT_TRUE(isNotSameCS(TheSculpt, Probe(w).UBuf.d[Probe(w).UBuf.p0]));
+    const TDbl3D warped = TheSculpt.CP[Probe(w).ScPage->CrSide][12];
 
     QTemporaryDir dir;
     SaveBytes(QDir(dir.path()).filePath(QStringLiteral("blocker")), QByteArray("x"));
@@ -331,8 +333,8 @@ TEST_F(ActionsTest, AFailingSaveKeepsAnUncommittedWarpEdit) {
     ui.Panels.push_back(ChooseFile(QDir(dir.path()).filePath(QStringLiteral("blocker/m"))));
     Probe(w).AFileSave->trigger();
     EXPECT_EQ(ui.Messages.size(), 1);
-    EXPECT_EQ(CS.CP[Probe(w).ScPage->CrSide][12], warped);
-    EXPECT_TRUE(isNotSameCS(CS, Probe(w).UBuf.d[Probe(w).UBuf.p0]));
+    EXPECT_EQ(TheSculpt.CP[Probe(w).ScPage->CrSide][12], warped);
+    EXPECT_TRUE(isNotSameCS(TheSculpt, Probe(w).UBuf.d[Probe(w).UBuf.p0]));
 }
 
 TEST_F(ActionsTest, LockAndGroupCommandsRedrawThePreviewOverlayAtOnce) {
@@ -342,7 +344,7 @@ TEST_F(ActionsTest, LockAndGroupCommandsRedrawThePreviewOverlayAtOnce) {
         Bitmap expected;
         expected.Assign(TxBmp);
         QtCanvas canvas(expected);
-        TxCtrlBmpDraw(canvas, CS);
+        TxCtrlBmpDraw(canvas, TheSculpt);
         canvas.End();
         return expected.Image() == TxCtrlPBmp.Image();
     };
@@ -365,7 +367,7 @@ TEST_F(ActionsTest, AFlipIsOneStepAndAClosedPlaneQuestionChangesNothing) {
     SelectRows({4, 9, 20});
     w.UpdateAll();
     auto before = std::make_unique<TUbufState>();
-    SPCtrlStatePush(CS, *before);
+    SPCtrlStatePush(TheSculpt, *before);
     const int p0 = Probe(w).UBuf.p0, p1 = Probe(w).UBuf.p1;
     QString caption, focused;
     ui.Dialogs.push_back([&](QDialog& dialog) {
@@ -377,8 +379,8 @@ TEST_F(ActionsTest, AFlipIsOneStepAndAClosedPlaneQuestionChangesNothing) {
     EXPECT_EQ(caption, "Flip Horizontal");
     EXPECT_EQ(focused, "Button1");
     // Grid, selection and ring as they were.
-    EXPECT_FALSE(isNotSameCS(CS, *before));
-    EXPECT_EQ(CS.Count, 3);
+    EXPECT_FALSE(isNotSameCS(TheSculpt, *before));
+    EXPECT_EQ(TheSculpt.Count, 3);
     EXPECT_EQ(Probe(w).UBuf.p0, p0);
     EXPECT_EQ(Probe(w).UBuf.p1, p1);
 
@@ -387,11 +389,11 @@ TEST_F(ActionsTest, AFlipIsOneStepAndAClosedPlaneQuestionChangesNothing) {
         dialog.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
         return int(QDialog::Accepted);
     });
-    const TDbl3D p = CS.CP[2][7];
+    const TDbl3D p = TheSculpt.CP[2][7];
     Action("AEditFlipH")->trigger();
-    EXPECT_EQ(CS.CP[CS.CPMaxI - 1 - 2][7], (TDbl3D{-p[0], p[1], p[2]}));
-    EXPECT_EQ(CS.Count, 0);
+    EXPECT_EQ(TheSculpt.CP[TheSculpt.CPMaxI - 1 - 2][7], (TDbl3D{-p[0], p[1], p[2]}));
+    EXPECT_EQ(TheSculpt.Count, 0);
     EXPECT_EQ(StepsSince(p0), 1);
     Probe(w).AEditUndo->trigger();
-    EXPECT_FALSE(isNotSameCS(CS, *before));
+    EXPECT_FALSE(isNotSameCS(TheSculpt, *before));
 }

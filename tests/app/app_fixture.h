@@ -16,6 +16,8 @@
 #include "support/main_window_probe.h"
 #include "support/scripted_ui.h"
 
+using namespace vortel;
+
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {

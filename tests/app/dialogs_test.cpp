@@ -21,6 +21,8 @@
 #include "platform/platform_utils.h"
 #include "platform/textfile.h"
 
+using namespace vortel;
+
 namespace {
 
 QStringList Items(const QComboBox* box) {
@@ -162,9 +164,9 @@ TEST_F(Dialogs, NewOffersTheSizesOfTheModeAndMakesTheChosenOne) {
             return int(QDialog::Accepted);
         });
         w.AFileNewExecute();
-        EXPECT_EQ(CS.ScType, SCTYPE_CYLINDER);
-        EXPECT_EQ(CS.CPMaxI, c.width);
-        EXPECT_EQ(CS.CPMaxJ, c.height);
+        EXPECT_EQ(TheSculpt.ScType, SCTYPE_CYLINDER);
+        EXPECT_EQ(TheSculpt.CPMaxI, c.width);
+        EXPECT_EQ(TheSculpt.CPMaxJ, c.height);
         // The setting is only read: a hand-edited mode stays in the file.
         EXPECT_EQ(MeshSizeType, c.mode);
     }
@@ -184,16 +186,16 @@ TEST_F(Dialogs, NewKeepsTheTypeRecordsOneUndoStepAndCancelChangesNothing) {
     for (TScType type : {SCTYPE_SPHERE, SCTYPE_TORUS, SCTYPE_PLANE, SCTYPE_CYLINDER}) {
         SCOPED_TRACE(type);
         w.StInit(type, 33, 33);
-        ASSERT_TRUE(UBufInit(Probe(w).UBuf, CS));
+        ASSERT_TRUE(UBufInit(Probe(w).UBuf, TheSculpt));
         ui.Dialogs.push_back([](QDialog& d) {
             Pick(dynamic_cast<TNewDlg&>(d).ComboBox2, "64");
             return int(QDialog::Accepted);
         });
         w.AFileNewExecute();
         Settle();
-        EXPECT_EQ(CS.ScType, type);
-        EXPECT_EQ(CS.CPMaxI, 65);
-        EXPECT_EQ(CS.CPMaxJ, 17);
+        EXPECT_EQ(TheSculpt.ScType, type);
+        EXPECT_EQ(TheSculpt.CPMaxI, 65);
+        EXPECT_EQ(TheSculpt.CPMaxJ, 17);
         EXPECT_EQ(Probe(w).StatusbarLabel0->text(), ScTypeCaption(type));
         EXPECT_EQ(Probe(w).StatusbarLabel1->text(), "Aspect Ratio:64x16");
         EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
@@ -202,8 +204,8 @@ TEST_F(Dialogs, NewKeepsTheTypeRecordsOneUndoStepAndCancelChangesNothing) {
         ASSERT_TRUE(UBufUndoCan(Probe(w).UBuf));
         EXPECT_FALSE(UBufRedoCan(Probe(w).UBuf));
         Probe(w).AEditUndo->trigger();
-        EXPECT_EQ(CS.ScType, type);
-        EXPECT_EQ(CS.CPMaxI, 33);
+        EXPECT_EQ(TheSculpt.ScType, type);
+        EXPECT_EQ(TheSculpt.CPMaxI, 33);
         EXPECT_FALSE(UBufUndoCan(Probe(w).UBuf));
     }
     // New keeps the last file and save format.
@@ -215,7 +217,7 @@ TEST_F(Dialogs, NewKeepsTheTypeRecordsOneUndoStepAndCancelChangesNothing) {
         return int(QDialog::Rejected);
     });
     w.AFileNewExecute();
-    EXPECT_EQ(CS.CPMaxI, 33);
+    EXPECT_EQ(TheSculpt.CPMaxI, 33);
     EXPECT_FALSE(UBufUndoCan(Probe(w).UBuf));
 }
 
@@ -230,13 +232,13 @@ TEST_F(Dialogs, UndoRightAfterNewShowsThePreviousSculptWithItsTextureAndStatus) 
     });
     w.AFileNewExecute();
     Settle();
-    ASSERT_EQ(CS.CPMaxI, 65);
+    ASSERT_EQ(TheSculpt.CPMaxI, 65);
     ASSERT_NE(Probe(w).StatusbarLabel1->text(), statusBefore);
 
     Probe(w).AEditUndo->trigger();
     Settle();
-    EXPECT_EQ(CS.CPMaxI, 33);
-    EXPECT_EQ(CS.CPMaxJ, 33);
+    EXPECT_EQ(TheSculpt.CPMaxI, 33);
+    EXPECT_EQ(TheSculpt.CPMaxJ, 33);
     // The texture is drawn again for the old size, not left black by the resize, and the status follows.
     EXPECT_EQ(Texture(), before);
     EXPECT_EQ(Probe(w).StatusbarLabel1->text(), statusBefore);
@@ -254,8 +256,8 @@ TEST_F(Dialogs, ASizeBoxLeftWithoutAChoiceDividesNothing) {
     });
     w.AFileNewExecute();
     // A box without a number counts as 32 cells.
-    EXPECT_EQ(CS.CPMaxI, 33);
-    EXPECT_EQ(CS.CPMaxJ, 33);
+    EXPECT_EQ(TheSculpt.CPMaxI, 33);
+    EXPECT_EQ(TheSculpt.CPMaxJ, 33);
 }
 
 TEST_F(Dialogs, TheDialogsAreMadeOnceAndShownCentredOnTheWindow) {

@@ -25,6 +25,8 @@
 #include "file_size_limit.h"
 #include "platform/textfile.h"
 
+using namespace vortel;
+
 namespace {
 
 QByteArray Bytes(const QString& file) {
@@ -83,9 +85,9 @@ TEST_F(FileRoads, OpenReadsASculptMapAndRecordsAnUndoStep) {
     EXPECT_EQ(shown.Title, "Load Sculped Prim Texture");
     EXPECT_EQ(shown.Filter, "All File|*.tga;*.bmp;*.jpg;*.png;*.obj;*.xml|BMP File|*.bmp|TGA File|*.tga|JPEG File|"
                             "*.jpg|PNG File|*.png|OBJ File|*.obj|MOLVEN XML File|*.xml|VORTEL Template|*.txt");
-    EXPECT_EQ(CS.CPMaxI, 65);
-    EXPECT_EQ(CS.CPMaxJ, 17);
-    EXPECT_EQ(Probe(w).StatusbarLabel0->text(), ScTypeCaption(CS.ScType));
+    EXPECT_EQ(TheSculpt.CPMaxI, 65);
+    EXPECT_EQ(TheSculpt.CPMaxJ, 17);
+    EXPECT_EQ(Probe(w).StatusbarLabel0->text(), ScTypeCaption(TheSculpt.ScType));
     EXPECT_EQ(Probe(w).StatusbarLabel1->text(), "Aspect Ratio:64x16");
     EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:flat.tga");
     EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:Initial Data");
@@ -95,8 +97,8 @@ TEST_F(FileRoads, OpenReadsASculptMapAndRecordsAnUndoStep) {
     // The open is one undo step after the start.
     ASSERT_TRUE(Probe(w).AEditUndo->isEnabled());
     Probe(w).AEditUndo->trigger();
-    EXPECT_EQ(CS.CPMaxI, 33);
-    EXPECT_EQ(CS.ScType, SCTYPE_SPHERE);
+    EXPECT_EQ(TheSculpt.CPMaxI, 33);
+    EXPECT_EQ(TheSculpt.ScType, SCTYPE_SPHERE);
 
     // The next open starts at the last file; cancelling it changes nothing.
     ui.Panels.push_back([&](TFilePanel& panel) {
@@ -106,7 +108,7 @@ TEST_F(FileRoads, OpenReadsASculptMapAndRecordsAnUndoStep) {
     Probe(w).AFileLoad->trigger();
     EXPECT_EQ(QDir(shown.Folder), QDir(files.path()));
     EXPECT_EQ(shown.FileName, "flat.tga");
-    EXPECT_EQ(CS.CPMaxI, 33);
+    EXPECT_EQ(TheSculpt.CPMaxI, 33);
 }
 
 TEST_F(FileRoads, SaveWritesEachFormatUnderItsExtension) {
@@ -167,9 +169,9 @@ TEST_F(FileRoads, SavedFilesOpenAgainAsTheSameSculpt) {
         w.StInit(SCTYPE_SPHERE, 33, 33);
         ui.Panels.push_back(ChooseFile(Path(name)));
         Probe(w).AFileLoad->trigger();
-        EXPECT_EQ(CS.ScType, SCTYPE_TORUS);
-        EXPECT_EQ(CS.CPMaxI, 17);
-        EXPECT_EQ(CS.CPMaxJ, 9);
+        EXPECT_EQ(TheSculpt.ScType, SCTYPE_TORUS);
+        EXPECT_EQ(TheSculpt.CPMaxI, 17);
+        EXPECT_EQ(TheSculpt.CPMaxJ, 9);
         EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:" + name);
     }
     // The OBJ brought its texture along; without the picture the generated texture is used.
@@ -212,7 +214,7 @@ TEST_F(FileRoads, AFailedSaveIsShownAndReportsNoSuccess) {
     TMainFrm& w = Open();
     w.StInit(SCTYPE_PLANE, 9, 9);
     w.UpdateAll();
-    const TDbl3D corner = CS.CP[8][8];
+    const TDbl3D corner = TheSculpt.CP[8][8];
     SaveBytes(Path("blocker"), QByteArray("x"));
     for (int format : {1, 2, 4}) {
         SCOPED_TRACE(format);
@@ -220,9 +222,9 @@ TEST_F(FileRoads, AFailedSaveIsShownAndReportsNoSuccess) {
         Save(format, Path("blocker/m"));
         EXPECT_EQ(ui.Messages.size(), 1);
         EXPECT_TRUE(SclpFile.isEmpty());
-        EXPECT_EQ(CS.CPMaxI, 9);
-        EXPECT_EQ(CS.ScType, SCTYPE_PLANE);
-        EXPECT_EQ(CS.CP[8][8], corner);
+        EXPECT_EQ(TheSculpt.CPMaxI, 9);
+        EXPECT_EQ(TheSculpt.ScType, SCTYPE_PLANE);
+        EXPECT_EQ(TheSculpt.CP[8][8], corner);
     }
 }
 
@@ -267,23 +269,23 @@ TEST_F(FileRoads, DroppingOneFileOpensItAndSeveralAreIgnored) {
     Drop({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
     Drop({QUrl(QStringLiteral("https://example.com/b.tga"))});
     Drop({QUrl::fromLocalFile(files.path())});
-    EXPECT_EQ(CS.CPMaxI, 33);
-    EXPECT_EQ(CS.CPMaxJ, 33);
+    EXPECT_EQ(TheSculpt.CPMaxI, 33);
+    EXPECT_EQ(TheSculpt.CPMaxJ, 33);
     EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
 
     // An XML file named in capitals is read as XML.
     w.StInit(SCTYPE_TORUS, 17, 9);
-    CSSaveToXML(CS, Path("T.XML"));
+    CSSaveToXML(TheSculpt, Path("T.XML"));
     w.StInit(SCTYPE_SPHERE, 33, 33);
     Drop({QUrl::fromLocalFile(Path("T.XML"))});
-    EXPECT_EQ(CS.ScType, SCTYPE_TORUS);
-    EXPECT_EQ(CS.CPMaxI, 17);
+    EXPECT_EQ(TheSculpt.ScType, SCTYPE_TORUS);
+    EXPECT_EQ(TheSculpt.CPMaxI, 17);
     EXPECT_EQ(SclpFile, Path("T.XML"));
 
     Drop({QUrl::fromLocalFile(b)});
     Settle();
-    EXPECT_EQ(CS.CPMaxI, 65);
-    EXPECT_EQ(CS.CPMaxJ, 17);
+    EXPECT_EQ(TheSculpt.CPMaxI, 65);
+    EXPECT_EQ(TheSculpt.CPMaxJ, 17);
     EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:b.tga");
     EXPECT_TRUE(Probe(w).AEditUndo->isEnabled());
 }
@@ -291,8 +293,8 @@ TEST_F(FileRoads, DroppingOneFileOpensItAndSeveralAreIgnored) {
 TEST_F(FileRoads, TheFileNamedAtStartIsOpened) {
     const QString file = SculptMap(SCTYPE_PLANE, 65, 17, "start.tga");
     TMainFrm& w = Open(true, {file});
-    EXPECT_EQ(CS.CPMaxI, 65);
-    EXPECT_EQ(CS.CPMaxJ, 17);
+    EXPECT_EQ(TheSculpt.CPMaxI, 65);
+    EXPECT_EQ(TheSculpt.CPMaxJ, 17);
     EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:start.tga");
     EXPECT_EQ(SclpFile, QFileInfo(file).absoluteFilePath());
     // The opened sculpt is where the undo ring starts.
@@ -302,7 +304,7 @@ TEST_F(FileRoads, TheFileNamedAtStartIsOpened) {
 
 TEST_F(FileRoads, AMissingFileNamedAtStartGivesTheDefaultSphere) {
     TMainFrm& w = Open(true, {Path("missing.tga")});
-    EXPECT_EQ(CS.CPMaxI, 33);
+    EXPECT_EQ(TheSculpt.CPMaxI, 33);
     EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
     EXPECT_TRUE(SclpFile.isEmpty());
 }
@@ -323,13 +325,13 @@ TEST_F(FileRoads, ATextureThatCannotBeReadKeepsTheOpenedSculpt) {
     Settle();
     // The error is shown; the sculpt read before it stays, with the generated texture, and is an undo step.
     EXPECT_EQ(ui.Messages.size(), 1);
-    EXPECT_EQ(CS.ScType, SCTYPE_TORUS);
-    EXPECT_EQ(CS.CPMaxI, 17);
+    EXPECT_EQ(TheSculpt.ScType, SCTYPE_TORUS);
+    EXPECT_EQ(TheSculpt.CPMaxI, 17);
     EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:t.obj");
     EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:Initial Data");
     EXPECT_EQ(SclpFile, Path("t.obj"));
     Probe(w).AEditUndo->trigger();
-    EXPECT_EQ(CS.ScType, SCTYPE_SPHERE);
+    EXPECT_EQ(TheSculpt.ScType, SCTYPE_SPHERE);
 }
 
 TEST_F(FileRoads, TheTextureMenuLoadsAndReloadsAPicture) {

@@ -10,6 +10,8 @@
 #include "engine/lathe_pane.h"
 #include "engine/settings_values.h"
 
+using namespace vortel;
+
 namespace {
 
 void SendMouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
@@ -30,7 +32,7 @@ void SendKeyRelease(QWidget* target, int key, Qt::KeyboardModifiers mods = Qt::N
 
 // Where a grid point of the meridian the lathe shows lies on the pane.
 QPointF PanePoint(TMainFrm& w, int j) {
-    const TPointF p = Probe(w).ScPage->D3ToI2(CS.CP[Probe(w).ScPage->CrSide][j]);
+    const TPointF p = Probe(w).ScPage->D3ToI2(TheSculpt.CP[Probe(w).ScPage->CrSide][j]);
     return QPointF(p.x, p.y);
 }
 
@@ -66,8 +68,8 @@ TEST_F(RoutingTest, TheEditorIsBoundAndDrawsTheProfile) {
 TEST_F(RoutingTest, ADragCommitsOneUndoStepAndRebuildsThePreviewOnce) {
     TMainFrm& w = W();
     const uint64_t meshBefore = Probe(w).Mesh1.VertexVersion;
-    const QPointF start = PanePoint(w, CS.CPMaxJ / 2);
-    const TDbl3D before = CS.CP[Probe(w).ScPage->CrSide][CS.CPMaxJ / 2];
+    const QPointF start = PanePoint(w, TheSculpt.CPMaxJ / 2);
+    const TDbl3D before = TheSculpt.CP[Probe(w).ScPage->CrSide][TheSculpt.CPMaxJ / 2];
     int repaints = 0;
     const auto repaint = Probe(w).PaneImage.Repaint;
     Probe(w).PaneImage.Repaint = [&] {
@@ -85,7 +87,7 @@ TEST_F(RoutingTest, ADragCommitsOneUndoStepAndRebuildsThePreviewOnce) {
     EXPECT_EQ(repaints, 1);
     EXPECT_EQ(Probe(w).Mesh1.VertexVersion, meshBefore);
     SendMouse(Probe(w).Image1, QEvent::MouseButtonRelease, start + QPointF(0, -20), Qt::LeftButton, Qt::NoButton);
-    EXPECT_NE(CS.CP[Probe(w).ScPage->CrSide][CS.CPMaxJ / 2], before);
+    EXPECT_NE(TheSculpt.CP[Probe(w).ScPage->CrSide][TheSculpt.CPMaxJ / 2], before);
     EXPECT_TRUE(Probe(w).isMesh);
     w.OnIdleHandler();
     EXPECT_EQ(Probe(w).Mesh1.VertexVersion, meshBefore + 1);
@@ -96,7 +98,7 @@ TEST_F(RoutingTest, ADragCommitsOneUndoStepAndRebuildsThePreviewOnce) {
     w.ActionsUpdate();
     ASSERT_TRUE(Probe(w).AEditUndo->isEnabled());
     Probe(w).AEditUndo->trigger();
-    EXPECT_EQ(CS.CP[Probe(w).ScPage->CrSide][CS.CPMaxJ / 2], before);
+    EXPECT_EQ(TheSculpt.CP[Probe(w).ScPage->CrSide][TheSculpt.CPMaxJ / 2], before);
     w.ActionsUpdate();
     EXPECT_FALSE(Probe(w).AEditUndo->isEnabled());
     EXPECT_TRUE(ui.Messages.isEmpty());
@@ -104,15 +106,15 @@ TEST_F(RoutingTest, ADragCommitsOneUndoStepAndRebuildsThePreviewOnce) {
 
 TEST_F(RoutingTest, APressAfterALostReleaseCommitsTheOpenDragFirst) {
     TMainFrm& w = W();
-    const QPointF start = PanePoint(w, CS.CPMaxJ / 2);
-    const TDbl3D before = CS.CP[Probe(w).ScPage->CrSide][CS.CPMaxJ / 2];
+    const QPointF start = PanePoint(w, TheSculpt.CPMaxJ / 2);
+    const TDbl3D before = TheSculpt.CP[Probe(w).ScPage->CrSide][TheSculpt.CPMaxJ / 2];
     const int p0 = Probe(w).UBuf.p0;
     SendMouse(Probe(w).Image1, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
     SendMouse(Probe(w).Image1, QEvent::MouseMove, start + QPointF(0, -20), Qt::NoButton, Qt::LeftButton);
     // The release went elsewhere and the next thing the pane sees is a press: the drag ends where it was last seen
     // and is committed as one undo step of its own before the new gesture starts.
     SendMouse(Probe(w).Image1, QEvent::MouseButtonPress, start + QPointF(0, -20), Qt::LeftButton, Qt::LeftButton);
-    EXPECT_NE(CS.CP[Probe(w).ScPage->CrSide][CS.CPMaxJ / 2], before);
+    EXPECT_NE(TheSculpt.CP[Probe(w).ScPage->CrSide][TheSculpt.CPMaxJ / 2], before);
     EXPECT_EQ(Probe(w).UBuf.p0, (p0 + 1) % kUBufSlots);
     EXPECT_TRUE(Probe(w).isMesh);
     SendMouse(Probe(w).Image1, QEvent::MouseButtonRelease, start + QPointF(0, -20), Qt::LeftButton, Qt::NoButton);
@@ -121,7 +123,7 @@ TEST_F(RoutingTest, APressAfterALostReleaseCommitsTheOpenDragFirst) {
 
 TEST_F(RoutingTest, ARightPressOpensThePopupAndCommitsNothing) {
     TMainFrm& w = W();
-    const QPointF at = PanePoint(w, CS.CPMaxJ / 2);
+    const QPointF at = PanePoint(w, TheSculpt.CPMaxJ / 2);
     SendMouse(Probe(w).Image1, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
     EXPECT_TRUE(Probe(w).PopupMenu1->isVisible());
     Probe(w).PopupMenu1->hide();

@@ -26,6 +26,8 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
+using namespace vortel;
+
 namespace {
 
 QStringList VisibleMenus(const QMenuBar* bar) {
@@ -44,9 +46,9 @@ TEST_F(AppTest, StartsWithTheDefaultSphereAndItsStatusTexts) {
     EXPECT_EQ(Probe(w).StatusbarLabel1->text(), "Aspect Ratio:32x32");
     EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
     EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:Initial Data");
-    EXPECT_EQ(CS.ScType, SCTYPE_SPHERE);
-    EXPECT_EQ(CS.CPMaxI, 33);
-    EXPECT_EQ(CS.CPMaxJ, 33);
+    EXPECT_EQ(TheSculpt.ScType, SCTYPE_SPHERE);
+    EXPECT_EQ(TheSculpt.CPMaxI, 33);
+    EXPECT_EQ(TheSculpt.CPMaxJ, 33);
     EXPECT_FALSE(Probe(w).isFirst);
     EXPECT_FALSE(Probe(w).AEditUndo->isEnabled());
     EXPECT_FALSE(Probe(w).AEditRedo->isEnabled());
@@ -129,13 +131,13 @@ TEST_F(AppTest, ProgramStartShowsTheMainWindowAfterTheSplash) {
 
 TEST_F(AppTest, AnExceptionInAHandlerIsShownAndTheSculptKept) {
     TMainFrm& w = Open();
-    const TDbl3D before = CS.CP[3][4];
+    const TDbl3D before = TheSculpt.CP[3][4];
     w.Safe([] {
-        CS.CP[3][4] = {0.5, 0.5, 0.5};
+        TheSculpt.CP[3][4] = {0.5, 0.5, 0.5};
         throw VortelError("Disk full");
     });
     ASSERT_EQ(ui.Messages, QStringList({"Disk full"}));
-    EXPECT_EQ(CS.CP[3][4], before);
+    EXPECT_EQ(TheSculpt.CP[3][4], before);
     EXPECT_FALSE(Probe(w).AEditUndo->isEnabled());
     // Other exceptions too; the program goes on.
     w.Safe([] { throw std::bad_alloc(); });

@@ -5,6 +5,8 @@
 #include "app/mirror_dialog.h"
 #include "app_fixture.h"
 
+using namespace vortel;
+
 TEST_F(AppTest, TheMirrorDialogFocusesItsDefaultPlaneAndReturnsTheButtonPressed) {
     TMainFrm& w = Open();
     TMirrorDlg& dialog = *Probe(w).MirrorDlg;

@@ -14,6 +14,8 @@
 #include "engine/settings_values.h"
 #include "platform/textfile.h"
 
+using namespace vortel;
+
 namespace {
 
 // What Pillow reads from a picture file: its format, size and mode ("PNG 512x512 RGBA"), or its complaint.

@@ -8,6 +8,8 @@
 #include "engine/grid_setup.h"
 #include "engine/selection.h"
 
+using namespace vortel;
+
 namespace {
 
 // Answers the plane question with a scripted button and remembers what it was asked.

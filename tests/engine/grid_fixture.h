@@ -6,6 +6,8 @@
 
 #include "engine/grid_setup.h"
 
+using namespace vortel;
+
 // A fresh start shape of the type and size on the heap, its backup equal to its points; with `selectAll` every
 // point is selected and Count says so.
 inline std::unique_ptr<TCS> MakeGrid(TScType type, int columns, int rows, bool selectAll = false) {

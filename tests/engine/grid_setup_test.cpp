@@ -8,6 +8,8 @@
 #include "engine/settings_values.h"
 #include "engine/texture_pictures.h"
 
+using namespace vortel;
+
 namespace {
 
 // Settings the grid set-up reads; each test starts from the defaults and leaves them behind.

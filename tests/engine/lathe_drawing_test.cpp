@@ -6,6 +6,8 @@
 #include "platform/recording_canvas.h"
 #include "scoped_value.h"
 
+using namespace vortel;
+
 namespace {
 
 using Kind = RecordingCanvas::Kind;

@@ -13,6 +13,8 @@
 #include "engine/selection.h"
 #include "grid_fixture.h"
 
+using namespace vortel;
+
 class TestLathe : public TScVORTEL {
 public:
     using TScBase::_Grid;

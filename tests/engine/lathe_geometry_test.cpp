@@ -8,6 +8,8 @@
 #include "engine/lathe_geometry.h"
 #include "grid_fixture.h"
 
+using namespace vortel;
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;

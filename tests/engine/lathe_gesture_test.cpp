@@ -5,6 +5,8 @@
 #include "lathe_fixture.h"
 #include "scoped_value.h"
 
+using namespace vortel;
+
 namespace {
 
 // Column 8 is shown. Row 16 (radius 0.75, z = 0) lies at the pane pixel (492, 200), the bottom pole at (300, 392),

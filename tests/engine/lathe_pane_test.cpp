@@ -8,6 +8,8 @@
 #include "lathe_fixture.h"
 #include "scoped_value.h"
 
+using namespace vortel;
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;

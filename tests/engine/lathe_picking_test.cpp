@@ -5,6 +5,8 @@
 #include "lathe_fixture.h"
 #include "scoped_value.h"
 
+using namespace vortel;
+
 namespace {
 
 // A 33 x 33 start sphere on the pane; column 8 is shown. Wall rows lie 24 pixels apart at x = 492.

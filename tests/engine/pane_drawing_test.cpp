@@ -5,6 +5,8 @@
 
 #include "platform/recording_canvas.h"
 
+using namespace vortel;
+
 using Kind = RecordingCanvas::Kind;
 using Call = RecordingCanvas::Call;
 

@@ -18,6 +18,8 @@
 #include "plane_pane.h"
 #include "scoped_value.h"
 
+using namespace vortel;
+
 class PaneTest : public ::testing::Test {
 protected:
     static constexpr TModifiers kNone{};

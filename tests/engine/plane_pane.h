@@ -10,6 +10,8 @@
 #include "engine/sculpt_pane.h"
 #include "engine/settings_values.h"
 
+using namespace vortel;
+
 class TPlanePane final : public TScBase {
 public:
     using TEditBase::Edit_X;

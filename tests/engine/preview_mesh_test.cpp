@@ -8,6 +8,8 @@
 #include "engine/preview_mesh.h"
 #include "engine/settings_values.h"
 
+using namespace vortel;
+
 namespace {
 
 class PreviewMesh : public ::testing::Test {

@@ -9,6 +9,8 @@
 #include "engine/settings_values.h"
 #include "scoped_value.h"
 
+using namespace vortel;
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;

@@ -7,6 +7,8 @@
 
 #include "engine/sculpt_grid.h"
 
+using namespace vortel;
+
 TEST(SculptGrid, RecordLayoutAndStartState) {
     static_assert(sizeof(TScType) == 1 && sizeof(TCrI) == 1);
     static_assert(sizeof(TRengeD) == 13 * sizeof(TDbl2D));
@@ -20,8 +22,8 @@ TEST(SculptGrid, RecordLayoutAndStartState) {
         ASSERT_EQ(CrJ[i], crSelected);
     }
     // The global sculpt exists from the start.
-    CS.CP[0][0] = TDbl3D{0.5, 0, 0};
-    EXPECT_EQ(CS.CP[0][0][0], 0.5);
+    TheSculpt.CP[0][0] = TDbl3D{0.5, 0, 0};
+    EXPECT_EQ(TheSculpt.CP[0][0][0], 0.5);
 }
 
 TEST(SculptGrid, F256ITakesHalvesToEvenWithoutWrapping) {

@@ -6,6 +6,8 @@
 #include "engine/grid_setup.h"
 #include "engine/selection.h"
 
+using namespace vortel;
+
 namespace {
 
 std::unique_ptr<TCS> NewSculpt(TScType type, int32_t columns, int32_t rows) {

@@ -5,6 +5,8 @@
 
 #include "engine/settings_values.h"
 
+using namespace vortel;
+
 TEST(SettingsValues, ObjectSizeIsClampedAndItsRatiosDerived) {
     ObjectSize = {2, 1, 0.001};
     BEXYZSet();

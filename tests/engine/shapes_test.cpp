@@ -11,6 +11,8 @@
 #include "engine/settings_values.h"
 #include "engine/shapes.h"
 
+using namespace vortel;
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;

@@ -8,6 +8,8 @@
 #include "grid_fixture.h"
 #include "scoped_value.h"
 
+using namespace vortel;
+
 namespace {
 
 void Select(TCS& cs, std::initializer_list<std::pair<int, int>> points) {

@@ -9,6 +9,8 @@
 #include "grid_fixture.h"
 #include "scoped_value.h"
 
+using namespace vortel;
+
 namespace {
 
 TCrIs AllMarks(TCrI mark) {

@@ -12,6 +12,8 @@
 #include "platform/qt_canvas.h"
 #include "platform/recording_canvas.h"
 
+using namespace vortel;
+
 namespace {
 
 using Kind = RecordingCanvas::Kind;

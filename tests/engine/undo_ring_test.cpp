@@ -14,6 +14,8 @@
 #include "engine/texture_pictures.h"
 #include "engine/undo_ring.h"
 
+using namespace vortel;
+
 // Allocation failure on demand, for the out-of-memory path of the ring: while the budget is 0 or more, each
 // allocation spends one and an allocation with none left throws std::bad_alloc.
 namespace {

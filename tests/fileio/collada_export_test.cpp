@@ -21,6 +21,8 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
+using namespace vortel;
+
 namespace {
 
 const QString kGoldenFolder = QStringLiteral(VORTEL_TESTS_DIR "/fileio/data/collada-sphere33");

@@ -10,6 +10,8 @@
 #include "fileio/mesh_optimizer.h"
 #include "mesh_grids.h"
 
+using namespace vortel;
+
 namespace {
 
 TEST(ExportMesh, CountsByTypeWithoutMerging) {

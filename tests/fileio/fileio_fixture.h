@@ -12,6 +12,8 @@
 #include "platform/textfile.h"
 #include "support/scripted_ui.h"
 
+using namespace vortel;
+
 // A temporary folder with helpers for the names in it.
 class TempFolder {
 public:

@@ -23,6 +23,8 @@
 #include "platform/numbers.h"
 #include "platform/textfile.h"
 
+using namespace vortel;
+
 // The files our writers make and what our readers make of files, held against records taken from an earlier build:
 // written files must stay byte for byte the same, and every reader must give the same grid, result and message for
 // the same input, good or hostile. Run with VORTEL_UPDATE_GOLDEN=1 to take the records anew (only when a change of

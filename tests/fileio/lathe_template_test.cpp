@@ -11,6 +11,8 @@
 #include "fileio/lathe_template.h"
 #include "platform/textfile.h"
 
+using namespace vortel;
+
 namespace {
 
 QStringList Rows(int count, const QString& row = "127\t127") {

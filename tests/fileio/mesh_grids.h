@@ -13,6 +13,8 @@
 #include "fileio/export_mesh.h"
 #include "fileio/mesh_optimizer.h"
 
+using namespace vortel;
+
 // Restores the Collada settings a test changes.
 struct SettingsGuard {
     double angle = ColHardAngle;

@@ -14,6 +14,8 @@
 #include "fileio/output_names.h"
 #include "platform/textfile.h"
 
+using namespace vortel;
+
 namespace {
 
 // A 5 x 5 plane with points that print exactly: x = i/4 - 1/2, y = j/4 - 1/2, z = ij/16 - 1/2.
@@ -362,7 +364,6 @@ TEST_F(OBJGrid, NamesExpandAgainstTheirFolder) {
     GetTxFileFromMTL(WriteText("none.mtl", "newmtl a\n"), texture);
     EXPECT_EQ(texture, QString());
 }
-
 
 // The whole save writes the texture, the library and the mesh under numbered names when replacing is not allowed,
 // and every file names the one actually written.

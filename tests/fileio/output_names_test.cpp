@@ -12,6 +12,8 @@
 #include "fileio/fileio_fixture.h"
 #include "imaging/tga.h"
 
+using namespace vortel;
+
 namespace {
 
 struct NumberingCase {

@@ -16,6 +16,8 @@
 #include "fileio/xml_object.h"
 #include "platform/errors.h"
 
+using namespace vortel;
+
 namespace {
 
 // The peak memory of the process so far, in bytes.

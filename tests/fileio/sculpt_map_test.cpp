@@ -13,6 +13,8 @@
 #include "platform/platform_utils.h"
 #include "imaging/tga.h"
 
+using namespace vortel;
+
 namespace {
 
 std::unique_ptr<TCS> Grid(TScType type, int columns, int rows) {

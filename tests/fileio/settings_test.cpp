@@ -11,6 +11,8 @@
 #include "platform/ini_file.h"
 #include "platform/textfile.h"
 
+using namespace vortel;
+
 namespace {
 
 // Every test works in a settings folder of its own; the settings the test started with are kept in another folder

@@ -12,6 +12,8 @@
 #include "fileio/texture_files.h"
 #include "platform/errors.h"
 
+using namespace vortel;
+
 namespace {
 
 TEST(IEBright, FadesColoursTowardWhiteAndKeepsAlpha) {

@@ -16,6 +16,8 @@
 #include "platform/textfile.h"
 #include "platform/ui_services.h"
 
+using namespace vortel;
+
 namespace {
 
 std::unique_ptr<TCS> Grid(TScType type, int columns, int rows) {

@@ -8,6 +8,8 @@
 #include "imaging_fixtures.h"
 #include "platform/errors.h"
 
+using namespace vortel;
+
 namespace {
 
 bool IsOurTga(const QByteArray& file) { return file.endsWith(QByteArray("TRUEVISION-XFILE.\0", 18)); }

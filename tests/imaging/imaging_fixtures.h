@@ -12,6 +12,8 @@
 
 #include "platform/bitmap.h"
 
+using namespace vortel;
+
 // A picture of the given pixels (AARRGGBB), row by row.
 inline Bitmap MakePicture(int width, int height, std::initializer_list<TAlphaColor> pixels) {
     Bitmap b(width, height);

@@ -6,6 +6,8 @@
 #include "imaging_fixtures.h"
 #include "platform/errors.h"
 
+using namespace vortel;
+
 namespace {
 
 enum { kBitmap = 0, kGrey = 1, kRgb = 3 };

@@ -4,6 +4,8 @@
 #include "imaging_fixtures.h"
 #include "platform/errors.h"
 
+using namespace vortel;
+
 namespace {
 
 // Sets the band count for one test and puts it back.

@@ -11,6 +11,8 @@
 #include "imaging_fixtures.h"
 #include "platform/errors.h"
 
+using namespace vortel;
+
 namespace {
 
 QByteArray TgaHeader(int type, int width, int height, int depth, int descriptor, int idLength = 0,

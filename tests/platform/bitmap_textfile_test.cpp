@@ -8,6 +8,8 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
+using namespace vortel;
+
 TEST(Bitmap, RowsHoldRedGreenBlueAlphaAndResizeRules) {
     Bitmap b(3, 2);
     EXPECT_EQ(b.Pixel(2, 1), 0u);  // a new picture is filled with 0

@@ -5,6 +5,8 @@
 #include "platform/qt_canvas.h"
 #include "platform/recording_canvas.h"
 
+using namespace vortel;
+
 namespace {
 
 constexpr TAlphaColor kWhite = 0xFFFFFFFFu;

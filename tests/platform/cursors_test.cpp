@@ -5,6 +5,8 @@
 
 #include "platform/cursors.h"
 
+using namespace vortel;
+
 namespace {
 
 struct Expected {

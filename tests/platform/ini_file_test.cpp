@@ -7,6 +7,8 @@
 #include "platform/ini_file.h"
 #include "platform/textfile.h"
 
+using namespace vortel;
+
 namespace {
 
 const QStringList kHandEdited = {

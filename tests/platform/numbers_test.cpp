@@ -9,6 +9,8 @@
 
 #include "platform/numbers.h"
 
+using namespace vortel;
+
 TEST(Numbers, RoundTakesHalvesToEven) {
     const struct { double v; int32_t want; } cases[] = {
         {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {0.49999999999999994, 0},

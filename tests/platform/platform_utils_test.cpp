@@ -9,6 +9,8 @@
 
 #include "platform/platform_utils.h"
 
+using namespace vortel;
+
 TEST(PlatformUtils, FMXRGBIsOpaqueRedGreenBlue) {
     EXPECT_EQ(FMXRGB(1, 2, 3), 0xFF010203u);
     EXPECT_EQ(FMXRGB(255, 0, 0), 0xFFFF0000u);

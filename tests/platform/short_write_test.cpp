@@ -8,6 +8,8 @@
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
+using namespace vortel;
+
 TEST(ShortWrite, IsAnErrorAndKeepsTheOldFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -12,6 +12,8 @@
 #include "platform/text_buffer.h"
 #include "platform/textfile.h"
 
+using namespace vortel;
+
 namespace {
 
 QStringList LinesInPlace(const QByteArray& bytes) {

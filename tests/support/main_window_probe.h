@@ -7,6 +7,8 @@
 
 #include "app/main_window.h"
 
+namespace vortel {
+
 struct TMainFrmProbe {
     explicit TMainFrmProbe(TMainFrm& w)
         : dPos3D(w.dPos3D),
@@ -177,3 +179,7 @@ struct TMainFrmProbe {
 };
 
 inline TMainFrmProbe Probe(TMainFrm& w) { return TMainFrmProbe(w); }
+
+}  // namespace vortel
+
+using namespace vortel;

@@ -12,6 +12,8 @@
 
 #include "app/ui_services.h"
 
+using namespace vortel;
+
 class ScriptedUi : public ShellUiServices {
 public:
     ScriptedUi() { SetUi(this); }
