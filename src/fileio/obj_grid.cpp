@@ -95,14 +95,6 @@ void FaceText(TextBuffer& out, int32_t p0, int32_t p1, int32_t p2, int32_t p3, i
     CornerText(out, p3, t3);
 }
 
-template <typename Write>
-QString LineText(Write write) {
-    TextBuffer line(96, false);
-    write(line);
-    const std::string_view text = line.View();
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 void AppendFaces(const TOBJNumbering& n, TextBuffer& out) {
     const bool sphere = n.type == SCTYPE_SPHERE;
     const int32_t bottomPole1 = 1, bottomPole2 = 2;

@@ -71,14 +71,6 @@ void MemberText(TextBuffer& out, int32_t left, int32_t top) {
     out << " />";
 }
 
-template <typename Write>
-QString LineText(Write write) {
-    TextBuffer line(128, false);
-    write(line);
-    const std::string_view text = line.View();
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // A number word of the file: a value, a word that reads as 0, or one that names no finite value the grid could hold
 // (NaN, infinity, overflow, underflow), which is refused.
 enum class TNumberWord { Value, Unreadable, NotFinite };

@@ -49,4 +49,14 @@ private:
     qsizetype size_ = 0;
 };
 
+// One line of a file as text, written by `write` into a buffer of its own (no mark): the single-line forms that
+// callers and tests use, from the same code that writes the whole file.
+template <typename Write>
+QString LineText(Write write) {
+    TextBuffer line(128, false);
+    write(line);
+    const std::string_view text = line.View();
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
 }  // namespace vortel
