@@ -280,6 +280,21 @@ inline void BlendRowLine(uint8_t* dst, int n, uint32_t word, uint8_t alpha) {
     for (int k = 0; k < n; ++k) BlendPixel(dst + 4 * std::size_t(k), word, alpha);
 }
 
+// Pixel (x, y) of the line layer, into p: LineSegment for one pixel.
+inline void LinePixel(int x, int y, uint8_t* p) {
+    std::memcpy(p, gLines.base + std::size_t(y) * gLines.basePitch + 4 * std::size_t(x), 4);
+    const int32_t i = NearestLine(x, int32_t(gLines.columns.size())), t = NearestLine(y, int32_t(gLines.rows.size()));
+    const AxisLines& column = gLines.columns[std::size_t(i)];
+    const AxisLines& row = gLines.rows[std::size_t(t)];
+    const std::size_t dx = std::size_t(x - (kCell * i - kTile / 2)), dy = std::size_t(y - (kCell * t - kTile / 2));
+    if (const uint8_t a = column.line->at[dx]) BlendPixel(p, column.word, a);
+    if (const uint8_t a = row.line->at[dy]) BlendPixel(p, row.word, a);
+    for (const LineAlphas* mark : column.marks)
+        if (mark && mark->at[dx]) BlendPixel(p, column.markWord, mark->at[dx]);
+    for (const LineAlphas* mark : row.marks)
+        if (mark && mark->at[dy]) BlendPixel(p, row.markWord, mark->at[dy]);
+}
+
 // Pixels x0 .. x1 of row y of the line layer, into dst.
 void LineSegment(int y, int x0, int x1, uint8_t* dst) {
     const int n = x1 - x0 + 1;
@@ -514,7 +529,7 @@ void ComposeTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::s
                 std::memcpy(p, &d.word, 4);
             } else {
                 // Without a label here the pixel already holds the line layer's.
-                if (a) LineSegment(int(py), left + x, left + x, p);
+                if (a) LinePixel(left + x, int(py), p);
                 if (d.lock) BlendPixel(p, lockWord, d.lock);
                 if (d.select) BlendPixel(p, selectWord, d.select);
             }
