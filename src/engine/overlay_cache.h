@@ -1,8 +1,7 @@
 #pragma once
 
-// The compositing cache behind TxCtrlPBmpUpdate and TextureUpdate, private to the texture overlay: the kept line
-// layer, the label and dot masks, the areas still to hand to the preview, and the threads that compose large
-// pictures. It draws through the overlay's own parts, declared here and defined with the overlay.
+// The compositing cache behind TxCtrlPBmpUpdate and TextureUpdate, private to the texture overlay: the line, label
+// and dot masks, the areas still to hand to the preview, and the threads that compose large pictures. It draws through the overlay's own parts, declared here and defined with the overlay.
 
 #include <algorithm>
 #include <cstddef>
