@@ -143,6 +143,15 @@ public:
 protected:
     void initializeGL() override {
         initializeOpenGLFunctions();
+        if (initialised_) {
+            // A context made anew (the view moved to another window): the old one took its objects with it.
+            lines_.destroy();
+            vertices_.destroy();
+            indices_.destroy();
+            texture_ = 0;
+            delete lineProgram_;
+            delete meshProgram_;
+        }
         lineProgram_ = new QOpenGLShaderProgram;
         lineProgram_->addShaderFromSourceCode(QOpenGLShader::Vertex, kLineVertex);
         lineProgram_->addShaderFromSourceCode(QOpenGLShader::Fragment, kLineFragment);
