@@ -1,6 +1,7 @@
 // Memory of the running editor right after it opened a 257 x 257 sculpt: starts the main window as the program
 // does, writes a 257 x 257 sphere as OBJ, opens it through the File > Open road, lets the window settle (idle
-// passes and paint events, the preview's upload included when there is OpenGL) and prints VmRSS and VmHWM.
+// passes and paint events, the preview's upload included when there is OpenGL) and prints VmRSS and VmHWM; then
+// the same after Select All.
 // Run under xvfb-run for the OpenGL preview:  xvfb-run -a build-rel/bench/vortel_editor_memory
 
 #include <cstdio>
@@ -67,9 +68,16 @@ int main(int argc, char** argv) {
         Settle(*w);
         std::printf("opened 257 x 257 (%d x %d):  VmRSS %.0f MB  VmHWM %.0f MB\n", TheSculpt.CPMaxI, TheSculpt.CPMaxJ,
                     StatusMB("VmRSS:"), StatusMB("VmHWM:"));
-        const auto shared = [](const Bitmap& a, const Bitmap& b) { return a.Bits() == b.Bits() ? "shared" : "own"; };
+        const auto shared = [](const Bitmap& a, const Bitmap& b) {
+            return a.IsEmpty() ? "let go (uploaded)" : a.Bits() == b.Bits() ? "shared" : "own";
+        };
         std::printf("preview texture %s with TxCtrlPBmp; TxBmp %s with TxBaseBmp\n", shared(Probe(*w).Mesh1.Texture, TxCtrlPBmp),
                     shared(TxBmp, TxBaseBmp));
+        // An edit of the overlay after the upload: the preview's copy must not come back.
+        w->SelectAllNone(true);
+        Settle(*w);
+        std::printf("after Select All:  VmRSS %.0f MB  VmHWM %.0f MB\n", StatusMB("VmRSS:"), StatusMB("VmHWM:"));
+        std::printf("preview texture %s with TxCtrlPBmp\n", shared(Probe(*w).Mesh1.Texture, TxCtrlPBmp));
         std::fflush(stdout);
     }
     ModulesDone();

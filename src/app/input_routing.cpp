@@ -48,6 +48,13 @@ void TMainFrm::ConnectEvents() {
         Safe([&] { Viewport3D1MouseMove(b, x, y); });
     };
     Viewport3D1->OnWheel = [this](int delta) { Safe([&] { Viewport3D1MouseWheel(delta); }); };
+    // A raised counter tells the overlay the model's texture is not what it handed over last: it goes over whole.
+    Viewport3D1->OnTextureWanted = [this] {
+        Safe([this] {
+            ++Mesh1.TextureVersion;
+            TextureUpdate(Mesh1);
+        });
+    };
 
     connect(CbEv, &QComboBox::currentIndexChanged, this, [this] { Safe([this] { CbEvChange(); }); });
     connect(CbRgMode, &QComboBox::currentIndexChanged, this, [this] { Safe([this] { CbRgModeChange(); }); });

@@ -126,8 +126,9 @@ const std::array<TAxisSegment, 6>& PreviewAxes() {
 
 class TPreviewGL : public QOpenGLWidget, protected QOpenGLFunctions {
 public:
-    TPreviewGL(const TPreviewScene& scene, TPreviewModel*& model, QWidget* parent)
-        : QOpenGLWidget(parent), scene_(scene), model_(model) {}
+    TPreviewGL(const TPreviewScene& scene, TPreviewModel*& model, const std::function<void()>& textureWanted,
+               QWidget* parent)
+        : QOpenGLWidget(parent), scene_(scene), model_(model), textureWanted_(textureWanted) {}
 
     ~TPreviewGL() override {
         if (!initialised_) return;
@@ -144,6 +145,15 @@ public:
 protected:
     void initializeGL() override {
         initializeOpenGLFunctions();
+        if (initialised_) {
+            // A context made anew (the view moved to another window): the old one took its objects with it.
+            lines_.destroy();
+            vertices_.destroy();
+            indices_.destroy();
+            texture_ = 0;
+            delete lineProgram_;
+            delete meshProgram_;
+        }
         lineProgram_ = new QOpenGLShaderProgram;
         lineProgram_->addShaderFromSourceCode(QOpenGLShader::Vertex, kLineVertex);
         lineProgram_->addShaderFromSourceCode(QOpenGLShader::Fragment, kLineFragment);
@@ -176,7 +186,14 @@ protected:
         lines_.bind();
         lines_.allocate(data.data(), int(data.size() * sizeof(float)));
         lines_.release();
+        // A context made anew has none of what was uploaded into the one before.
+        vertexVersion_ = indexVersion_ = textureVersion_ = ~uint64_t(0);
+        textureW_ = textureH_ = 0;
         initialised_ = true;
+        if (textureDropped_) {
+            textureDropped_ = false;
+            if (textureWanted_) textureWanted_();
+        }
     }
 
     void paintGL() override {
@@ -260,6 +277,9 @@ private:
             }
             glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
             model.TextureDirty.clear();
+            // The driver has its own copy now; the next change shares the overlay picture again.
+            textureDropped_ = textureDropped_ || !picture.IsEmpty();
+            model.Texture = Bitmap();
             glBindTexture(GL_TEXTURE_2D, 0);
             textureVersion_ = model.TextureVersion;
         }
@@ -290,7 +310,9 @@ private:
 
     const TPreviewScene& scene_;
     TPreviewModel*& model_;
+    const std::function<void()>& textureWanted_;
     bool initialised_ = false;
+    bool textureDropped_ = false;  // the model's texture was let go after an upload
     QOpenGLShaderProgram* lineProgram_ = nullptr;
     QOpenGLShaderProgram* meshProgram_ = nullptr;
     QOpenGLBuffer lines_{QOpenGLBuffer::VertexBuffer};
@@ -309,7 +331,7 @@ TPreviewArea::TPreviewArea(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (OpenGLAvailable()) {
-        gl_ = new TPreviewGL(scene_, model_, this);
+        gl_ = new TPreviewGL(scene_, model_, OnTextureWanted, this);
         gl_->setAttribute(Qt::WA_TransparentForMouseEvents);  // the area itself takes the mouse
         layout->addWidget(gl_);
     } else {
@@ -333,8 +355,10 @@ void TPreviewArea::SetModel(TPreviewModel* model) {
 void TPreviewArea::Redraw() {
     if (gl_ != nullptr)
         gl_->update();
-    else if (model_ != nullptr)
+    else if (model_ != nullptr) {
         model_->TextureDirty.clear();  // nothing will upload them
+        model_->Texture = Bitmap();
+    }
 }
 
 QImage TPreviewArea::Grab() { return gl_ != nullptr ? gl_->grabFramebuffer() : QImage(); }

@@ -84,6 +84,10 @@ public:
     std::function<void(float x, float y)> OnMouseDown;
     std::function<void(Qt::MouseButtons buttons, float x, float y)> OnMouseMove;
     std::function<void(int delta)> OnWheel;
+    // The view drops the model's texture once it has uploaded it (the picture it shares with stays the only copy);
+    // when it needs all of it again (its OpenGL context was made anew) it calls this, and the owner hands the
+    // texture over in full.
+    std::function<void()> OnTextureWanted;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

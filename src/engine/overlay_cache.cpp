@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -24,11 +26,11 @@ using overlay_cache::RunOnThreads;
 
 namespace {
 
-// The overlay is kept in two pictures: the line layer, TxBmp with the overlay's lines (which change only with the
-// side marks), and TxCtrlPBmp, the line layer with the dots and labels. Each remembers what it was drawn from, so an
-// update redraws only the areas whose inputs changed, from the picture below it; an area is restored and drawn
-// clipped, which gives the pixels of one drawing over the whole picture.
-Bitmap gLineLayer;
+// The overlay is kept in TxCtrlPBmp alone: TxBmp with the overlay's lines (which change only with the side marks),
+// the dots and the labels. What it was drawn from is remembered, so an update redraws only the areas whose inputs
+// changed, from TxBmp; an area is restored and drawn clipped, which gives the pixels of one drawing over the whole
+// picture. The line layer (TxBmp with the lines alone), which composing needs below the dots, is worked out pixel
+// by pixel when wanted rather than kept: it would be as large as the texture.
 
 // What a picture's drawing depends on besides the flags and marks it keeps itself.
 struct LayerInputs {
@@ -77,13 +79,12 @@ LayerInputs LayerInputsNow(const TCS& CS) {
 MarksInputs MarksInputsNow(const TCS& CS) { return {CS.CPMaxI, CS.CPMaxJ, TxSelectColor, TxLockColor}; }
 
 bool LayerCurrent(const TCS& CS) {
-    return gLayer.valid && gLayer.inputs == LayerInputsNow(CS) && gLineLayer.Width() == TxBmp.Width() &&
-           gLineLayer.Height() == TxBmp.Height();
+    return gLayer.valid && gLayer.inputs == LayerInputsNow(CS);
 }
 
 bool MarksCurrent(const TCS& CS) {
     return gMarks.valid && gMarks.inputs == MarksInputsNow(CS) && gMarks.ctrlKey == TxCtrlPBmp.ContentKey() &&
-           TxCtrlPBmp.Width() == gLineLayer.Width() && TxCtrlPBmp.Height() == gLineLayer.Height();
+           TxCtrlPBmp.Width() == TxBmp.Width() && TxCtrlPBmp.Height() == TxBmp.Height();
 }
 
 // Copy the area from below and draw this picture's part of the overlay in it.
@@ -106,8 +107,6 @@ void RedrawAll(Bitmap& picture, const Bitmap& below, void (*draw)(Canvas&, const
                draw, CS);
 }
 
-QRect ColumnStrip(int32_t i) { return QRect(kCell * i - kCell / 2, 0, kCell, TxH) & QRect(0, 0, TxW, TxH); }
-QRect RowStrip(int32_t t) { return QRect(0, kCell * t - kCell / 2, TxW, kCell) & QRect(0, 0, TxW, TxH); }
 
 // A full redraw of TxCtrlPBmp composes the pixels instead of drawing them: every row is the line layer's with the
 // labels blended in from their per-pixel alphas (which is what a point without dots shows), and the tile of every
@@ -153,7 +152,7 @@ struct ComposeState {
 ComposeState gCompose;
 
 ComposeInputs ComposeInputsNow(const TCS& CS) {
-    return {CS.CPMaxI,         CS.CPMaxJ,    TxW, TxH, gLineLayer.DotsPerMeterX(), gLineLayer.DotsPerMeterY(),
+    return {CS.CPMaxI,         CS.CPMaxJ,    TxW, TxH, TxBmp.DotsPerMeterX(), TxBmp.DotsPerMeterY(),
             TxSelectColor, TxLockColor};
 }
 
@@ -167,6 +166,159 @@ Bitmap WhitePicture(int width, int height, const ComposeInputs& in) {
 
 // Black at alpha a over opaque white leaves 255 - a in every colour channel.
 uint8_t AlphaOverWhite(const Bitmap& picture, int x, int y) { return uint8_t(255 - (picture.Pixel(x, y) & 0xFF)); }
+
+// The line layer worked out. A pixel is reached by the lines of its nearest grid column and row only (kReach is
+// half a cell), each line a rectangle which the canvas blends with one alpha per pixel column (or row) along its
+// length; those alphas are taken from the canvas, by drawing in black on white, and the pixel gets the blends in
+// the order the lines are drawn: the column's line, the row's line, the column's marks, the row's marks.
+struct LineAlphas {
+    std::array<uint8_t, kTile> at{};  // by pixel offset from the grid position, + kTile / 2
+    std::array<int8_t, kTile> offsets{};  // the offsets with an alpha
+    int count = 0;
+};
+struct AxisLines {  // of one column or row
+    uint32_t word = 0, markWord = 0;
+    const LineAlphas* line = nullptr;
+    std::array<const LineAlphas*, 2> marks{};  // left and right (above and below); null without a side mark
+};
+struct LineModel {
+    bool exact = false;
+    std::vector<AxisLines> columns, rows;  // rows in picture order, t = J - 1 - j
+    // By direction (0 columns), line (0, or 1 and 2 the marks) and colour alpha; never moved once made.
+    std::map<std::tuple<int, int, uint8_t>, LineAlphas> alphas;
+    const uint8_t* base = nullptr;  // TxBmp's pixels, read only
+    std::size_t basePitch = 0;
+};
+LineModel gLines;
+
+// The alphas of one line of a column (vertical) or row, from a drawing in black on white; null when its ink leaves
+// the tile or changes along the line.
+const LineAlphas* TakeLineAlphas(bool vertical, int which, uint8_t colourAlpha) {
+    const auto key = std::tuple{vertical ? 0 : 1, which, colourAlpha};
+    if (const auto found = gLines.alphas.find(key); found != gLines.alphas.end()) return &found->second;
+    Bitmap picture(3 * kTile, 3 * kTile);
+    picture.Clear(kWhite);
+    {
+        const auto scene = NewCanvas(picture);
+        Canvas& canvas = *scene;
+        canvas.SetStrokeThickness(which == 0 ? kLineWidth : kMarkWidth);
+        canvas.SetStrokeColor(TAlphaColor(colourAlpha) << 24);
+        const float at = float(kTile + kTile / 2) +
+                         (which == 0 ? kLineOffset : which == 1 ? -kMarkOffset : kMarkOffset);
+        const float end = float(3 * kTile);
+        if (vertical)
+            canvas.DrawLine({at, 0}, {at, end}, 1);
+        else
+            canvas.DrawLine({0, at}, {end, at}, 1);
+    }
+    LineAlphas alphas;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            const int across = vertical ? x : y, along = vertical ? y : x;
+            const uint8_t alpha = AlphaOverWhite(picture, x, y);
+            const bool inside = across >= kTile && across < 2 * kTile;
+            if (!inside) {
+                if (alpha != 0) return nullptr;
+            } else if (along == 0) {
+                alphas.at[std::size_t(across - kTile)] = alpha;
+            } else if (alphas.at[std::size_t(across - kTile)] != alpha) {
+                return nullptr;
+            }
+        }
+    for (int k = 0; k < kTile; ++k)
+        if (alphas.at[std::size_t(k)]) alphas.offsets[std::size_t(alphas.count++)] = int8_t(k);
+    return &gLines.alphas.emplace(key, alphas).first->second;
+}
+
+// The lines of a column or row with the given marks and line colour.
+bool TakeAxisLines(bool vertical, TCrI mark, TAlphaColor colour, AxisLines& lines) {
+    lines.word = OpaqueWord(colour);
+    lines.line = TakeLineAlphas(vertical, 0, uint8_t(colour >> 24));
+    lines.marks = {};
+    const TAlphaColor markColour = MarkColor(mark);
+    if (markColour != 0) {
+        lines.markWord = OpaqueWord(markColour);
+        lines.marks = {TakeLineAlphas(vertical, 1, uint8_t(markColour >> 24)),
+                       TakeLineAlphas(vertical, 2, uint8_t(markColour >> 24))};
+        if (!lines.marks[0] || !lines.marks[1]) return false;
+    }
+    return lines.line != nullptr;
+}
+
+// The model for the grid's marks and colours now; false (composing not possible) when a line does not fit it.
+bool TakeLines(const TCS& CS) {
+    const int32_t I = CS.CPMaxI, J = CS.CPMaxJ;
+    gLines.exact = false;
+    gLines.base = std::as_const(TxBmp).Bits();
+    gLines.basePitch = std::size_t(TxBmp.Pitch());
+    if (TxW != kCell * (I - 1) || TxH != kCell * (J - 1)) return false;
+    gLines.columns.resize(std::size_t(I));
+    gLines.rows.resize(std::size_t(J));
+    for (int32_t i = 0; i < I; ++i)
+        if (!TakeAxisLines(true, CrI[i], CrI[i] == crNone ? TxLineColor : CPPenColor(i, I, 0),
+                           gLines.columns[std::size_t(i)]))
+            return false;
+    for (int32_t j = 0; j < J; ++j)
+        if (!TakeAxisLines(false, CrJ[j], CrJ[j] == crNone ? TxLineColor : CPPenColor(j, J, 1),
+                           gLines.rows[std::size_t(J - 1 - j)]))
+            return false;
+    gLines.exact = true;
+    return true;
+}
+
+// The nearest of count grid lines to a pixel.
+inline int32_t NearestLine(int pixel, int32_t count) { return std::min(count - 1, (pixel + kTile / 2) / kCell); }
+
+// One line's blends over pixels x0 .. x1 of a row (dst at x0), for the column i.
+inline void BlendColumnLine(uint8_t* dst, int x0, int x1, int32_t i, uint32_t word, const LineAlphas& alphas) {
+    const int left = kCell * i - kTile / 2;
+    for (int k = 0; k < alphas.count; ++k) {
+        const int offset = alphas.offsets[std::size_t(k)], x = left + offset;
+        if (x >= x0 && x <= x1) BlendPixel(dst + 4 * std::size_t(x - x0), word, alphas.at[std::size_t(offset)]);
+    }
+}
+inline void BlendRowLine(uint8_t* dst, int n, uint32_t word, uint8_t alpha) {
+    if (alpha == 0) return;
+    for (int k = 0; k < n; ++k) BlendPixel(dst + 4 * std::size_t(k), word, alpha);
+}
+
+// Pixel (x, y) of the line layer, into p: LineSegment for one pixel.
+inline void LinePixel(int x, int y, uint8_t* p) {
+    std::memcpy(p, gLines.base + std::size_t(y) * gLines.basePitch + 4 * std::size_t(x), 4);
+    const int32_t i = NearestLine(x, int32_t(gLines.columns.size())), t = NearestLine(y, int32_t(gLines.rows.size()));
+    const AxisLines& column = gLines.columns[std::size_t(i)];
+    const AxisLines& row = gLines.rows[std::size_t(t)];
+    const std::size_t dx = std::size_t(x - (kCell * i - kTile / 2)), dy = std::size_t(y - (kCell * t - kTile / 2));
+    if (const uint8_t a = column.line->at[dx]) BlendPixel(p, column.word, a);
+    if (const uint8_t a = row.line->at[dy]) BlendPixel(p, row.word, a);
+    for (const LineAlphas* mark : column.marks)
+        if (mark && mark->at[dx]) BlendPixel(p, column.markWord, mark->at[dx]);
+    for (const LineAlphas* mark : row.marks)
+        if (mark && mark->at[dy]) BlendPixel(p, row.markWord, mark->at[dy]);
+}
+
+// Pixels x0 .. x1 of row y of the line layer, into dst.
+void LineSegment(int y, int x0, int x1, uint8_t* dst) {
+    const int n = x1 - x0 + 1;
+    std::memcpy(dst, gLines.base + std::size_t(y) * gLines.basePitch + 4 * std::size_t(x0), 4 * std::size_t(n));
+    const int32_t I = int32_t(gLines.columns.size()), J = int32_t(gLines.rows.size());
+    const int32_t i0 = NearestLine(x0, I), i1 = NearestLine(x1, I), t = NearestLine(y, J);
+    const AxisLines& row = gLines.rows[std::size_t(t)];
+    const std::size_t dy = std::size_t(y - (kCell * t - kTile / 2));
+    for (int32_t i = i0; i <= i1; ++i) {
+        const AxisLines& column = gLines.columns[std::size_t(i)];
+        BlendColumnLine(dst, x0, x1, i, column.word, *column.line);
+    }
+    BlendRowLine(dst, n, row.word, row.line->at[dy]);
+    for (int32_t i = i0; i <= i1; ++i) {
+        const AxisLines& column = gLines.columns[std::size_t(i)];
+        for (const LineAlphas* mark : column.marks)
+            if (mark) BlendColumnLine(dst, x0, x1, i, column.markWord, *mark);
+    }
+    for (const LineAlphas* mark : row.marks)
+        if (mark) BlendRowLine(dst, n, row.markWord, mark->at[dy]);
+}
+
 
 // The alphas of the labels, block by block from one drawing of each distinct text; false when some text's ink
 // leaves its block (labels might then overlap).
@@ -318,8 +470,7 @@ void BlendLabels(uint8_t* row, const uint8_t* alpha, int w) {
 }
 
 // What a point without dots shows where its dots were: the line layer with the labels.
-void RestoreTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::size_t outPitch, const uint8_t* lines,
-                 std::size_t linesPitch) {
+void RestoreTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::size_t outPitch) {
     const ComposeInputs& in = gCompose.inputs;
     const int left = kCell * i - kTile / 2, top = kCell * t - kTile / 2;
     const int x0 = std::max(tile.x0, -left), x1 = std::min(tile.x1, in.txW - 1 - left);
@@ -328,7 +479,7 @@ void RestoreTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::s
     for (int y = y0; y <= y1; ++y) {
         const std::size_t py = std::size_t(top + y);
         uint8_t* row = out + py * outPitch + 4 * std::size_t(left + x0);
-        std::memcpy(row, lines + py * linesPitch + 4 * std::size_t(left + x0), 4 * std::size_t(x1 - x0 + 1));
+        LineSegment(int(py), left + x0, left + x1, row);
         BlendLabels(row, gCompose.labelAlpha.data() + py * std::size_t(in.txW) + left + x0, x1 - x0 + 1);
     }
 }
@@ -339,8 +490,7 @@ inline void CopyRun(uint8_t* row, const uint32_t* words, int x0, int x1) {
 }
 
 // The tile of a point with dots, over what a point without dots shows (RestoreTile) in TxCtrlPBmp.
-void ComposeTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::size_t outPitch, const uint8_t* lines,
-                 std::size_t linesPitch) {
+void ComposeTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::size_t outPitch) {
     const ComposeInputs& in = gCompose.inputs;
     const uint32_t lockWord = OpaqueWord(in.lock), selectWord = OpaqueWord(in.select), black = OpaqueWord(kBlack);
     const int left = kCell * i - kTile / 2, top = kCell * t - kTile / 2;
@@ -352,7 +502,6 @@ void ComposeTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::s
     for (int y = y0; y <= y1; ++y) {
         const std::size_t py = std::size_t(top + y);
         uint8_t* row = out + py * outPitch + 4 * std::size_t(left);
-        const uint8_t* below = lines + py * linesPitch + 4 * std::size_t(left);
         const uint8_t* label = gCompose.labelAlpha.data() + py * std::size_t(in.txW) + left;
         const DotPixel* dots = tile.pixels.data() + std::size_t(y) * kTile;
         if (!labelled) {  // the dots over the line layer alone
@@ -382,7 +531,7 @@ void ComposeTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::s
                 std::memcpy(p, &d.word, 4);
             } else {
                 // Without a label here the pixel already holds the line layer's.
-                if (a) std::memcpy(p, below + 4 * x, 4);
+                if (a) LinePixel(left + x, int(py), p);
                 if (d.lock) BlendPixel(p, lockWord, d.lock);
                 if (d.select) BlendPixel(p, selectWord, d.select);
             }
@@ -404,19 +553,18 @@ void ComposeTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::s
 // points (few) are not worth starting threads for.
 bool Compose(const TCS& CS, bool changedOnly, bool few = false) {
     if (!ComposeReady(CS)) return false;
-    const int32_t I = CS.CPMaxI, J = CS.CPMaxJ, w = gLineLayer.Width(), h = gLineLayer.Height();
+    if (!gLines.exact) return false;
+    const int32_t I = CS.CPMaxI, J = CS.CPMaxJ, w = TxBmp.Width(), h = TxBmp.Height();
     if (w != TxW || h != TxH) return false;  // the label alphas are laid out for the grid's picture size
     if (changedOnly && (TxCtrlPBmp.Width() != w || TxCtrlPBmp.Height() != h ||
                         gMarks.marks.size() != std::size_t(I) * std::size_t(J)))
         return false;
-    if (TxCtrlPBmp.Width() != w || TxCtrlPBmp.Height() != h) TxCtrlPBmp.Assign(gLineLayer);
+    if (TxCtrlPBmp.Width() != w || TxCtrlPBmp.Height() != h) TxCtrlPBmp.Assign(TxBmp);
     // Text is sized by the resolution of the picture it is drawn on.
     if (TxCtrlPBmp.DotsPerMeterX() != gCompose.inputs.dpmX || TxCtrlPBmp.DotsPerMeterY() != gCompose.inputs.dpmY)
         return false;
     uint8_t* out = TxCtrlPBmp.Bits();
     const std::size_t outPitch = std::size_t(TxCtrlPBmp.Pitch());
-    const uint8_t* lines = std::as_const(gLineLayer).Bits();  // reading leaves its key
-    const std::size_t linesPitch = std::size_t(gLineLayer.Pitch());
     const uint8_t* labels = gCompose.labelAlpha.data();
     // Band by band, each composed while it is in the cache; a band holds whole tile rows, so that bands share no
     // pixel and can go to a few threads for a large picture.
@@ -428,7 +576,7 @@ bool Compose(const TCS& CS, bool changedOnly, bool few = false) {
             const int top = std::max(0, kCell * t0 - kTile / 2), bottom = std::min(h, kCell * t1 - kTile / 2);
             for (int y = top; y < (t1 == J ? h : bottom); ++y) {
                 uint8_t* row = out + std::size_t(y) * outPitch;
-                std::memcpy(row, lines + std::size_t(y) * linesPitch, 4 * std::size_t(w));
+                LineSegment(y, 0, w - 1, row);
                 BlendLabels(row, labels + std::size_t(y) * std::size_t(w), w);
             }
         }
@@ -439,9 +587,9 @@ bool Compose(const TCS& CS, bool changedOnly, bool few = false) {
                 if (changedOnly) {
                     const uint8_t kept = gMarks.marks[std::size_t(i) * J + j];
                     if (kept == marks) continue;
-                    if (kept) RestoreTile(gCompose.dots[kept], i, t, out, outPitch, lines, linesPitch);
+                    if (kept) RestoreTile(gCompose.dots[kept], i, t, out, outPitch);
                 }
-                if (marks) ComposeTile(gCompose.dots[marks], i, t, out, outPitch, lines, linesPitch);
+                if (marks) ComposeTile(gCompose.dots[marks], i, t, out, outPitch);
             }
     };
     const int threads = std::size_t(w) * h >= kThreadedPixels && !few
@@ -453,24 +601,22 @@ bool Compose(const TCS& CS, bool changedOnly, bool few = false) {
     return true;
 }
 
+// The columns and rows whose lines changed since the last update; false when everything is to be redrawn.
 bool LayerUpdate(const TCS& CS, std::vector<int32_t>& columns, std::vector<int32_t>& rows) {
     columns.clear();
     rows.clear();
-    if (!LayerCurrent(CS)) {
-        RedrawAll(gLineLayer, TxBmp, DrawLines, CS);
-        return false;
-    }
+    if (!LayerCurrent(CS)) return false;
     for (int32_t i = 0; i < CS.CPMaxI; ++i)
         if (gLayer.crI[i] != CrI[i]) columns.push_back(i);
     for (int32_t j = 0; j < CS.CPMaxJ; ++j)
         if (gLayer.crJ[j] != CrJ[j]) rows.push_back(CS.CPMaxJ - 1 - j);
-    if (columns.empty() && rows.empty()) return true;
-    // One strip after the other: each is restored and drawn whole, so strips may overlap.
-    const auto scene = NewCanvas(gLineLayer);
-    Canvas& canvas = *scene;
-    for (int32_t i : columns) Redraw(gLineLayer, canvas, TxBmp, ColumnStrip(i), DrawLines, CS);
-    for (int32_t t : rows) Redraw(gLineLayer, canvas, TxBmp, RowStrip(t), DrawLines, CS);
     return true;
+}
+
+// The whole overlay, or what reaches an area: lines, then dots and labels.
+void DrawOverlay(Canvas& canvas, const TCS& CS, const QRect* area) {
+    DrawLines(canvas, CS, area);
+    DrawMarks(canvas, CS, area);
 }
 
 void LayerSave(const TCS& CS) {
@@ -559,6 +705,7 @@ void Update(const TCS& CS) {
     static std::vector<int32_t> columns, rows;
     static std::vector<QRect> areas;
     const bool layerKept = LayerUpdate(CS, columns, rows);
+    TakeLines(CS);
     LayerSave(CS);
     const bool marksKept = layerKept && MarksCurrent(CS);
     const bool few = marksKept && ChangedAreas(CS, columns, rows, areas);
@@ -577,11 +724,11 @@ void Update(const TCS& CS) {
         const auto scene = NewCanvas(TxCtrlPBmp);
         Canvas& canvas = *scene;
         for (const QRect& r : areas) {
-            Redraw(TxCtrlPBmp, canvas, gLineLayer, r, DrawMarks, CS);
+            Redraw(TxCtrlPBmp, canvas, TxBmp, r, DrawOverlay, CS);
             AddPending(r);
         }
     } else {
-        if (!Compose(CS, false)) RedrawAll(TxCtrlPBmp, gLineLayer, DrawMarks, CS);
+        if (!Compose(CS, false)) RedrawAll(TxCtrlPBmp, TxBmp, DrawOverlay, CS);
         gTexturePendingAll = true;
     }
     MarksSave(CS);

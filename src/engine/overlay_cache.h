@@ -1,8 +1,7 @@
 #pragma once
 
-// The compositing cache behind TxCtrlPBmpUpdate and TextureUpdate, private to the texture overlay: the kept line
-// layer, the label and dot masks, the areas still to hand to the preview, and the threads that compose large
-// pictures. It draws through the overlay's own parts, declared here and defined with the overlay.
+// The compositing cache behind TxCtrlPBmpUpdate and TextureUpdate, private to the texture overlay: the line, label
+// and dot masks, the areas still to hand to the preview, and the threads that compose large pictures. It draws through the overlay's own parts, declared here and defined with the overlay.
 
 #include <algorithm>
 #include <cstddef>
@@ -32,6 +31,9 @@ constexpr TAlphaColor kTopCapColor = 0xFFFF00FFu;
 constexpr float kLockRadius = 6.5f;
 constexpr float kSelectRadius = 5.5f;
 
+// The lines of a grid column (of a row likewise): one kLineWidth wide, kLineOffset right of its grid position, and
+// for a side mark two kMarkWidth wide, kMarkOffset left and right of it.
+constexpr float kLineWidth = 2, kLineOffset = 0.5f, kMarkWidth = 3, kMarkOffset = 2.5f;
 // Whatever the overlay draws for a grid line or point stays within this many pixels of its grid position.
 constexpr int kReach = 8;
 // Pixel rows of the bands in which a full overlay is drawn.
@@ -46,6 +48,8 @@ void BeginLabels(Canvas& canvas, const LabelBlocks& k);
 std::string LabelText(int32_t a, int32_t b, int32_t I, int32_t J);
 // The label of a block whose top left corner is at (left, top).
 void DrawLabel(Canvas& canvas, const LabelBlocks& k, const std::string& text, int left, int top);
+// The colour of a column's or row's side-mark lines; 0 for none.
+TAlphaColor MarkColor(TCrI mark);
 // The overlay's lines, and its dots and labels, each all of it or (area) what can reach an area, clipped to it.
 void DrawLines(Canvas& canvas, const TCS& CS, const QRect* area);
 void DrawMarks(Canvas& canvas, const TCS& CS, const QRect* area);

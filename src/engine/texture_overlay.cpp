@@ -111,30 +111,30 @@ void DrawLines(Canvas& canvas, const TCS& CS, const QRect* area) {
     const auto [columns, rows] = ReachOf(canvas, I, J, area);
     const float w = float(TxW), h = float(TxH);
 
-    canvas.SetStrokeThickness(2);
+    canvas.SetStrokeThickness(kLineWidth);
     for (int32_t i = columns.first; i <= columns.last; ++i) {
         canvas.SetStrokeColor(CrI[i] == crNone ? TxLineColor : CPPenColor(i, I, 0));
-        canvas.DrawLine({Px(i) + 0.5f, 0}, {Px(i) + 0.5f, h}, 1);
+        canvas.DrawLine({Px(i) + kLineOffset, 0}, {Px(i) + kLineOffset, h}, 1);
     }
     for (int32_t j = J - 1 - rows.last; j <= J - 1 - rows.first; ++j) {
         canvas.SetStrokeColor(CrJ[j] == crNone ? TxLineColor : CPPenColor(j, J, 1));
-        canvas.DrawLine({0, Px(J - 1 - j) + 0.5f}, {w, Px(J - 1 - j) + 0.5f}, 1);
+        canvas.DrawLine({0, Px(J - 1 - j) + kLineOffset}, {w, Px(J - 1 - j) + kLineOffset}, 1);
     }
 
-    canvas.SetStrokeThickness(3);
+    canvas.SetStrokeThickness(kMarkWidth);
     for (int32_t i = columns.first; i <= columns.last; ++i) {
         const TAlphaColor color = MarkColor(CrI[i]);
         if (color == 0) continue;
         canvas.SetStrokeColor(color);
-        canvas.DrawLine({Px(i) - 2.5f, 0}, {Px(i) - 2.5f, h}, 1);
-        canvas.DrawLine({Px(i) + 2.5f, 0}, {Px(i) + 2.5f, h}, 1);
+        canvas.DrawLine({Px(i) - kMarkOffset, 0}, {Px(i) - kMarkOffset, h}, 1);
+        canvas.DrawLine({Px(i) + kMarkOffset, 0}, {Px(i) + kMarkOffset, h}, 1);
     }
     for (int32_t j = J - 1 - rows.last; j <= J - 1 - rows.first; ++j) {
         const TAlphaColor color = MarkColor(CrJ[j]);
         if (color == 0) continue;
         canvas.SetStrokeColor(color);
-        canvas.DrawLine({0, Px(J - 1 - j) - 2.5f}, {w, Px(J - 1 - j) - 2.5f}, 1);
-        canvas.DrawLine({0, Px(J - 1 - j) + 2.5f}, {w, Px(J - 1 - j) + 2.5f}, 1);
+        canvas.DrawLine({0, Px(J - 1 - j) - kMarkOffset}, {w, Px(J - 1 - j) - kMarkOffset}, 1);
+        canvas.DrawLine({0, Px(J - 1 - j) + kMarkOffset}, {w, Px(J - 1 - j) + kMarkOffset}, 1);
     }
     if (area) canvas.ClearClip();
 }

@@ -49,8 +49,8 @@ void TxCtrlBmpDraw(Canvas& canvas, const TCS& CS);
 void TxCtrlBmpDraw(Canvas& canvas, const TCS& CS, const QRect& area);
 
 // TxCtrlPBmp := TxBmp with the overlay when DisplayMeshFlag is set. When only flags or side marks changed since
-// the last call, only the areas they touch are redrawn; the result is the same as a full redraw. (A copy of TxBmp
-// with the overlay's lines is kept for this, as large as the texture.)
+// the last call, only the areas they touch are redrawn; the result is the same as a full redraw. (What is kept for
+// this beside TxCtrlPBmp is small: the marks drawn, the label alphas and the line and dot masks.)
 void TxCtrlPBmpUpdate(const TCS& CS);
 // Hand TxCtrlPBmp to the preview: the model's texture gets its pixels (shared, or the changed areas copied), the
 // areas changed since the model last got it are added to its list and its change counter is raised. Nothing

@@ -53,3 +53,29 @@ TEST_F(AppTest, WithoutOpenGLThePreviewSaysSoAndTheRestWorks) {
     EXPECT_GT(Probe(w).Mesh1.Indices.size(), 0u);
     EXPECT_TRUE(Probe(w).Mesh1.TextureDirty.empty());
 }
+
+// Once uploaded, the model's texture is let go (the overlay picture stays the only copy in the program); a view
+// whose OpenGL context is made anew (a new top-level window) gets the texture again and draws the same scene.
+TEST_F(AppTest, ThePreviewLetsGoOfTheUploadedTextureAndGetsItBackForANewContext) {
+    TMainFrm& w = Open();
+    Settle();
+    TPreviewArea* area = Probe(w).Viewport3D1;
+    if (!area->HasOpenGL()) GTEST_SKIP() << "no OpenGL context here";
+    const QImage before = area->Grab().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(Probe(w).Mesh1.Texture.IsEmpty());
+    QWidget* parent = area->parentWidget();
+    const QSize size = area->size();
+    {
+        QWidget other;
+        other.resize(size);
+        area->setParent(&other);
+        area->setGeometry(0, 0, size.width(), size.height());
+        area->show();
+        other.show();
+        Settle();
+        const QImage after = area->Grab().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(after == before);
+        EXPECT_TRUE(Probe(w).Mesh1.Texture.IsEmpty());
+        area->setParent(parent);
+    }
+}

@@ -32,6 +32,8 @@ protected:
         PenColor = kBlack;
         TxSelectColor = 0xFFFF0000u;
         TxLockColor = 0xFF00FFFFu;
+        TxLineColor = 0xFFC0C0C0u;
+        TxCurrentColor = 0xFFEF810Fu;
         CrI.fill(crSelected);
         CrJ.fill(crSelected);
     }
@@ -375,9 +377,12 @@ TEST_F(TextureOverlay, WholeGridChangesEqualThePlainDrawing) {
         all([&](int i, int j) { cs->SP[i][j] = cs->RP[i][j] = false; });
         CrJ[0] = crSide1;
         all([&](int i, int j) { cs->SP[i][j] = true, cs->RP[i][j] = i % 3 == 0; });
-        // Translucent dots over a texture with translucent pixels.
+        // Translucent dots and lines (blended where they cross) over a texture with translucent pixels.
         TxSelectColor = 0x80FF0000u;
         TxLockColor = 0x4000FFFFu;
+        TxLineColor = 0x80C0C0C0u;
+        TxCurrentColor = 0x60EF810Fu;
+        CrJ[J / 2] = crNone;
         TxBmp.FillRect(0, 0, TxW / 2, TxH, 0x80123456u);
         all([&](int i, int j) { cs->SP[i][j] = (i + j) % 3 != 0, cs->RP[i][j] = j % 2 == 0; });
         all([&](int i, int j) { cs->SP[i][j] = !cs->SP[i][j]; });
