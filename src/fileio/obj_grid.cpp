@@ -11,6 +11,7 @@
 #include "engine/settings_values.h"
 #include "engine/texture_pictures.h"
 #include "fileio/output_names.h"
+#include "platform/file_set.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
 
@@ -159,9 +160,19 @@ QStringList OBJGridLines(const TCS& CS, const QString& materialFile, bool triang
 
 QStringList MTLLines(const QString& textureFile) { return {"newmtl dumel", "map_Kd " + textureFile}; }
 
+namespace {
+
+void StageOBJ(FileSet& files, const TCS& CS, const TOBJFileNames& names, bool triangles) {
+    files.AddLines(names.Material, MTLLines(QFileInfo(names.Texture).fileName()));
+    files.AddLines(names.Mesh, OBJGridLines(CS, QFileInfo(names.Material).fileName(), triangles));
+}
+
+}  // namespace
+
 void CSSaveToOBJ(const TCS& CS, const TOBJFileNames& names, bool triangles) {
-    SaveLines(names.Material, MTLLines(QFileInfo(names.Texture).fileName()));
-    SaveLines(names.Mesh, OBJGridLines(CS, QFileInfo(names.Material).fileName(), triangles));
+    FileSet files;
+    StageOBJ(files, CS, names, triangles);
+    files.Commit();
 }
 
 double S2FB(const QString& s) {
@@ -415,9 +426,12 @@ void CSSaveToOBJ(const TCS& CS, QString& FileName, bool triangles) {
     const QString base = FileNameStripExt(FileName);
     TOBJFileNames names;
     names.Texture = base + QStringLiteral(".png");
-    BitmapToFile(names.Texture, TxBmp, true);
+    // Picture, library and mesh replace their earlier files all together, or none of them does.
+    FileSet files;
+    BitmapToFile(names.Texture, TxBmp, true, &files);
     names.Material = FileNameNewBase(base, QStringLiteral(".mtl"));
     names.Mesh = FileNameNewBase(base, QStringLiteral(".obj"));
-    CSSaveToOBJ(CS, names, triangles);
+    StageOBJ(files, CS, names, triangles);
+    files.Commit();
     FileName = names.Mesh;
 }

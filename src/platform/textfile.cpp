@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -15,6 +18,13 @@ namespace {
 }
 
 }  // namespace
+
+QString WriteFailure(const QFileDevice& file, int error) {
+    const QString qt = file.error() != QFileDevice::NoError ? file.errorString() : QString();
+    if (!qt.isEmpty() && qt != QStringLiteral("Unknown error")) return qt;
+    if (error != 0) return QString::fromLocal8Bit(std::strerror(error));
+    return QStringLiteral("The file could not be written in full.");
+}
 
 QStringList SplitTextLines(const QByteArray& bytes) {
     QStringConverter::Encoding encoding = QStringConverter::Utf8;
@@ -77,8 +87,17 @@ SaveFileStream::SaveFileStream(const QString& path) : path_(path), file_(std::ma
 SaveFileStream::~SaveFileStream() = default;
 
 void SaveFileStream::Write(const char* data, qsizetype size) {
-    if (file_->write(data, size) != size) {
-        const QString reason = file_->errorString();
+    qsizetype done = 0;
+    while (done < size) {
+        errno = 0;
+        const qint64 n = file_->write(data + done, size - done);
+        // A write cut short (by the file-size limit or a full disk) returns a short count and sets no error: the next
+        // call for the rest meets the failure itself and so tells why.
+        if (n > 0) {
+            done += qsizetype(n);
+            continue;
+        }
+        const QString reason = WriteFailure(*file_, errno);
         file_->cancelWriting();
         Fail("Cannot write file", path_, reason);
     }
@@ -94,7 +113,8 @@ void SaveFileStream::Write(const char* data, qsizetype size) {
 }
 
 void SaveFileStream::Commit() {
-    if (!file_->commit()) Fail("Cannot write file", path_, file_->errorString());
+    errno = 0;
+    if (!file_->commit()) Fail("Cannot write file", path_, WriteFailure(*file_, errno));
 }
 
 void SaveBytes(const QString& path, const QByteArray& bytes) {
