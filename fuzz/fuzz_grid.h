@@ -11,6 +11,7 @@
 #include <QByteArrayView>
 #include <QDir>
 #include <QFile>
+#include <QtGlobal>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -35,6 +36,8 @@ struct Bench {
     Bench() : folder(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/vortel-fuzz-XXXXXX") : QString()) {
         static QuietUi ui;
         SetUi(&ui);
+        // The codecs' complaints about broken files would cost more time than the reading itself.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     }
     TCS* grid = new TCS;
     QTemporaryDir folder;

@@ -9,7 +9,6 @@
 
 #include "engine/grid_setup.h"
 #include "engine/settings_values.h"
-#include "engine/shapes.h"
 #include "fileio/obj_grid.h"
 #include "fileio/output_names.h"
 #include "fileio/sculpt_map.h"
@@ -32,6 +31,11 @@ constexpr GridCase kGrids[] = {{"sphere9", SCTYPE_SPHERE, 9, 9},
                                {"torus17x5", SCTYPE_TORUS, 17, 5},
                                {"plane5", SCTYPE_PLANE, 5, 5},
                                {"cylinder5x17", SCTYPE_CYLINDER, 5, 17}};
+
+constexpr GridCase kSculptMapGrids[] = {{"sphere33", SCTYPE_SPHERE, 33, 33},
+                                        {"torus65x17", SCTYPE_TORUS, 65, 17},
+                                        {"plane5x257", SCTYPE_PLANE, 5, 257},
+                                        {"cylinder129x9", SCTYPE_CYLINDER, 129, 9}};
 
 void Shape(TCS& cs, const GridCase& g) {
     if (!CSInit(cs, g.type, g.columns, g.rows)) throw VortelError("bad seed grid");
@@ -65,13 +69,20 @@ int main(int argc, char** argv) {
                           ReadFileBytes(names.Mesh) + "\n%%MTL%%\n" + ReadFileBytes(names.Material));
             }
             CSSaveToXML(*cs, Folder(seeds, "xml") + name + ".xml");
+        }
 
+        // Sculpt maps are read back only in the shapes of 1024 cells; 2 pixels a cell keeps the files small.
+        for (const GridCase& g : kSculptMapGrids) {
+            Shape(*cs, g);
+            const QString name = QString::fromLatin1(g.name);
             QString tga = scratch.filePath(name + ".tga");
             CPSaveToTGA(*cs, tga);
             TFMXBitmapEx picture;
             picture.LoadFromFileEx(tga);
-            SaveBytes(Folder(seeds, "sculpt-tga") + name + ".tga", ReadFileBytes(tga));
-            for (const char* kind : {"png", "jpg", "bmp", "psd"})
+            // Our TGA maps come in two flavours: our own author (decoded as ours) and a plain one, run-length encoded.
+            picture.hasAlpha = false;
+            picture.Author = g.type == SCTYPE_TORUS ? QStringLiteral("TESKA PROJECT") : QStringLiteral("TESKA PROJECT Ver.3.0");
+            for (const char* kind : {"tga", "png", "jpg", "bmp", "psd"})
                 picture.SaveToFileEx(Folder(seeds, QString("sculpt-") + kind) + name + '.' + kind);
         }
 

@@ -38,11 +38,14 @@ for target in "${targets[@]}"; do
     sculpt_tga) seeds+=("$here/seeds/tga") ;;
     sculpt_psd) seeds+=("$here/seeds/psd") ;;
   esac
+  # A sculpt map is read only in the shapes of 1024 cells: at 2 pixels a cell, 4096 pixels.
+  length=8192
+  case "$target" in sculpt_*) length=20000 ;; esac
   corpus="$build/corpus-$target"
   mkdir -p "$corpus"
   echo "Fuzzing the $target reader for $runs inputs"
   status=0
-  "$build/${target}_fuzz" "$corpus" "${seeds[@]}" -runs="$runs" "${limit[@]}" -max_len=8192 -rss_limit_mb=2048 \
+  "$build/${target}_fuzz" "$corpus" "${seeds[@]}" -runs="$runs" "${limit[@]}" -max_len="$length" -rss_limit_mb=2048 \
     -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 >"$build/$target.log" 2>&1 || status=$?
   grep -E '^(Done|stat::number_of_executed_runs)' "$build/$target.log" || true
   if [ "$status" -ne 0 ]; then
