@@ -7,7 +7,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = fuzz::WriteInput(QStringLiteral("f.") + QLatin1String(SCULPT_MAP_EXT), fuzz::Bytes(data, size));
-    TCS& cs = fuzz::FreshGrid();
+    // No fresh grid needed: the reader sets every point, whether it takes the picture or falls back to the start
+    // sphere, so the result never depends on the previous input (and the reset would take half the time).
+    TCS& cs = *fuzz::Here().grid;
     try {
         CSLoadFromBitmap(cs, path, int32_t(size % 5));
     } catch (const VortelError&) {

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)folderSet;
     fuzz::WriteInput("Setup.ini", fuzz::Bytes(data, size));
-    TCS& cs = fuzz::FreshGrid();
+    const TCS& cs = *fuzz::Here().grid;  // the settings never touch it
     LoadReg();
     InRange(ViewLevel, 1, 4);
     InRange(EditLevel, 1, 4);
