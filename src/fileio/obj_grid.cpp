@@ -14,6 +14,7 @@
 #include "engine/settings_values.h"
 #include "engine/texture_pictures.h"
 #include "fileio/output_names.h"
+#include "platform/file_set.h"
 #include "platform/numbers.h"
 #include "platform/text_buffer.h"
 #include "platform/textfile.h"
@@ -213,9 +214,23 @@ QStringList detail::OBJGridLines(const TCS& CS, const QString& materialFile, boo
 
 QStringList MTLLines(const QString& textureFile) { return TextLinesOf(MTLText(textureFile)); }
 
+namespace {
+
+void StageOBJ(FileSet& files, const TCS& CS, const TOBJFileNames& names, bool triangles) {
+    files.Add(names.Material, [&](const QString& temporary) {
+        MTLText(QFileInfo(names.Texture).fileName()).Save(temporary);
+    });
+    files.Add(names.Mesh, [&](const QString& temporary) {
+        OBJGridText(CS, QFileInfo(names.Material).fileName(), triangles).Save(temporary);
+    });
+}
+
+}  // namespace
+
 void CSSaveToOBJ(const TCS& CS, const TOBJFileNames& names, bool triangles) {
-    MTLText(QFileInfo(names.Texture).fileName()).Save(names.Material);
-    OBJGridText(CS, QFileInfo(names.Material).fileName(), triangles).Save(names.Mesh);
+    FileSet files;
+    StageOBJ(files, CS, names, triangles);
+    files.Commit();
 }
 
 double S2FB(const QString& s) {
@@ -605,10 +620,13 @@ void CSSaveToOBJ(const TCS& CS, QString& FileName, bool triangles) {
     const QString base = FileNameStripExt(FileName);
     TOBJFileNames names;
     names.Texture = base + QStringLiteral(".png");
-    BitmapToFile(names.Texture, TxBmp, true);
+    // Picture, library and mesh replace their earlier files all together, or none of them does.
+    FileSet files;
+    BitmapToFile(names.Texture, TxBmp, true, &files);
     names.Material = FileNameNewBase(base, QStringLiteral(".mtl"));
     names.Mesh = FileNameNewBase(base, QStringLiteral(".obj"));
-    CSSaveToOBJ(CS, names, triangles);
+    StageOBJ(files, CS, names, triangles);
+    files.Commit();
     FileName = names.Mesh;
 }
 

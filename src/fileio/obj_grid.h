@@ -31,11 +31,12 @@ QString FToStr4(int32_t p0, int32_t p1, int32_t p2, int32_t p3, int32_t t0, int3
 // The lines of the material library; `textureFile` is the picture's name without folder.
 QStringList MTLLines(const QString& textureFile);
 
-// Writes the material library and then the mesh under the given names (MaximizeWithSymmetry decides the vertex
-// form). Throws VortelError when a file cannot be written; an earlier file of that name stays intact.
+// Writes the material library and the mesh under the given names (MaximizeWithSymmetry decides the vertex form),
+// both or neither. Throws VortelError when a file cannot be written; the earlier files of those names stay intact.
 void CSSaveToOBJ(const TCS& CS, const TOBJFileNames& names, bool triangles);
 // The whole save under the output-name rules: the texture TxBmp as B.png, then B.mtl and B.obj (B is FileName
-// without its extension, each name numbered when replacing is not allowed). FileName receives the OBJ's name.
+// without its extension, each name numbered when replacing is not allowed), all three or none. FileName receives the
+// OBJ's name.
 void CSSaveToOBJ(const TCS& CS, QString& FileName, bool triangles);
 
 // Reads an OBJ file into the grid. The grid size comes from the texture coordinates (a power of two of cells from 4

@@ -6,6 +6,7 @@
 
 #include "engine/settings_values.h"
 #include "imaging/bitmapex.h"
+#include "platform/file_set.h"
 #include "platform/numbers.h"
 #include "platform/ui_services.h"
 
@@ -96,7 +97,7 @@ void FileNameNewDlg() {
     FileNameNewMsg.clear();
 }
 
-void BitmapToFile(QString& FileName, const Bitmap& Picture, bool WithAlpha) {
+void BitmapToFile(QString& FileName, const Bitmap& Picture, bool WithAlpha, FileSet* set) {
     const bool png = FileNameExtOf(FileName).toUpper() == ".PNG";
     TFMXBitmapEx file;
     file.Assign(Picture);
@@ -109,7 +110,7 @@ void BitmapToFile(QString& FileName, const Bitmap& Picture, bool WithAlpha) {
         file.hasAlpha = true;
         FileName = FileNameNew(FileName, ".tga");
     }
-    file.SaveToFileEx(FileName);
+    file.SaveToFileEx(set ? set->Stage(FileName) : FileName);
 }
 
 int BitmapFromFile(const QString& FileName, Bitmap& Picture) {

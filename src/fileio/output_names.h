@@ -12,6 +12,8 @@
 
 namespace vortel {
 
+class FileSet;
+
 // The pending "renamed" lines of the running save, joined by CR LF.
 extern QString FileNameNewMsg;
 
@@ -38,7 +40,8 @@ void FileNameNewDlg();
 
 // Writes a PNG (extension ".png" in any case) or else a 32-bit TGA with the author "TESKA PROJECT Ver.3.0", under the
 // name FileNameNew gives; FileName receives the name written. Throws VortelError when the file cannot be written.
-void BitmapToFile(QString& FileName, const Bitmap& Picture, bool WithAlpha);
+// With a file set, the picture is written under its temporary name and takes its place when the set is committed.
+void BitmapToFile(QString& FileName, const Bitmap& Picture, bool WithAlpha, FileSet* set = nullptr);
 // Reads any picture file into Picture. 1: decode as a plain picture (every non-TGA file, and TGA files whose author
 // is exactly "TESKA PROJECT"); 0: any other TGA file; -1: the file could not be read (Picture is then unchanged).
 int BitmapFromFile(const QString& FileName, Bitmap& Picture);

@@ -10,6 +10,7 @@
 #include "engine/preview_mesh.h"
 #include "engine/settings_values.h"
 #include "fileio/output_names.h"
+#include "platform/file_set.h"
 #include "platform/numbers.h"
 #include "platform/platform_utils.h"
 #include "platform/textfile.h"
@@ -144,16 +145,19 @@ void CPSaveToTGA(const TCS& CS, QString& FileName) {
         BitmapToFile(FileName, picture, true);
         return;
     }
+    // The pieces and their region text replace their earlier files all together, or none of them does.
+    FileSet files;
     QStringList lines;
     int32_t n = 0;
     for (const TPiece& piece : Pieces(CS)) {
         NewPicture(picture, PS * (piece.NI - 1), PS * (piece.NJ - 1));
         CPRender(picture, PS, piece.I0, piece.J0, piece.NI, piece.NJ, CS, region);
         QString name = FileNameNum(FileName, ++n);
-        BitmapToFile(name, picture, true);
+        BitmapToFile(name, picture, true, &files);
         lines << QFileInfo(name).completeBaseName() + ":" + QString::fromStdString(region);
     }
-    if (OutputTextForPELMA) SaveLines(FileNameNew(FileName, ".txt"), lines);
+    if (OutputTextForPELMA) files.AddLines(FileNameNew(FileName, ".txt"), lines);
+    files.Commit();
 }
 
 void RgbToDblVectorN(TAlphaColor c, TDbl3D& p) {

@@ -37,7 +37,7 @@ void CPRender(Bitmap& Picture, int32_t PS, int32_t I0, int32_t J0, int32_t NI, i
 QString FileNameNum(const QString& FileName, int32_t n);
 // Writes the grid as one TGA picture (FileName receives the name written) or, above 1024 cells, as numbered pieces
 // with, when OutputTextForPELMA is on, a region text named after FileName with ".txt". Throws VortelError when a
-// file cannot be written.
+// file cannot be written; every earlier file of those names then stays as it was.
 void CPSaveToTGA(const TCS& CS, QString& FileName);
 
 // Decoders of a sculpt-map colour: N for plain pictures (x from green, y from red, each inverted), S for the program's

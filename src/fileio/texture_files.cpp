@@ -14,6 +14,7 @@
 #include "imaging/bitmapex.h"
 #include "imaging/resample.h"
 #include "platform/errors.h"
+#include "platform/file_set.h"
 #include "platform/numbers.h"
 
 namespace vortel {
@@ -82,6 +83,7 @@ int32_t DivTxSave(const QString& Base, const QString& Ext, const QString& TexFil
     const int32_t n = DivTxBandCount(CellsI, CellsJ);
     const int side = DividedHorizontal ? H : W;
     Bitmap band;
+    FileSet files;  // the bands replace their earlier files all together, or none of them does
     for (int32_t k = 0; k < n; ++k) {
         const int from = Round(double(side) * k / n), to = Round(double(side) * (k + 1) / n);
         if (to <= from) continue;
@@ -93,8 +95,9 @@ int32_t DivTxSave(const QString& Base, const QString& Ext, const QString& TexFil
             for (int x = 0; x < bw; ++x) px[4 * x + 3] = 255;
         }
         QString name = DivTxBandName(Base, k + 1, Ext);
-        BitmapToFile(name, band, true);
+        BitmapToFile(name, band, true, &files);
     }
+    files.Commit();
     return 0;
 }
 

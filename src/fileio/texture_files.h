@@ -26,7 +26,7 @@ void TxBaseBmpFromFile(const QString& FileName);
 bool DivTxLoad(const QString& FileName, Bitmap& Picture);
 // Writes the texture (TexFile when it can be read, else TxBmp) as bands Base-01 + Ext, Base-02 + Ext, ... that match
 // the pieces of a split sculpt map of CellsI x CellsJ cells. Returns 0. Throws VortelError when a file cannot be
-// written.
+// written; every earlier band file then stays as it was.
 int32_t DivTxSave(const QString& Base, const QString& Ext, const QString& TexFile, int32_t CellsI, int32_t CellsJ);
 // The number of bands DivTxSave writes for a grid of CellsI x CellsJ cells (0 when no band matches a piece).
 int32_t DivTxBandCount(int32_t CellsI, int32_t CellsJ);

@@ -5,9 +5,10 @@
 
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QBuffer>
 
 #include "platform/errors.h"
+#include "platform/textfile.h"
 
 namespace vortel {
 
@@ -103,12 +104,14 @@ bool Bitmap::LoadWithPlatformCodec(const QString& path) {
 }
 
 void Bitmap::SaveWithPlatformCodec(const QString& path, const char* format) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))  // a buffered short write is lost on commit
-        throw VortelError("Cannot create file \"" + path.toStdString() + "\". " + file.errorString().toStdString());
-    QImageWriter writer(&file, format);
-    if (!writer.write(image_) || !file.commit())
-        throw VortelError("Cannot write file \"" + path.toStdString() + "\". " + file.errorString().toStdString());
+    // Encoded in memory first, then written as every file is, so that a short write reports what happened.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image_))
+        throw VortelError("Cannot write file \"" + path.toStdString() + "\". " + writer.errorString().toStdString());
+    SaveBytes(path, bytes);
 }
 
 }  // namespace vortel

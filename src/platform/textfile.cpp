@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <QFile>
@@ -36,6 +37,13 @@ QString DecodeText(const QByteArray& bytes) {
 }
 
 }  // namespace
+
+QString WriteFailure(const QFileDevice& file, int error) {
+    const QString qt = file.error() != QFileDevice::NoError ? file.errorString() : QString();
+    if (!qt.isEmpty() && qt != QStringLiteral("Unknown error")) return qt;
+    if (error != 0) return QString::fromLocal8Bit(std::strerror(error));
+    return QStringLiteral("The file could not be written in full.");
+}
 
 QStringList SplitTextLines(const QByteArray& bytes) {
     const QString text = DecodeText(bytes);
@@ -178,8 +186,17 @@ SaveFileStream::SaveFileStream(const QString& path) : path_(path), file_(std::ma
 SaveFileStream::~SaveFileStream() = default;
 
 void SaveFileStream::Write(const char* data, qsizetype size) {
-    if (file_->write(data, size) != size) {
-        const QString reason = file_->errorString();
+    qsizetype done = 0;
+    while (done < size) {
+        errno = 0;
+        const qint64 n = file_->write(data + done, size - done);
+        // A write cut short (by the file-size limit or a full disk) returns a short count and sets no error: the next
+        // call for the rest meets the failure itself and so tells why.
+        if (n > 0) {
+            done += qsizetype(n);
+            continue;
+        }
+        const QString reason = WriteFailure(*file_, errno);
         file_->cancelWriting();
         Fail("Cannot write file", path_, reason);
     }
@@ -195,7 +212,8 @@ void SaveFileStream::Write(const char* data, qsizetype size) {
 }
 
 void SaveFileStream::Commit() {
-    if (!file_->commit()) Fail("Cannot write file", path_, file_->errorString());
+    errno = 0;
+    if (!file_->commit()) Fail("Cannot write file", path_, WriteFailure(*file_, errno));
 }
 
 void SaveBytes(const QString& path, const QByteArray& bytes) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QFile;
+class QFileDevice;
 class QSaveFile;
 
 namespace vortel {
@@ -61,6 +62,11 @@ void SaveLines(const QString& path, const QStringList& lines);
 // or a device, by what it has read; both throw VortelError.
 QByteArray ReadFileBytes(const QString& path, qint64 maxBytes = qint64(1) << 31);
 void SaveBytes(const QString& path, const QByteArray& bytes);
+
+// The text that says why a write or commit failed: Qt's text for the device when it has a real one, else the system's
+// own text for `error`, the errno the failing call left ("File too large", "No space left on device", "Permission
+// denied"). Never "Unknown error", which is all Qt has for a write cut short.
+QString WriteFailure(const QFileDevice& file, int error);
 
 // Opens a file for reading as ReadFileBytes does; throws VortelError when it cannot be opened.
 void OpenForReading(QFile& file);

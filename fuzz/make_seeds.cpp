@@ -1,0 +1,119 @@
+// Writes the fuzzers' seed files with the program's own writers: small grids of each type as OBJ (with its material
+// library), XML object data and sculpt maps in every picture kind, lathe templates and a "Setup.ini".
+// Usage: make_seeds SEED_FOLDER (its subfolders are made; files of the same name are replaced).
+#include <cstdio>
+#include <memory>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "engine/grid_setup.h"
+#include "engine/settings_values.h"
+#include "fileio/obj_grid.h"
+#include "fileio/output_names.h"
+#include "fileio/sculpt_map.h"
+#include "fileio/settings.h"
+#include "fileio/xml_object.h"
+#include "imaging/bitmapex.h"
+#include "platform/errors.h"
+#include "platform/textfile.h"
+
+using namespace vortel;
+
+namespace {
+
+struct GridCase {
+    const char* name;
+    TScType type;
+    int32_t columns, rows;
+};
+
+// Each size a power of two of cells, as the OBJ reader takes them; some points moved so the grid is not flat.
+constexpr GridCase kGrids[] = {{"sphere9", SCTYPE_SPHERE, 9, 9},
+                               {"torus17x5", SCTYPE_TORUS, 17, 5},
+                               {"plane5", SCTYPE_PLANE, 5, 5},
+                               {"cylinder5x17", SCTYPE_CYLINDER, 5, 17}};
+
+constexpr GridCase kSculptMapGrids[] = {{"sphere33", SCTYPE_SPHERE, 33, 33},
+                                        {"torus65x17", SCTYPE_TORUS, 65, 17},
+                                        {"plane5x257", SCTYPE_PLANE, 5, 257},
+                                        {"cylinder129x9", SCTYPE_CYLINDER, 129, 9}};
+
+void Shape(TCS& cs, const GridCase& g) {
+    if (!CSInit(cs, g.type, g.columns, g.rows)) throw VortelError("bad seed grid");
+    cs.CP[1][1] = {0.5, -0.25, 0.75};
+    cs.CP[2][g.rows - 2][2] = -0.9921875;
+}
+
+QString Folder(const QString& seeds, const QString& name) {
+    QDir().mkpath(seeds + '/' + name);
+    return seeds + '/' + name + '/';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seeds SEED_FOLDER\n");
+        return 2;
+    }
+    const QString seeds = QString::fromLocal8Bit(argv[1]);
+    QTemporaryDir scratch;
+    auto cs = std::make_unique<TCS>();
+    try {
+        for (const GridCase& g : kGrids) {
+            Shape(*cs, g);
+            const QString name = QString::fromLatin1(g.name);
+            for (bool triangles : {false, true}) {
+                const TOBJFileNames names{"f.png", scratch.filePath("f.mtl"), scratch.filePath("f.obj")};
+                CSSaveToOBJ(*cs, names, triangles);
+                SaveBytes(Folder(seeds, "obj") + name + (triangles ? "-tri" : "-quad") + ".obj",
+                          ReadFileBytes(names.Mesh) + "\n%%MTL%%\n" + ReadFileBytes(names.Material));
+            }
+            CSSaveToXML(*cs, Folder(seeds, "xml") + name + ".xml");
+        }
+
+        // Sculpt maps are read back only in the shapes of 1024 cells; 2 pixels a cell keeps the files small.
+        for (const GridCase& g : kSculptMapGrids) {
+            Shape(*cs, g);
+            const QString name = QString::fromLatin1(g.name);
+            QString tga = scratch.filePath(name + ".tga");
+            CPSaveToTGA(*cs, tga);
+            TFMXBitmapEx picture;
+            picture.LoadFromFileEx(tga);
+            // Our TGA maps come in two flavours: our own author (decoded as ours) and a plain one, run-length encoded.
+            picture.hasAlpha = false;
+            picture.Author = g.type == SCTYPE_TORUS ? QStringLiteral("TESKA PROJECT") : QStringLiteral("TESKA PROJECT Ver.3.0");
+            for (const char* kind : {"tga", "png", "jpg", "bmp", "psd"})
+                picture.SaveToFileEx(Folder(seeds, QString("sculpt-") + kind) + name + '.' + kind);
+        }
+
+        // Lathe templates of each version and row count, a profile that bulges in the middle.
+        struct Lathe {
+            int version, rows;
+        };
+        for (const Lathe& t : {Lathe{1, 32}, Lathe{2, 16}, Lathe{3, 17}, Lathe{3, 33}}) {
+            QStringList lines{"VORTEL lathe template", QString("--VORTEL DATA V%1").arg(t.version)};
+            for (int k = 0; k < t.rows; ++k)
+                lines << QString("%1\t%2").arg(20 + 100 * k * (t.rows - 1 - k) / (t.rows * t.rows / 4)).arg(k * 255 / (t.rows - 1));
+            lines << QString("--END OF VORTEL DATA V%1").arg(t.version);
+            SaveLines(Folder(seeds, "lathe") + QString("v%1-%2.txt").arg(t.version).arg(t.rows), lines);
+        }
+
+        // The settings as the program writes them, with some values away from their defaults.
+        SetApplicationPathOverride(scratch.path());
+        ViewLevel = 2;
+        RotateDegreeF = 22.5;
+        GaussRadius = 1.25;
+        ColScale = 3.5;
+        PenColors[2] = 0xFF336699u;
+        SclpFile = "/tmp/sculpt.tga";
+        const QString error = SaveReg(false);
+        if (!error.isEmpty()) throw VortelError(error.toStdString());
+        SaveBytes(Folder(seeds, "settings") + "Setup.ini", ReadFileBytes(scratch.filePath("Setup.ini")));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_seeds: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
