@@ -7,12 +7,30 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "engine/settings_values.h"
 #include "imaging/tga.h"
 #include "platform/bitmap.h"
 #include "platform/textfile.h"
 #include "support/scripted_ui.h"
 
 using namespace vortel;
+
+// The object size and author text that files carry, put back (with the size's derived values) after a test.
+class ObjectSettingsKept {
+public:
+    ObjectSettingsKept() = default;
+    ObjectSettingsKept(const ObjectSettingsKept&) = delete;
+    ObjectSettingsKept& operator=(const ObjectSettingsKept&) = delete;
+    ~ObjectSettingsKept() {
+        ObjectSize = size_;
+        BEXYZSet();
+        AuthorName = author_;
+    }
+
+private:
+    TDbl3D size_ = ObjectSize;
+    QString author_ = AuthorName;
+};
 
 // A temporary folder with helpers for the names in it.
 class TempFolder {

@@ -203,11 +203,6 @@ std::vector<std::pair<QString, QByteArray>> Spellings(const QByteArray& utf8) {
 class GoldenFiles : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    void TearDown() override {
-        ObjectSize = size_;
-        BEXYZSet();
-        AuthorName = author_;
-    }
     QString Path(const QString& name) const { return dir_.filePath(name); }
     QString Write(const QString& name, const QByteArray& bytes) {
         SaveBytes(Path(name), bytes);
@@ -217,8 +212,7 @@ protected:
 
     QTemporaryDir dir_;
     ScriptedUi ui_;
-    TDbl3D size_ = ObjectSize;
-    QString author_ = AuthorName;
+    ObjectSettingsKept kept_;
     ScopedValue<bool> symmetry_{MaximizeWithSymmetry, false};
     ScopedValue<bool> axis_{FixedToAxis, false};
 };

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "engine/scoped_value.h"
 #include "file_size_limit.h"
 #include "fileio/fileio_fixture.h"
 #include "engine/grid_setup.h"
@@ -34,12 +35,6 @@ QByteArray Doc(const QByteArray& body) {
 class XmlObject : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    void TearDown() override {
-        ObjectSize = size_;
-        BEXYZSet();
-        AuthorName = author_;
-        MaximizeWithSymmetry = symmetry_;
-    }
     QString Path(const char* name = "object.xml") const { return dir_.filePath(name); }
     QString Write(const QByteArray& bytes) {
         SaveBytes(Path(), bytes);
@@ -48,9 +43,8 @@ protected:
 
     QTemporaryDir dir_;
     ScriptedUi ui_;  // no answers queued: any question fails the test
-    TDbl3D size_ = ObjectSize;
-    QString author_ = AuthorName;
-    bool symmetry_ = MaximizeWithSymmetry;
+    ObjectSettingsKept kept_;
+    ScopedValue<bool> symmetry_{MaximizeWithSymmetry, MaximizeWithSymmetry};
 };
 
 TEST_F(XmlObject, WritesTheLayoutByteForByte) {
