@@ -1,6 +1,7 @@
 #include "engine/overlay_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cstring>
 #include <map>
@@ -595,8 +596,10 @@ bool Compose(const TCS& CS, bool changedOnly, bool few = false) {
     const int threads = std::size_t(w) * h >= kThreadedPixels && !few
                             ? std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(kComposeThreads, bands))
                             : 1;
-    RunOnThreads(threads, [&](int first) {
-        for (int32_t band = first; band < bands; band += threads) compose(band);
+    // Bands are handed out as threads come free: threads start at different times and labelled bands cost more.
+    std::atomic<int32_t> next{0};
+    RunOnThreads(threads, [&](int) {
+        for (int32_t band = next++; band < bands; band = next++) compose(band);
     });
     return true;
 }
