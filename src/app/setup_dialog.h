@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QVariant>
 
+#include "engine/settings_values.h"
 #include "platform/bitmap.h"
 
 class QCheckBox;
@@ -23,24 +24,24 @@ namespace vortel {
 
 // The settings the dialog edits, in the order of its table; the member defaults are those "Default" shows.
 struct TSetupValues {
-    double RotateDegreeF = 30;
-    double TwistDegreeF = 60;
-    int RearrangeType = 1;
-    int GridRad = 10;
-    int TgaSize = 64;
-    bool SculptTransparent = false;
-    bool AutoSplitBkImage = true;
-    bool ThreePanesDisplay = false;
-    bool SimplifiedDisplay = false;
-    bool SmartScrollBar = false;
-    bool FileOverWrite = true;
-    bool FixedToAxis = true;
-    bool AutoMaximize = true;
-    bool MaximizeWithSymmetry = true;
-    bool OutputTextForPELMA = true;
-    bool DividedHorizontal = true;
-    std::array<TAlphaColor, 4> PenColors = {0xFF000000, 0xFFFF0000, 0xFF0000FF, 0xFFFFFFFF};
-    double GaussRadius = 1.5;
+    double RotateDegreeF = defaults::RotateDegreeF;
+    double TwistDegreeF = defaults::TwistDegreeF;
+    int RearrangeType = defaults::RearrangeType;
+    int GridRad = 10;  // the dialog's own default, 10 steps a turn (shown as "36"); the setting starts at 36
+    int TgaSize = defaults::TgaSize;
+    bool SculptTransparent = defaults::SculptTransparent;
+    bool AutoSplitBkImage = defaults::AutoSplitBkImage;
+    bool ThreePanesDisplay = defaults::ThreePanesDisplay;
+    bool SimplifiedDisplay = defaults::SimplifiedDisplay;
+    bool SmartScrollBar = defaults::SmartScrollBar;
+    bool FileOverWrite = defaults::FileOverWrite;
+    bool FixedToAxis = defaults::FixedToAxis;
+    bool AutoMaximize = defaults::AutoMaximize;
+    bool MaximizeWithSymmetry = defaults::MaximizeWithSymmetry;
+    bool OutputTextForPELMA = defaults::OutputTextForPELMA;
+    bool DividedHorizontal = defaults::DividedHorizontal;
+    std::array<TAlphaColor, 4> PenColors = defaults::PenColors;
+    double GaussRadius = defaults::GaussRadius;
 };
 
 // A colour chooser in a combo box: named colours with their swatches; a colour not among them is added.

@@ -13,6 +13,28 @@
 
 namespace vortel {
 
+// The compiled-in defaults of the settings the Setup dialog edits: the start values of the globals below and what
+// its "Default" button shows.
+namespace defaults {
+inline constexpr double RotateDegreeF = 30;
+inline constexpr double TwistDegreeF = 60;
+inline constexpr int32_t RearrangeType = 1;
+inline constexpr int32_t TgaSize = 64;
+inline constexpr bool SculptTransparent = false;
+inline constexpr bool AutoSplitBkImage = true;
+inline constexpr bool ThreePanesDisplay = false;
+inline constexpr bool SimplifiedDisplay = false;
+inline constexpr bool SmartScrollBar = false;
+inline constexpr bool FileOverWrite = true;
+inline constexpr bool FixedToAxis = true;
+inline constexpr bool AutoMaximize = true;
+inline constexpr bool MaximizeWithSymmetry = true;
+inline constexpr bool OutputTextForPELMA = true;
+inline constexpr bool DividedHorizontal = true;
+inline constexpr std::array<TAlphaColor, 4> PenColors = {{0xFF000000, 0xFFFF0000, 0xFF0000FF, 0xFFFFFFFF}};
+inline constexpr double GaussRadius = 1.5;
+}  // namespace defaults
+
 // "Setup" section
 extern int32_t ViewLevel;          // 1, 2 or 4
 extern int32_t ZoomBitmap;         // 2..8, stored only
