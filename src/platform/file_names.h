@@ -9,4 +9,9 @@ namespace vortel {
 QString FileNameStripExt(const QString& name);
 QString FileNameExtOf(const QString& name);
 
+// The path of `file` as a file in the folder of `fromFile` refers to it ("m-tx.png", "../tex/m-tx.png"). Either name
+// may be relative to the working folder: both are made absolute first, so the path never carries the working
+// folder's part of the name.
+QString FilePathFrom(const QString& fromFile, const QString& file);
+
 }  // namespace vortel
