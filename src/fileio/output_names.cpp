@@ -110,7 +110,10 @@ void BitmapToFile(QString& FileName, const Bitmap& Picture, bool WithAlpha, File
         file.hasAlpha = true;
         FileName = FileNameNew(FileName, ".tga");
     }
-    file.SaveToFileEx(set ? set->Stage(FileName) : FileName);
+    if (set)
+        set->Add(FileName, [&file](const QString& temporary) { file.SaveToFileEx(temporary); });
+    else
+        file.SaveToFileEx(FileName);
 }
 
 int BitmapFromFile(const QString& FileName, Bitmap& Picture) {

@@ -31,4 +31,14 @@ QString FilePathFrom(const QString& fromFile, const QString& file) {
     return QDir(QFileInfo(fromFile).absolutePath()).relativeFilePath(QFileInfo(file).absoluteFilePath());
 }
 
+QString SaveTarget(const QString& path) {
+    constexpr int kMaxLinks = 40;  // the system's own limit on a chain of links
+    QFileInfo info(path);
+    for (int links = 0; info.isSymLink(); ++links) {
+        if (links == kMaxLinks) return path;
+        info.setFile(info.symLinkTarget());  // absolute, also for a link that points to nothing
+    }
+    return info.filePath();
+}
+
 }  // namespace vortel
