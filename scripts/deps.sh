@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build qt6-base-dev libqt6opengl6-dev libgl-dev libgtest-dev
           libbenchmark-dev xvfb xauth xfonts-base fonts-dejavu-core clang libclang-rt-14-dev
-          python3-pil assimp-utils opencollada-tools libxml2-utils)
+          python3-pil python3-collada assimp-utils opencollada-tools libxml2-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

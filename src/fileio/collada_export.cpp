@@ -51,10 +51,6 @@ void CSSaveToCollada(const TCS& S, const TColladaFiles& Files) {
     CSSaveToDAE(S, Files);
 }
 
-namespace {
-
-}  // namespace
-
 void LODToLv(int32_t Lv, int32_t I, int32_t J, int32_t& I2, int32_t& J2) {
     if (Lv <= 0) {
         I2 = I;
@@ -147,7 +143,8 @@ QStringList TColladaFiles::All() const {
 
 TColladaFiles ColladaFileNames(const QString& FileName) {
     const QString base = FileNameStripExt(FileName);
-    QStringList endings{QStringLiteral("-tx.png")};
+    // A name that already ends in "-tx" keeps it: model-tx.dae has the texture model-tx.png, not model-tx-tx.png.
+    QStringList endings{FileNameAdd(FileName, QStringLiteral("-tx"), QString()).mid(base.size()) + ".png"};
     if (ColSaveLOD)
         for (int Lv = 3; Lv >= 0; --Lv) endings << QStringLiteral("-%1.dae").arg(kLevelNames[Lv]);
     else

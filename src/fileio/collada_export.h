@@ -29,7 +29,7 @@ void CSToPhisicsCube(const TCS& S);
 // The files of one export, settled before anything is written.
 struct TColladaFiles {
     QString Base;         // the output name without extension; the ids of the documents come from it
-    QString Texture;      // Base + "-tx.png"
+    QString Texture;      // Base + "-tx.png" (Base + ".png" when Base already ends in "-tx")
     QStringList Levels;   // Base + "-lowest.dae" .. "-high.dae", or Base + ".dae" alone
     QString Mtl, Obj;     // Base + "-Collada.mtl" and ".obj"; empty without the OBJ copy
     QString Physics;      // Base + "-phisics.dae"; empty without the physics shape

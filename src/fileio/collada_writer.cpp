@@ -5,9 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
 #include "engine/settings_values.h"
 #include "fileio/export_mesh.h"
@@ -267,8 +265,9 @@ QString FileNameToDAEID(const QString& FileName) { return NameToID(FileNameStrip
 QString ColladaTimeStamp(const QDateTime& time) { return time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")); }
 
 QString ColladaTexturePath(const QString& DocumentFile, const QString& TextureFile) {
-    const QString relative = QDir(QFileInfo(DocumentFile).absolutePath()).relativeFilePath(TextureFile);
-    return QString::fromLatin1(QUrl::toPercentEncoding(relative, "/"));
+    QString path = FilePathFrom(DocumentFile, TextureFile);
+    path.replace(u'%', QStringLiteral("%25")).replace(u'#', QStringLiteral("%23"));
+    return path;
 }
 
 void AVNFToDae(const QString& FileName, const QString& Base, const QString& TextureFile) {

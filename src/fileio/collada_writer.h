@@ -18,8 +18,9 @@ QString FileNameToDAEID(const QString& FileName);
 // The date and time of the asset block: year-month-day, "T", hour:minute:second ("2026-03-04T05:06:07").
 QString ColladaTimeStamp(const QDateTime& time);
 
-// The texture picture as the document refers to it: its path relative to the document's folder, as a URI reference
-// (blanks and other reserved characters percent-encoded, "/" between folders).
+// The texture picture as the document refers to it: its path relative to the document's folder, written as it stands
+// (blanks and letters of any script unchanged, so that readers which take the reference as a plain path find the
+// picture too). Only "%" and "#" are percent-encoded: raw, they would change the file a URI reference points to.
 QString ColladaTexturePath(const QString& DocumentFile, const QString& TextureFile);
 
 // Writes the mesh as the document FileName. The ids come from Base (the output name without extension, before any

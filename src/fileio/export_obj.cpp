@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include <QDir>
 #include <QFileInfo>
 
 #include "fileio/export_mesh.h"
 #include "fileio/mesh_text.h"
+#include "platform/file_names.h"
 #include "platform/textfile.h"
 
 namespace vortel {
@@ -53,8 +53,7 @@ void ObjGeometries(TMeshText& t) {
 }  // namespace
 
 QStringList ExportMTLLines(const QString& ObjFile, const QString& TextureFile) {
-    const QString relative = QDir(QFileInfo(ObjFile).absolutePath()).relativeFilePath(TextureFile);
-    return {QStringLiteral("newmtl dumel"), QStringLiteral("map_Kd ") + relative};
+    return {QStringLiteral("newmtl dumel"), QStringLiteral("map_Kd ") + FilePathFrom(ObjFile, TextureFile)};
 }
 
 void AVNFToObj(const QString& ObjFile, const QString& MtlFile, const QString& TextureFile) {

@@ -50,10 +50,10 @@ QString FileNameAdd(const QString& FileName, const QString& Suffix, const QStrin
     const QString base = FileNameStripExt(FileName);
     const QString S = base + Ext;
     const QString T = Suffix + Ext;
-    // T must be found (a name one character shorter than T would otherwise pass), and the result is built from the
-    // base rather than by stripping S again, which with an empty Ext would cut at a dot inside the name.
-    const qsizetype at = S.indexOf(T);
-    return at >= 0 && at == S.size() - T.size() ? S : base + T;
+    // Whether S ends in T, not whether T is first found at its end: an earlier T (in a folder named "x-tx", or in
+    // "m-tx-tx") would otherwise add it a second time. The result is built from the base rather than by stripping S
+    // again, which with an empty Ext would cut at a dot inside the name.
+    return S.endsWith(T) ? S : base + T;
 }
 
 QString FileNameNew(const QString& FileName, const QString& Ext) {
@@ -110,7 +110,10 @@ void BitmapToFile(QString& FileName, const Bitmap& Picture, bool WithAlpha, File
         file.hasAlpha = true;
         FileName = FileNameNew(FileName, ".tga");
     }
-    file.SaveToFileEx(set ? set->Stage(FileName) : FileName);
+    if (set)
+        set->Add(FileName, [&file](const QString& temporary) { file.SaveToFileEx(temporary); });
+    else
+        file.SaveToFileEx(FileName);
 }
 
 int BitmapFromFile(const QString& FileName, Bitmap& Picture) {

@@ -1,5 +1,8 @@
 #include "platform/file_names.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace vortel {
 
 namespace {
@@ -21,6 +24,21 @@ QString FileNameStripExt(const QString& name) {
 QString FileNameExtOf(const QString& name) {
     const qsizetype dot = ExtensionDot(name);
     return dot < 0 ? QString() : name.mid(dot);
+}
+
+QString FilePathFrom(const QString& fromFile, const QString& file) {
+    // relativeFilePath hands back a relative name unchanged, whatever folder it is relative to.
+    return QDir(QFileInfo(fromFile).absolutePath()).relativeFilePath(QFileInfo(file).absoluteFilePath());
+}
+
+QString SaveTarget(const QString& path) {
+    constexpr int kMaxLinks = 40;  // the system's own limit on a chain of links
+    QFileInfo info(path);
+    for (int links = 0; info.isSymLink(); ++links) {
+        if (links == kMaxLinks) return path;
+        info.setFile(info.symLinkTarget());  // absolute, also for a link that points to nothing
+    }
+    return info.filePath();
 }
 
 }  // namespace vortel

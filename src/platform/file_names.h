@@ -9,4 +9,14 @@ namespace vortel {
 QString FileNameStripExt(const QString& name);
 QString FileNameExtOf(const QString& name);
 
+// The path of `file` as a file in the folder of `fromFile` refers to it ("m-tx.png", "../tex/m-tx.png"). Either name
+// may be relative to the working folder: both are made absolute first, so the path never carries the working
+// folder's part of the name.
+QString FilePathFrom(const QString& fromFile, const QString& file);
+
+// The file a save of `path` replaces. A symbolic link is written through, never replaced: the result is the end of its
+// chain of links, also when that file does not exist yet (the save then creates it, as writing to the link would).
+// `path` itself when it is no link, or when its links go round in a loop.
+QString SaveTarget(const QString& path);
+
 }  // namespace vortel

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "platform/errors.h"
+#include "platform/file_names.h"
 #include "platform/textfile.h"
 
 namespace vortel {
@@ -28,6 +30,13 @@ QString TemporaryBeside(const QString& path) {
     }
 }
 
+// `text` with every `from` turned into `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 }  // namespace
 
 FileSet::~FileSet() { RemoveTemporaries(); }
@@ -37,12 +46,17 @@ void FileSet::RemoveTemporaries() {
     entries_.clear();
 }
 
-QString FileSet::Stage(const QString& path) {
-    entries_.push_back({path, TemporaryBeside(path)});
-    return entries_.back().temporary;
+void FileSet::Add(const QString& path, const std::function<void(const QString&)>& write) {
+    const QString target = SaveTarget(path);
+    entries_.push_back({path, target, TemporaryBeside(target)});
+    const QString temporary = entries_.back().temporary;
+    try {
+        write(temporary);
+    } catch (const VortelError& e) {
+        // The writer names the file it was given; the user knows it by the name asked for.
+        throw VortelError(Replaced(e.what(), temporary.toStdString(), path.toStdString()));
+    }
 }
-
-void FileSet::Add(const QString& path, const std::function<void(const QString&)>& write) { write(Stage(path)); }
 
 void FileSet::AddBytes(const QString& path, const QByteArray& bytes) {
     Add(path, [&](const QString& name) { SaveBytes(name, bytes); });
@@ -70,12 +84,20 @@ void FileSet::Commit() {
                 fs::rename(Native(it->backup), Native(it->entry->target), ec);
         }
     };
+    const auto fail = [&](const Entry& e, const std::error_code& ec) {
+        VortelError error("Cannot write file \"" + e.named.toStdString() + "\". " + ec.message());
+        rollBack();
+        RemoveTemporaries();  // e is gone from here on
+        throw error;
+    };
     for (const Entry& e : entries_) {
         std::error_code ec;
         QString backup;
-        if (QFileInfo::exists(e.target)) {
+        const QFileInfo old(e.target);
+        // A target that is still a link goes round in a loop: it is kept under the second name as it is.
+        if (old.exists() || old.isSymLink()) {
             // The new file takes the permissions the old one had, as a save over it in place would.
-            QFile::setPermissions(e.temporary, QFile::permissions(e.target));
+            if (old.exists()) QFile::setPermissions(e.temporary, QFile::permissions(e.target));
             backup = TemporaryBeside(e.target);
             fs::create_hard_link(Native(e.target), Native(backup), ec);
             if (ec) {
@@ -84,17 +106,13 @@ void FileSet::Commit() {
             }
             if (ec) {
                 QFile::remove(backup);
-                rollBack();
-                RemoveTemporaries();
-                throw VortelError("Cannot write file \"" + e.target.toStdString() + "\". " + ec.message());
+                fail(e, ec);
             }
         }
         fs::rename(Native(e.temporary), Native(e.target), ec);
         if (ec) {
             if (!backup.isEmpty()) QFile::remove(backup);
-            rollBack();
-            RemoveTemporaries();
-            throw VortelError("Cannot write file \"" + e.target.toStdString() + "\". " + ec.message());
+            fail(e, ec);
         }
         done.push_back({&e, backup});
     }

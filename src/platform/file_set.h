@@ -4,6 +4,9 @@
 // name beside its target (by any writer: SaveLines, a picture codec, ...); Commit then renames them onto their
 // targets. When a write throws or the set is dropped without Commit, the temporaries are removed and every earlier
 // file stays as it was. A failed rename during Commit puts back the files already replaced.
+//
+// A name that is a symbolic link is written through as a single-file save writes it (SaveTarget): the file it leads
+// to is staged beside and replaced, the link stays. Errors name the file as the caller gave it, never the temporary.
 
 #include <functional>
 
@@ -21,10 +24,9 @@ public:
     FileSet(const FileSet&) = delete;
     FileSet& operator=(const FileSet&) = delete;
 
-    // The temporary name to write `path` to: in the same folder, ending in the target's own name (so a writer that
-    // picks its codec by the extension picks the right one). Not created.
-    QString Stage(const QString& path);
-    // Writes `path` now under its temporary name by calling write(temporaryName); throws what the writer throws.
+    // Writes `path` now under a temporary name by calling write(temporaryName). The temporary name ends in the
+    // target's own name (so a writer that picks its codec by the extension picks the right one). Throws what the
+    // writer throws; a VortelError then names `path` where the writer named the temporary.
     void Add(const QString& path, const std::function<void(const QString& temporaryName)>& write);
     void AddBytes(const QString& path, const QByteArray& bytes);
     void AddLines(const QString& path, const QStringList& lines);
@@ -34,7 +36,9 @@ public:
 
 private:
     struct Entry {
-        QString target, temporary;
+        QString named;      // as the caller gave it
+        QString target;     // the file replaced: the end of named's links
+        QString temporary;  // beside the target, so that the rename stays on its file system
     };
     void RemoveTemporaries();
 

@@ -73,7 +73,8 @@ void OpenForReading(QFile& file);
 
 // A binary file written in pieces, as SaveBytes writes it: through a temporary file that replaces
 // the target only on Commit. A failed or short write throws VortelError; an earlier file of that
-// name stays intact, also when the stream is destroyed without Commit.
+// name stays intact, also when the stream is destroyed without Commit. A symbolic link is written
+// through to the file it leads to (SaveTarget); errors name `path` as given.
 class SaveFileStream {
 public:
     explicit SaveFileStream(const QString& path);

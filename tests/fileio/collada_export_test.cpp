@@ -17,6 +17,7 @@
 #include "fileio/export_obj.h"
 #include "fileio/fileio_fixture.h"
 #include "fileio/mesh_grids.h"
+#include "fileio/obj_grid.h"
 #include "fileio/output_names.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
@@ -270,6 +271,76 @@ TEST(ColladaExport, ReplacingOffNumbersAllFilesOfAnExportAlike) {
     EXPECT_TRUE(Text(dir.Path("m_001-low.dae")).contains(R"(<node id="m_001">)"));
 }
 
+// The texture is named after the output name (a name already ending in "-tx" keeps it), and the documents and the
+// OBJ copy's library refer to it by its name as it stands: readers that take the reference as a plain path
+// (pycollada) and those that decode it as a URI (assimp) both find the picture, and the two files agree.
+TEST(ColladaExport, TheTextureKeepsItsNameAndEveryReaderFindsIt) {
+    ColladaDefaults defaults;
+    ScopedValue<bool> obj(ColSaveOBJ2, true);
+    ScopedValue<bool> lod(ColSaveLOD, false);
+    auto cs = Sculpt(SCTYPE_SPHERE, 9, 9);
+    const struct {
+        QString output, texture, reference;  // reference: the text of the document's init_from
+        bool plainPath;                      // a reader taking the reference as a plain path finds the picture
+    } cases[] = {
+        {"my model.dae", "my model-tx.png", "my model-tx.png", true},
+        {"модель.dae", "модель-tx.png", "модель-tx.png", true},
+        {"R&D <v1>.dae", "R&D <v1>-tx.png", "R&amp;D &lt;v1&gt;-tx.png", true},
+        {"model-tx.dae", "model-tx.png", "model-tx.png", true},
+        // Raw, "%" and "#" would change the file a URI points to; only a reader that decodes URIs finds it.
+        {"50% #2.dae", "50% #2-tx.png", "50%25 %232-tx.png", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output.toStdString());
+        TempFolder dir;
+        const TColladaFiles files = ColladaFileNames(dir.Path(c.output));
+        EXPECT_EQ(files.Texture, dir.Path(c.texture));
+        CSSaveToCollada(*cs, files);
+        EXPECT_TRUE(QFileInfo(files.Texture).isFile());
+        const QString document = files.Levels.front();
+        EXPECT_TRUE(Text(document).contains("<init_from>" + c.reference + "</init_from>")) << Text(document).toStdString();
+        EXPECT_EQ(LoadLines(files.Mtl).value(1), "map_Kd " + c.texture);
+        EXPECT_TRUE(ValidCollada(document));
+        EXPECT_TRUE(AssimpFindsTexture(document));
+        EXPECT_TRUE(AssimpFindsTexture(files.Physics));
+        if (c.plainPath) {
+            EXPECT_TRUE(PyColladaFindsTexture(document));
+            EXPECT_TRUE(AssimpFindsTexture(files.Obj));
+        }
+    }
+}
+
+// An output name relative to the working folder: the documents and the library name the texture from their own
+// folder, not from the working folder; so does the grid OBJ's library.
+TEST(ColladaExport, ARelativeOutputNameRefersToTheTextureFromTheDocumentsFolder) {
+    ColladaDefaults defaults;
+    ScopedValue<bool> obj(ColSaveOBJ2, true);
+    auto cs = Sculpt(SCTYPE_TORUS, 9, 9);
+    TempFolder dir;
+    ASSERT_TRUE(QDir().mkpath(dir.Path("out/r")));
+    struct WorkingFolder {
+        QString kept = QDir::currentPath();
+        ~WorkingFolder() { QDir::setCurrent(kept); }
+    } working;
+    ASSERT_TRUE(QDir::setCurrent(dir.Path("")));
+    EXPECT_EQ(FilePathFrom("out/m.dae", "out/r/t.png"), "r/t.png");
+    EXPECT_EQ(FilePathFrom(dir.Path("out/r/m.dae"), "t.png"), "../../t.png");
+
+    const TColladaFiles files = ColladaFileNames(QStringLiteral("out/r/m.dae"));
+    CSSaveToCollada(*cs, files);
+    EXPECT_TRUE(Text("out/r/m-high.dae").contains("<init_from>m-tx.png</init_from>"));
+    EXPECT_TRUE(Text("out/r/m-phisics.dae").contains("<init_from>m-tx.png</init_from>"));
+    EXPECT_EQ(LoadLines("out/r/m-Collada.mtl").value(1), "map_Kd m-tx.png");
+    EXPECT_TRUE(AssimpFindsTexture("out/r/m-high.dae"));
+    EXPECT_TRUE(AssimpFindsTexture("out/r/m-Collada.obj"));
+    EXPECT_TRUE(PyColladaFindsTexture("out/r/m-high.dae"));
+
+    QString grid = QStringLiteral("out/r/g.obj");
+    CSSaveToOBJ(*cs, grid, true);
+    EXPECT_EQ(LoadLines("out/r/g.mtl").value(1), "map_Kd g.png");
+    EXPECT_TRUE(AssimpFindsTexture("out/r/g.obj"));
+}
+
 // ---- the writer ----
 
 // A tiny mesh: one triangle with a negative zero, a normal of -0.0 and a texture coordinate.
@@ -327,7 +398,7 @@ TEST(ColladaWriter, AnyAuthorAndFileNameGiveAWellFormedValidDocument) {
         const QString text = Text(file);
         EXPECT_TRUE(
             text.contains("<author>Tom &amp; &quot;Jerry&quot; &lt;studio&gt;&#9;two&#10;lines\uFFFD</author>"));
-        EXPECT_TRUE(text.contains("<init_from>tex%20folder/2%20my%26tex%231%25.v2.png</init_from>"));
+        EXPECT_TRUE(text.contains("<init_from>tex folder/2 my&amp;tex%231%25.v2.png</init_from>"));
         EXPECT_TRUE(text.contains(R"(<image id="_2_my_tex_1__v2-img" name="_2_my_tex_1__v2-img">)"));
         CheckedDae(file);
     }
@@ -346,7 +417,7 @@ TEST(ColladaWriter, IdsTimeStampsAndAnEmptyMesh) {
     for (const auto& c : ids) EXPECT_EQ(FileNameToDAEID(c.name), c.id) << c.name.toStdString();
     // Year, month, day, then hours, minutes, seconds.
     EXPECT_EQ(ColladaTimeStamp(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))), "2026-03-04T05:06:07");
-    EXPECT_EQ(ColladaTexturePath("/d/a/m.dae", "/d/b c/m-tx.png"), "../b%20c/m-tx.png");
+    EXPECT_EQ(ColladaTexturePath("/d/a/m.dae", "/d/b c/m-tx.png"), "../b c/m-tx.png");
 
     // A mesh without a triangle still gives a complete document; without a texture there is no image.
     ColladaDefaults defaults;

@@ -156,6 +156,10 @@ TEST(FileNameAdd, AddsTheSuffixOnce) {
         {"/d/m.dae", "-tx", ".png", "/d/m-tx.png"},
         {"/d/m-tx.png", "-tx", ".png", "/d/m-tx.png"},
         {"/d/m-tx-b.dae", "-tx", "", "/d/m-tx-b-tx"},
+        // The suffix found earlier in the name, or in a folder's name, does not hide that the name ends in it.
+        {"/d-tx/m-tx.dae", "-tx", "", "/d-tx/m-tx"},
+        {"/d/m-tx-tx", "-tx", "", "/d/m-tx-tx"},
+        {"/d-tx/m.dae", "-tx", "", "/d-tx/m-tx"},
         // A dot inside the name is kept, not taken for a second extension.
         {"/d/my.model.dae", "-tx", "", "/d/my.model-tx"},
         // A name one character shorter than the suffix still gets it.

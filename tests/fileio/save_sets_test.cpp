@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 #include <QDir>
 
@@ -13,7 +14,9 @@
 #include "file_size_limit.h"
 #include "fileio/fileio_fixture.h"
 #include "fileio/obj_grid.h"
+#include "fileio/output_names.h"
 #include "fileio/sculpt_map.h"
+#include "fileio/texture_files.h"
 #include "platform/errors.h"
 
 using namespace vortel;
@@ -33,6 +36,28 @@ protected:
         for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
             files[name] = QFileInfo(dir.filePath(name)).isFile() ? ReadFileBytes(dir.filePath(name)) : "(folder)";
         return files;
+    }
+
+    // The message of the VortelError that `save` throws; empty when it throws none.
+    template <typename F>
+    static QString Failure(F save) {
+        try {
+            save();
+        } catch (const VortelError& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return {};
+    }
+    // Links in the folder to files in its subfolder "shared", which holds `old` under each target's name.
+    void LinkToShared(const std::map<QString, QString>& links, const QByteArray& old = "old") const {
+        ASSERT_TRUE(QDir(dir_.Path("")).mkpath("shared"));
+        for (const auto& [link, target] : links) {
+            if (!target.isEmpty()) SaveBytes(dir_.Path("shared/" + target), old);
+            ASSERT_TRUE(QFile::link("shared/" + (target.isEmpty() ? link : target), dir_.Path(link)));
+        }
+    }
+    void ExpectLinks(const QStringList& names) const {
+        for (const QString& name : names) EXPECT_TRUE(QFileInfo(dir_.Path(name)).isSymLink()) << name.toStdString();
     }
 
     TempFolder dir_;
@@ -58,7 +83,8 @@ TEST_F(SaveSets, ObjFailingOnTheMeshKeepsAllEarlierFiles) {
     cs_->CP[3][3] = {0.5, 0.5, 0.5};
     {
         FileSizeLimit limit(20000);
-        EXPECT_THROW(CSSaveToOBJ(*cs_, name, true), VortelError);
+        EXPECT_EQ(Failure([&] { CSSaveToOBJ(*cs_, name, true); }),
+                  "Cannot write file \"" + dir_.Path("m.obj") + "\". File too large");
     }
     EXPECT_EQ(Contents(), before);
 }
@@ -85,6 +111,75 @@ TEST_F(SaveSets, SculptMapPiecesFailingOnTheirTextKeepAllEarlierFiles) {
         EXPECT_THROW(CPSaveToTGA(*cs_, name), VortelError);
     }
     EXPECT_EQ(Contents(), before);
+}
+
+// A save through symbolic links writes the files they lead to and leaves the links in place: a mesh linked to a shared
+// file, a picture behind a link to a link, a library whose link leads to no file yet.
+TEST_F(SaveSets, ObjSaveWritesThroughLinks) {
+    TxBmp.Clear(0xFF102030u);
+    QString plain = dir_.Path("plain/m.obj");
+    ASSERT_TRUE(QDir(dir_.Path("")).mkpath("plain"));
+    CSSaveToOBJ(*cs_, plain, false);  // the same save without links, to compare with
+
+    LinkToShared({{"m.obj", "real.obj"}, {"m.png", "hop.png"}});
+    ASSERT_TRUE(QFile::remove(dir_.Path("shared/hop.png")));
+    ASSERT_TRUE(QFile::link("real.png", dir_.Path("shared/hop.png")));
+    SaveBytes(dir_.Path("shared/real.png"), "old");
+    ASSERT_TRUE(QFile::link("shared/new.mtl", dir_.Path("m.mtl")));
+    QString name = dir_.Path("m.obj");
+    CSSaveToOBJ(*cs_, name, false);
+    EXPECT_EQ(name, dir_.Path("m.obj"));
+    ExpectLinks({"m.obj", "m.png", "m.mtl", "shared/hop.png"});
+    for (const auto& [shared, own] : {std::pair{"real.obj", "m.obj"}, {"real.png", "m.png"}, {"new.mtl", "m.mtl"}})
+        EXPECT_EQ(ReadFileBytes(dir_.Path("shared/") + shared), ReadFileBytes(dir_.Path("plain/") + own)) << shared;
+    const auto entries = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    EXPECT_EQ(entries(dir_.Path("shared")), QStringList({"hop.png", "new.mtl", "real.obj", "real.png"}));
+    EXPECT_EQ(entries(dir_.Path("")), QStringList({"m.mtl", "m.obj", "m.png", "plain", "shared"}));
+}
+
+// The pieces of a split sculpt map and their region text through links; a failing save puts back the files behind
+// the links it had replaced.
+TEST_F(SaveSets, SplitSculptMapWritesThroughLinks) {
+    ASSERT_TRUE(CSInit(*cs_, SCTYPE_CYLINDER, 129, 129));
+    LinkToShared({{"big-01.tga", "p1.tga"}, {"big-16.tga", "p16.tga"}, {"big.txt", "regions.txt"}});
+    QString name = dir_.Path("big.tga");
+    {
+        FileSizeLimit limit(4096);  // no piece can be written in full
+        EXPECT_EQ(Failure([&] { CPSaveToTGA(*cs_, name); }),
+                  "Cannot write file \"" + dir_.Path("big-01.tga") + "\". File too large");
+    }
+    for (const char* f : {"p1.tga", "p16.tga", "regions.txt"}) EXPECT_EQ(ReadFileBytes(dir_.Path("shared/") + f), "old");
+
+    CPSaveToTGA(*cs_, name);
+    ExpectLinks({"big-01.tga", "big-16.tga", "big.txt"});
+    const QStringList regions = LoadLines(dir_.Path("shared/regions.txt"));
+    ASSERT_EQ(regions.size(), 16);
+    EXPECT_TRUE(regions.front().startsWith("big-01:"));
+    Bitmap piece;
+    EXPECT_EQ(BitmapFromFile(dir_.Path("shared/p16.tga"), piece), 0) << "a sculpt map written by the program";
+    EXPECT_EQ(ReadFileBytes(dir_.Path("shared/p1.tga")), ReadFileBytes(dir_.Path("big-01.tga")));
+    EXPECT_EQ(QDir(dir_.Path("")).entryList(QDir::Files | QDir::Hidden).size(), 17);
+    EXPECT_EQ(QDir(dir_.Path("shared")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"p1.tga", "p16.tga", "regions.txt"}));
+}
+
+// A save into a folder that does not exist names the first file it could not create, as the user asked for it.
+TEST_F(SaveSets, ErrorsNameTheFilesAskedFor) {
+    ASSERT_TRUE(CSInit(*cs_, SCTYPE_CYLINDER, 129, 129));
+    const QString missing = dir_.Path("missing/");
+    QString obj = missing + "x.obj", tga = missing + "big.tga";
+    const QString reason = "\". No such file or directory";
+    EXPECT_EQ(Failure([&] { CSSaveToOBJ(*cs_, obj, true); }), "Cannot create file \"" + missing + "x.png" + reason);
+    EXPECT_EQ(Failure([&] { CPSaveToTGA(*cs_, tga); }), "Cannot create file \"" + missing + "big-01.tga" + reason);
+    TxBmp.SetSize(32, 64);
+    EXPECT_EQ(Failure([&] { DivTxSave(missing + "t", ".png", QString(), 128, 128); }),
+              "Cannot create file \"" + missing + "t-01.png" + reason);
+    ASSERT_TRUE(QFile::link("missing/x.mtl", dir_.Path("x.mtl")));  // a link into that folder, by the link's name
+    obj = dir_.Path("x.obj");
+    EXPECT_EQ(Failure([&] { CSSaveToOBJ(*cs_, obj, true); }), "Cannot create file \"" + dir_.Path("x.mtl") + reason);
+    EXPECT_EQ(Contents().size(), 0u) << "nothing written, no temporary left";
 }
 
 }  // namespace

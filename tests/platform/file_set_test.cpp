@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "../file_size_limit.h"
 #include "platform/errors.h"
+#include "platform/file_names.h"
 #include "platform/file_set.h"
 #include "platform/textfile.h"
 
@@ -22,7 +27,7 @@ protected:
     QString Path(const QString& name) const { return dir_.filePath(name); }
     // Every name in the folder, hidden temporaries included.
     QStringList Names() const {
-        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
     void ExpectUntouched() const {
         EXPECT_EQ(ReadFileBytes(Path("a.txt")), "old a");
@@ -81,6 +86,97 @@ TEST_F(FileSetTest, FailureLeavesEveryEarlierFile) {
     EXPECT_THROW(files.Commit(), VortelError);
     ExpectUntouched();
     EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png", "d.txt"}));
+}
+
+// Every failure names the file as the caller gave it (a link by its own name), never the hidden temporary, and keeps
+// the system's reason.
+TEST_F(FileSetTest, ErrorsNameTheFileAskedFor) {
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("folder.txt/inside"));
+    ASSERT_TRUE(QFile::link("missing/y.txt", Path("lost.txt")));  // leads into a folder that does not exist
+    ASSERT_TRUE(QFile::link("folder.txt", Path("tofolder.txt")));
+    const struct {
+        QString name, message;  // the message or its start
+        bool small;  // written under a file-size limit of 2 bytes
+    } cases[] = {
+        {"missing/x.png", "Cannot create file \"%1\". No such file or directory", false},
+        {"lost.txt", "Cannot create file \"%1\". No such file or directory", false},
+        {"a.txt", "Cannot write file \"%1\". File too large", true},
+        {"folder.txt", "Cannot write file \"%1\". ", false},  // then the system's reason
+        {"tofolder.txt", "Cannot write file \"%1\". ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QString message;
+        try {
+            FileSet files;
+            files.AddBytes(Path("b.png"), "new b");
+            {
+                std::unique_ptr<FileSizeLimit> limit;
+                if (c.small) limit = std::make_unique<FileSizeLimit>(2);
+                files.AddBytes(Path(c.name), "new");
+            }
+            files.Commit();
+        } catch (const VortelError& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        EXPECT_TRUE(message.startsWith(c.message.arg(Path(c.name)))) << message.toStdString();
+        EXPECT_FALSE(message.contains("/.~")) << message.toStdString();
+        ExpectUntouched();
+    }
+    EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png", "folder.txt", "lost.txt", "tofolder.txt"}));
+}
+
+// A link is written through to the end of its chain of links, also when that file does not exist yet; the links stay
+// links, and a failed commit puts back the files behind them. Single-file saves follow the same rule.
+TEST_F(FileSetTest, LinksAreWrittenThrough) {
+    QDir(dir_.path()).mkpath("shared");
+    SaveBytes(Path("shared/real.txt"), "old real");
+    SaveBytes(Path("shared/deep.txt"), "old deep");
+    ASSERT_TRUE(QFile::link("shared/real.txt", Path("link.txt")));
+    ASSERT_TRUE(QFile::link(Path("shared/deep.txt"), Path("shared/hop.txt")));
+    ASSERT_TRUE(QFile::link("shared/hop.txt", Path("chain.txt")));      // a link to a link
+    ASSERT_TRUE(QFile::link("shared/new.txt", Path("broken.txt")));     // a link to nothing yet
+    ASSERT_TRUE(QFile::link("loop2.txt", Path("loop1.txt")));
+    ASSERT_TRUE(QFile::link("loop1.txt", Path("loop2.txt")));
+    EXPECT_EQ(SaveTarget(Path("link.txt")), Path("shared/real.txt"));
+    EXPECT_EQ(SaveTarget(Path("chain.txt")), Path("shared/deep.txt"));
+    EXPECT_EQ(SaveTarget(Path("broken.txt")), Path("shared/new.txt"));
+    EXPECT_EQ(SaveTarget(Path("loop1.txt")), Path("loop1.txt"));
+    EXPECT_EQ(SaveTarget(Path("a.txt")), Path("a.txt"));
+    const auto links = [&] {
+        for (const char* name : {"link.txt", "chain.txt", "broken.txt", "shared/hop.txt"})
+            EXPECT_TRUE(QFileInfo(Path(name)).isSymLink()) << name;
+    };
+
+    // A failed commit: every file behind a link as it was, the link to nothing still leads to nothing.
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("d.txt/inside"));
+    {
+        FileSet files;
+        for (const char* name : {"link.txt", "chain.txt", "broken.txt", "d.txt"}) files.AddBytes(Path(name), "new");
+        EXPECT_THROW(files.Commit(), VortelError);
+    }
+    links();
+    EXPECT_EQ(ReadFileBytes(Path("shared/real.txt")), "old real");
+    EXPECT_EQ(ReadFileBytes(Path("shared/deep.txt")), "old deep");
+    EXPECT_FALSE(QFileInfo::exists(Path("shared/new.txt")));
+
+    FileSet files;
+    for (const char* name : {"link.txt", "chain.txt", "broken.txt"}) files.AddBytes(Path(name), name);
+    files.Commit();
+    links();
+    EXPECT_EQ(ReadFileBytes(Path("shared/real.txt")), "link.txt");
+    EXPECT_EQ(ReadFileBytes(Path("shared/deep.txt")), "chain.txt");
+    EXPECT_EQ(ReadFileBytes(Path("shared/new.txt")), "broken.txt");
+    EXPECT_EQ(QDir(Path("shared")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"deep.txt", "hop.txt", "new.txt", "real.txt"}));
+
+    // A single-file save of the same names ends at the same files.
+    ASSERT_TRUE(QFile::remove(Path("shared/new.txt")));
+    for (const char* name : {"link.txt", "chain.txt", "broken.txt"}) SaveBytes(Path(name), QByteArray(name) + " alone");
+    links();
+    EXPECT_EQ(ReadFileBytes(Path("shared/real.txt")), "link.txt alone");
+    EXPECT_EQ(ReadFileBytes(Path("shared/deep.txt")), "chain.txt alone");
+    EXPECT_EQ(ReadFileBytes(Path("shared/new.txt")), "broken.txt alone");
 }
 
 }  // namespace
