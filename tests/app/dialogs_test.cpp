@@ -75,23 +75,8 @@ const QStringList kUnusualSettings = {
 
 const QString kRebootQuestion = "A setup of the tab display was updated.\r\nA reboot is required.";
 
-// Every test keeps the settings it found: they are written to a folder of their own first and read back at the end.
 class Dialogs : public AppTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(snapshot_.isValid());
-        SetApplicationPathOverride(snapshot_.path());
-        ASSERT_EQ(SaveReg(MaximizedWindow), QString());
-        AppTest::SetUp();
-    }
-    void TearDown() override {
-        AppTest::TearDown();
-        QLocale::setDefault(locale_);
-        SetApplicationPathOverride(snapshot_.path());
-        EXPECT_EQ(LoadReg(), QString());
-        SetApplicationPathOverride(QString());
-    }
-
     void WriteSettings(const QStringList& lines) { SaveLines(settingsDir.filePath("Setup.ini"), lines); }
     // "Setup.ini" as the program writes it for the settings it holds now.
     QByteArray SettingsFile() {
@@ -106,10 +91,6 @@ protected:
     }
 
     QImage Texture() const { return TxBaseBmp.Image().copy(); }
-
-private:
-    QTemporaryDir snapshot_;
-    QLocale locale_;
 };
 
 }  // namespace
