@@ -67,6 +67,7 @@ public:
     void TabControl1Change();
     void ScTypeDisp();
     void GLDisp();
+    // Every point selected (true) or none, with the range frame round the selection, recorded as one undo step.
     void SelectAllNone(bool flag);
     void StInit(TScType type, int columns, int rows);
     void TxInit();
