@@ -8,14 +8,17 @@
 
 #include "app_fixture.h"
 #include "engine/lathe_pane.h"
+#include "engine/selection.h"
+#include "engine/undo_ring.h"
 #include "engine/settings_values.h"
 
 using namespace vortel;
 
 namespace {
 
-void SendMouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
+void SendMouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, keys);
     QApplication::sendEvent(target, &event);
 }
 
@@ -118,6 +121,45 @@ TEST_F(RoutingTest, APressAfterALostReleaseCommitsTheOpenDragFirst) {
     EXPECT_EQ(Probe(w).UBuf.p0, (p0 + 1) % kUBufSlots);
     EXPECT_TRUE(Probe(w).isMesh);
     SendMouse(Probe(w).Image1, QEvent::MouseButtonRelease, start + QPointF(0, -20), Qt::LeftButton, Qt::NoButton);
+    Settle();
+}
+
+TEST_F(RoutingTest, ADragWhoseReleaseWasLostIsItsOwnStepBeforeTheNextPressSelects) {
+    TMainFrm& w = W();
+    TScBase* pane = Probe(w).ScPage;
+    const int side = pane->CrSide;
+    for (int j : {10, 12}) TheSculpt.SP[side][j] = true;
+    CSGetCount(TheSculpt);
+    w.UpdateAll();
+    Settle();
+    const int p0 = Probe(w).UBuf.p0;
+
+    // Option moves the two points; the release goes elsewhere; a plain press on another point selects it.
+    const QPointF start = PanePoint(w, 11);
+    SendMouse(Probe(w).Image1, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton, Qt::AltModifier);
+    SendMouse(Probe(w).Image1, QEvent::MouseMove, start + QPointF(0, -20), Qt::NoButton, Qt::LeftButton,
+              Qt::AltModifier);
+    const TDbl3D moved = TheSculpt.CP[side][10];
+    SendMouse(Probe(w).Image1, QEvent::MouseButtonPress, PanePoint(w, 24), Qt::LeftButton, Qt::LeftButton);
+    ASSERT_TRUE(TheSculpt.SP[side][24]);
+    ASSERT_FALSE(TheSculpt.SP[side][10]);
+
+    // The drag's step holds the moved points with the selection they were moved with.
+    const TUBuf& ring = Probe(w).UBuf;
+    ASSERT_EQ(ring.p0, (p0 + 1) % kUBufSlots);
+    const TUbufState afterDrag = ring.d[ring.p0];
+    EXPECT_EQ(afterDrag.Count, 2);
+    auto check = std::make_unique<TCS>();
+    SPCtrlStatePop(afterDrag, *check);
+    EXPECT_EQ(check->CP[side][10], moved);
+    EXPECT_TRUE(check->SP[side][10] && check->SP[side][12] && !check->SP[side][24]);
+
+    // The press's own gesture is a step of its own: one Undo brings back exactly the state after the drag.
+    SendMouse(Probe(w).Image1, QEvent::MouseButtonRelease, PanePoint(w, 24), Qt::LeftButton, Qt::NoButton);
+    Probe(w).AEditUndo->trigger();
+    EXPECT_EQ(ring.p0, (p0 + 1) % kUBufSlots);
+    EXPECT_FALSE(isNotSameCS(TheSculpt, afterDrag));
+    EXPECT_EQ(TheSculpt.CP[side][10], moved);
     Settle();
 }
 
