@@ -322,6 +322,8 @@ void TMainFrm::Image1Update() {
     if (EditPage == nullptr) return;
     EditPage->MainDisp(TheSculpt, Pane());
     EditPage->CrIJSet(TheSculpt.CPMaxI, TheSculpt.CPMaxJ);
+    // The view may have moved (a reset, or the repaint's own clamp of the offsets): the thumbs follow at once.
+    ScrollBarUpdate();
 }
 
 void TMainFrm::DispSet() { VortelEditor->DispSet(); }

@@ -61,6 +61,7 @@ public:
     void EPageDisp1(bool isRgSet);
     void EPageInit();
     void CrPageSet(TEPage page);
+    // Full repaint of the pane; its scroll bars show the view as it now stands.
     void Image1Update();
     void DispSet();
     void CBLORSet();

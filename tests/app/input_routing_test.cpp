@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -247,4 +248,35 @@ TEST_F(RoutingTest, TheScrollBarsScrollThePaneAtOnceUnlessSmartScrollBarIsOn) {
     Probe(smart).ScrollBarH1->setValue(Probe(smart).ScrollBarH1->value() + 20);
     EXPECT_EQ(PanePoint(smart, 2), still);
     SmartScrollBar = false;
+}
+
+TEST_F(RoutingTest, TheScrollBarsFollowTheViewAtOnceAfterAResetOrSelectAll) {
+    TMainFrm& w = W();
+    const auto thumbs = [&] { return QPoint(Probe(w).ScrollBarW1->value(), Probe(w).ScrollBarH1->value()); };
+    const auto view = [&] {
+        int x = 0, y = 0;
+        Probe(w).EditPage->Scroll1Update(x, y);
+        return QPoint(x, y);
+    };
+    const struct {
+        const char* action;
+        QPoint thumbs;  // where the thumbs go
+    } cases[] = {
+        {"APopupResetPosition", QPoint(50, 50)},
+        {"APopupResetZoom", QPoint(100, 0)},  // back at zoom x2 the view is kept within its range
+        {"AEditSelectAll", QPoint(80, 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        Probe(w).EditPage->ZoomAbs(4);
+        Probe(w).ScrollBarW1->setValue(80);
+        Probe(w).ScrollBarH1->setValue(20);
+        Settle();
+        ASSERT_EQ(view(), QPoint(80, 20));
+        w.findChild<QAction*>(QString::fromLatin1(c.action))->trigger();
+        // No idle pass has run since.
+        EXPECT_EQ(thumbs(), c.thumbs);
+        EXPECT_EQ(thumbs(), view());
+        Settle();
+    }
 }
