@@ -7,7 +7,8 @@ function(vortel_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# One test program per test folder; each test case is registered with CTest.
+# One test program per test folder; each test case is registered with CTest, and the whole program once more in one
+# process, in a shuffled order (the seed is printed), so that a test that leaves state behind for the next one fails.
 function(vortel_tests name)
   cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -24,4 +25,6 @@ function(vortel_tests name)
     set(props LABELS unit)
   endif()
   gtest_discover_tests(${name} PROPERTIES ${props} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+  add_test(NAME ${name}.AllInOneProcess COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(${name}.AllInOneProcess PROPERTIES ${props} TIMEOUT 1500)
 endfunction()

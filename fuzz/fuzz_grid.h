@@ -26,7 +26,7 @@ namespace fuzz {
 // Messages go nowhere and questions are answered No: the readers must not wait for a user.
 class QuietUi final : public UiServices {
 public:
-    void Message(const QString&) override {}
+    void Message(const QString&, TMsgKind) override {}
     TMsgResult Question(const QString&, TMsgButtons, TMsgResult) override { return TMsgResult::No; }
     bool OpenPanel(TFilePanel&) override { return false; }
     bool SavePanel(TFilePanel&) override { return false; }

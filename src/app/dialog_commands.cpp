@@ -51,11 +51,12 @@ void TMainFrm::AFileSetupExecute() {
     PenColor = PenColors[0];
     if (ThreePanesDisplay != panesBefore) {
         if (Ui().Question(kRebootQuestion, TMsgButtons::OkCancel, TMsgResult::Ok) == TMsgResult::Ok) {
-            // The program ends here and keeps the new settings.
-            close();
-            return;
+            // The program ends here and keeps the new settings. When the closing is cancelled (the question about
+            // unsaved work), the window stays and follows its new settings like after any Setup.
+            if (close()) return;
+        } else {
+            ThreePanesDisplay = panesBefore;
         }
-        ThreePanesDisplay = panesBefore;
     }
     ScrollBarSet();
     if (DividedHorizontal != dividedBefore) {

@@ -158,7 +158,8 @@ void TMainFrm::AFileLoadExecute() {
 void TMainFrm::AFileSaveExecute() {
     if (ViewLevel != 1)
         Ui().Message(QStringLiteral("View Level is not Near.\rPlease set View Level to Near and check the global "
-                                          "image of a sculpted Prim saved."));
+                                          "image of a sculpted Prim saved."),
+                     TMsgKind::Warning);
     if (!SclpFile.isEmpty()) {
         const QFileInfo info(SclpFile);
         SaveDialog1.Folder = info.absolutePath();

@@ -132,8 +132,10 @@ void TMainFrm::Commit() {
 void TMainFrm::Image1MouseDown(const TPaneMouse& m) {
     if (isFirst || EditPage == nullptr) return;
     if (m.Button == kLeftButton) {
-        // A drag whose release was lost ends at this press and is committed like any released one.
-        if (EditPage->MouseLDown(TheSculpt, Pane(), ShiftOf(m), m.X, m.Y)) Commit();
+        // A drag whose release was lost ends at this press and is committed like any released one, before the press
+        // changes anything (a press selects a point at once): one Undo then reverts that drag alone.
+        if (EditPage->MouseLLost(TheSculpt, Pane(), ShiftOf(m))) Commit();
+        EditPage->MouseLDown(TheSculpt, Pane(), ShiftOf(m), m.X, m.Y);  // no gesture is open now: it ends none
     } else
         PopupMenu1->popup(m.Global);
 }

@@ -322,6 +322,8 @@ void TMainFrm::Image1Update() {
     if (EditPage == nullptr) return;
     EditPage->MainDisp(TheSculpt, Pane());
     EditPage->CrIJSet(TheSculpt.CPMaxI, TheSculpt.CPMaxJ);
+    // The view may have moved (a reset, or the repaint's own clamp of the offsets): the thumbs follow at once.
+    ScrollBarUpdate();
 }
 
 void TMainFrm::DispSet() { VortelEditor->DispSet(); }
@@ -364,8 +366,10 @@ void TMainFrm::SelectAllNone(bool flag) {
     TxCtrlPBmpUpdate(TheSculpt);
     isTxPaint = true;
     CSGetCount(TheSculpt);
-    if (!UBufSet(UBuf, TheSculpt)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
+    // The frame round the new selection belongs to the same step: recorded before it, the frame would go into the
+    // next command's step, and an Undo of that command would seem to do nothing.
     ScPage->RgSet(TheSculpt, true);
+    if (!UBufSet(UBuf, TheSculpt)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
     Image1Update();
 }
 

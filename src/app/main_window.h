@@ -61,12 +61,14 @@ public:
     void EPageDisp1(bool isRgSet);
     void EPageInit();
     void CrPageSet(TEPage page);
+    // Full repaint of the pane; its scroll bars show the view as it now stands.
     void Image1Update();
     void DispSet();
     void CBLORSet();
     void TabControl1Change();
     void ScTypeDisp();
     void GLDisp();
+    // Every point selected (true) or none, with the range frame round the selection, recorded as one undo step.
     void SelectAllNone(bool flag);
     void StInit(TScType type, int columns, int rows);
     void TxInit();

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/elided_label.h"
 #include "app/main_window.h"
 
 namespace vortel {
@@ -231,10 +232,11 @@ void TMainFrm::CreateLayout() {
     StatusBar1->setFixedHeight(22);
     auto* labels = new QWidget(StatusBar1);
     labels->setFixedSize(518 + 160, 20);
-    StatusbarLabel0 = Place(new QLabel(labels), 8, 0, 160, 20);
-    StatusbarLabel1 = Place(new QLabel(labels), 178, 0, 160, 20);
-    StatusbarLabel2 = Place(new QLabel(labels), 348, 0, 160, 20);
-    StatusbarLabel3 = Place(new QLabel(labels), 518, 0, 160, 20);
+    // A file's name may be longer than its label: it shows cut with "…".
+    StatusbarLabel0 = Place(new TElidedLabel(labels), 8, 0, 160, 20);
+    StatusbarLabel1 = Place(new TElidedLabel(labels), 178, 0, 160, 20);
+    StatusbarLabel2 = Place(new TElidedLabel(labels), 348, 0, 160, 20);
+    StatusbarLabel3 = Place(new TElidedLabel(labels), 518, 0, 160, 20);
     StatusBar1->addWidget(labels);
 
     PopupMenu1 = new QMenu(this);

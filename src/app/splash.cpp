@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -25,6 +26,18 @@ constexpr int kSplashH = 256;
 double VaseRadius(double t) { return 0.55 + 0.35 * std::sin(t * 5.2 + 0.4) - 0.25 * t; }
 
 }  // namespace
+
+TSplashTitle SplashTitle() {
+    // The room right of the vase; the font is the largest up to 56 pixels whose title fits it, since letters are as
+    // wide as the system's font makes them.
+    const QRectF room(232, 70, kSplashW - 232 - 12, 70);
+    TSplashTitle title{QFont(QStringLiteral("DejaVu Sans"), 1, QFont::Bold), room};
+    for (int pixels = 56; pixels > 8; --pixels) {
+        title.Font.setPixelSize(pixels);
+        if (QFontMetricsF(title.Font).horizontalAdvance(kSplashTitle) <= room.width()) break;
+    }
+    return title;
+}
 
 QImage SplashPicture() {
     QImage picture(kSplashW, kSplashH, QImage::Format_RGB32);
@@ -64,11 +77,10 @@ QImage SplashPicture() {
     p.setPen(QPen(QColor(255, 220, 120), 2));
     p.drawLine(QPointF(cx, top - 16), QPointF(cx, bottom + 16));
 
-    QFont title(QStringLiteral("DejaVu Sans"), 1, QFont::Bold);
-    title.setPixelSize(56);
-    p.setFont(title);
+    const TSplashTitle title = SplashTitle();
+    p.setFont(title.Font);
     p.setPen(QColor(235, 240, 255));
-    p.drawText(QRectF(240, 70, 260, 70), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("VORTEL4"));
+    p.drawText(title.Box, Qt::AlignLeft | Qt::AlignVCenter, kSplashTitle);
     QFont sub(QStringLiteral("DejaVu Sans"));
     sub.setPixelSize(16);
     p.setFont(sub);

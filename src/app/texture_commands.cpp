@@ -15,8 +15,8 @@ namespace vortel {
 namespace {
 
 const QString kSaveTextureFilter = QStringLiteral("PNG File|*.png|TGA File|*.tga");
-// Only kinds the picture files can be read as (GIF cannot).
-const QString kBackgroundFilter = QStringLiteral("All File|*.jpg;*.jpeg;*.png;*.bmp;*.tga;*.psd");
+// Every kind the picture files read.
+const QString kBackgroundFilter = QStringLiteral("All File|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga;*.psd");
 
 // The save panel starts at the texture file (folder and name) with its kind's entry.
 void TexturePanelSet(TFilePanel& panel, const QString& title) {

@@ -1,5 +1,7 @@
 #include "app/ui_services.h"
 
+#include <memory>
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -31,9 +33,10 @@ QMessageBox::StandardButton ToButton(TMsgResult r) {
 
 class PlatformUi : public ShellUiServices {
 public:
-    void Message(const QString& text) override {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VORTEL4"), text, QMessageBox::Ok, ParentWindow());
-        box.exec();
+    void Message(const QString& text, TMsgKind kind = TMsgKind::Information) override {
+        const std::unique_ptr<QMessageBox> box =
+            NewBox(kind == TMsgKind::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, text, QMessageBox::Ok);
+        box->exec();
     }
 
     TMsgResult Question(const QString& text, TMsgButtons buttons, TMsgResult defaultButton) override {
@@ -47,13 +50,13 @@ public:
             set = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
             break;
         }
-        QMessageBox box(QMessageBox::Question, QStringLiteral("VORTEL4"), text, set, ParentWindow());
+        const std::unique_ptr<QMessageBox> box = NewBox(QMessageBox::Question, text, set);
         const bool save = buttons == TMsgButtons::SaveDiscardCancel;
         QMessageBox::StandardButton preset = ToButton(defaultButton);
         if (save && preset == QMessageBox::Yes) preset = QMessageBox::Save;
         if (save && preset == QMessageBox::No) preset = QMessageBox::Discard;
-        box.setDefaultButton(preset);
-        switch (box.exec()) {
+        box->setDefaultButton(preset);
+        switch (box->exec()) {
         case QMessageBox::Ok: return TMsgResult::Ok;
         case QMessageBox::Yes:
         case QMessageBox::Save: return TMsgResult::Yes;
@@ -69,6 +72,15 @@ public:
     int Modal(QDialog& dialog) override { return dialog.exec(); }
 
 private:
+    // Plain text, so that a name or an error that looks like markup shows as it is and its lines stay lines.
+    static std::unique_ptr<QMessageBox> NewBox(QMessageBox::Icon icon, const QString& text,
+                                               QMessageBox::StandardButtons buttons) {
+        auto box = std::make_unique<QMessageBox>(icon, QStringLiteral("VORTEL4"), MessageLines(text), buttons,
+                                                 ParentWindow());
+        box->setTextFormat(Qt::PlainText);
+        return box;
+    }
+
     static bool Run(TFilePanel& panel, QFileDialog::AcceptMode mode) {
         QFileDialog dialog(ParentWindow(), panel.Title, panel.Folder);
         dialog.setAcceptMode(mode);

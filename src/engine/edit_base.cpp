@@ -137,9 +137,12 @@ void TEditBase::RubberBandDraw(TPaneImage& Image) {
     if (Image.Repaint) Image.Repaint();
 }
 
+bool TEditBase::MouseLLost(TCS& CS, TPaneImage& Image, TShiftState Shift) {
+    return isDrag && Release(CS, Image, ssShift(Shift), lastX, lastY);
+}
+
 bool TEditBase::MouseLDown(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y) {
-    // A press while a gesture is still open: its release was lost; end it where it was last seen.
-    const bool commit = isDrag && Release(CS, Image, ssShift(Shift), lastX, lastY);
+    const bool commit = MouseLLost(CS, Image, Shift);
     isDrag = true;
     mx0 = mx1 = lastX = X;
     my0 = my1 = lastY = Y;

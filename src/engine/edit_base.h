@@ -76,8 +76,12 @@ public:
     // The repaint used while the mouse drags.
     void MainDispMove(TCS& CS, TPaneImage& Image);
 
-    // Left button pressed at (X, Y), pane pixels. True when a gesture whose release was lost had to be ended first
-    // and asks for a commit, as after MouseLUp.
+    // The left button goes down while a gesture is still open (its release was lost, outside the window say): the
+    // gesture ends where it was last seen. True when it asks for a commit, as after MouseLUp; the main window commits
+    // it before the press goes on, so that the press's own changes are not part of that step.
+    bool MouseLLost(TCS& CS, TPaneImage& Image, TShiftState Shift);
+    // Left button pressed at (X, Y), pane pixels. A gesture still open is ended first (MouseLLost); True when that
+    // asks for a commit.
     bool MouseLDown(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y);
     // Mouse moved; see TMoveResult.
     int MouseMove(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y);

@@ -246,4 +246,30 @@ QString SaveReg(bool maximised) {
     return {};
 }
 
+TSettingsRecord::TSettingsRecord()
+    : objectSize_(ObjectSize),
+      objectSizeRatio_(ObjectSizeRatio),
+      objectSizeAspect_(ObjectSizeAspect),
+      objectAspectMax_(ObjectAspectMax),
+      gridRadAngle_(GridRadAngle),
+      symmetryMode_(SymmetryMode),
+      authorName_(AuthorName) {
+    kept_.reserve(std::size(kSettings));
+    for (const Setting& s : kSettings)
+        kept_.push_back(std::visit([](auto* var) { return decltype(kept_)::value_type(*var); }, s.value));
+}
+
+void TSettingsRecord::Restore() const {
+    for (size_t k = 0; k < std::size(kSettings); ++k)
+        std::visit([&](auto* var) { *var = std::get<std::remove_pointer_t<decltype(var)>>(kept_[k]); },
+                   kSettings[k].value);
+    ObjectSize = objectSize_;
+    ObjectSizeRatio = objectSizeRatio_;
+    ObjectSizeAspect = objectSizeAspect_;
+    ObjectAspectMax = objectAspectMax_;
+    GridRadAngle = gridRadAngle_;
+    SymmetryMode = symmetryMode_;
+    AuthorName = authorName_;
+}
+
 }  // namespace vortel

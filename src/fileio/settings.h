@@ -3,6 +3,9 @@
 // Keeping the settings in "Setup.ini" in the per-user settings folder. The settings themselves are plain globals
 // (engine/settings_values.h, included here).
 
+#include <variant>
+#include <vector>
+
 #include <QString>
 
 #include "engine/settings_values.h"
@@ -25,5 +28,20 @@ QString LoadReg();
 // file holds keep their place and keys this program does not know stay. Never throws: returns an empty text, or the
 // message to show when the folder or the file could not be written (an earlier file then stays intact).
 QString SaveReg(bool maximised);
+
+// Every setting at one moment: those "Setup.ini" keeps and those it does not (the object size with its derived
+// values, the snap angle, the symmetry choice, the author text). Restore puts each of them back as it was.
+class TSettingsRecord {
+public:
+    TSettingsRecord();  // takes the values of now
+    void Restore() const;
+
+private:
+    std::vector<std::variant<int32_t, bool, double, TAlphaColor, QString>> kept_;
+    TDbl3D objectSize_, objectSizeRatio_, objectSizeAspect_;
+    double objectAspectMax_, gridRadAngle_;
+    int32_t symmetryMode_;
+    QString authorName_;
+};
 
 }  // namespace vortel

@@ -27,7 +27,10 @@ TFMXFileKind FileExt(const QString& fileName) {
 }
 
 void TFMXBitmapEx::LoadFromFileEx(const QString& AFileName, float Rotate) {
-    switch (FileExt(AFileName)) {
+    TFMXFileKind kind = FileExt(AFileName);
+    // The platform reads GIF too (a background picture may be one); it cannot write it, so saving one stays nothing.
+    if (kind == fkOther && FileNameExtOf(AFileName).toLower() == ".gif") kind = fkPlatform;
+    switch (kind) {
     case fkPlatform:
         if (!LoadWithPlatformCodec(AFileName))
             throw VortelError("Cannot read picture file \"" + AFileName.toStdString() + "\".");

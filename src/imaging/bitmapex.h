@@ -24,7 +24,8 @@ public:
     // Steers a TGA save only: a 32-bit picture with alpha, or a 24-bit run-length-encoded one.
     bool hasAlpha = true;
 
-    // Takes the file's size and pixels. An unknown kind loads nothing; a TGA or PSD file its reader
+    // Takes the file's size and pixels; a GIF, of kind fkOther, is read by the platform's codecs. Any other unknown
+    // kind loads nothing; a TGA or PSD file its reader
     // does not take leaves the pixels as they were. Throws VortelError when the file cannot be read,
     // or when the platform's codecs cannot decode it. `Rotate` turns the picture by that many
     // degrees after the load.

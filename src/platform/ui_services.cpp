@@ -23,6 +23,13 @@ void SetUi(UiServices* services) { installed = services; }
 
 void SetPlatformUi(UiServices* services) { platformUi = services; }
 
+QString MessageLines(const QString& text) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(u'\r', u'\n');
+    return lines;
+}
+
 QStringList FilePanelFilters(const QString& filter) {
     const QStringList parts = filter.split(u'|');
     QStringList result;

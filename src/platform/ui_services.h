@@ -12,6 +12,8 @@ namespace vortel {
 // SaveDiscardCancel shows Save, Discard and Cancel, answered as Yes, No and Cancel.
 enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel };
 enum class TMsgResult { Ok, Cancel, Yes, No };
+// A message informs, or warns (the box shows the warning sign).
+enum class TMsgKind { Information, Warning };
 
 // An open or save panel. Filter is a list of descriptions and patterns separated by '|'
 // ("TGA File|*.tga|PNG File|*.png"; several patterns of one entry are separated by ';'); FilterIndex is 1-based.
@@ -28,8 +30,9 @@ class UiServices {
 public:
     virtual ~UiServices() = default;
 
-    // A modal message box with an OK button.
-    virtual void Message(const QString& text) = 0;
+    // A modal message box with an OK button. Texts write a line break as a carriage return (with or without a line
+    // feed), as do the questions'.
+    virtual void Message(const QString& text, TMsgKind kind = TMsgKind::Information) = 0;
     // A modal question; returns the button pressed (closing the box counts as Cancel, or No without Cancel).
     virtual TMsgResult Question(const QString& text, TMsgButtons buttons, TMsgResult defaultButton) = 0;
     // The open or save panel; true when the user chose a file (panel.FileName and panel.FilterIndex are set).
@@ -44,6 +47,10 @@ UiServices& Ui();
 void SetPlatformUi(UiServices* services);
 // Installs services (not owned); nullptr goes back to the platform's.
 void SetUi(UiServices* services);
+
+// A message's text as a box shows it: every carriage return, alone or before a line feed, becomes one line feed
+// (a box shows a lone carriage return as nothing).
+QString MessageLines(const QString& text);
 
 // Turns a '|'-separated filter into the platform's filter list ("TGA File (*.tga)"), one entry per pair.
 QStringList FilePanelFilters(const QString& filter);

@@ -1,6 +1,7 @@
 // The menus as a user meets them: every item with its caption, shortcut and state, the commands of each family run
 // through their shortcuts and menu items, and the mended faults of the commands.
 
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 
@@ -268,6 +269,39 @@ TEST_F(ActionsTest, EachFamilyRunsFromItsShortcutOrMenuItemAsOneUndoStep) {
     }
     EXPECT_TRUE(ui.Messages.isEmpty());
     ViewLevel = EditLevel = 1;
+}
+
+TEST_F(ActionsTest, SelectAllAndNoneRecordTheFrameInTheirOwnStep) {
+    TMainFrm& w = W();
+    SelectRows({4, 9});
+    w.UpdateAll();
+    Settle();
+    auto before = std::make_unique<TUbufState>();
+    SPCtrlStatePush(TheSculpt, *before);
+    for (const char* keys : {"Ctrl+A", "Ctrl+N"}) {
+        SCOPED_TRACE(keys);
+        Press(QKeySequence(QString::fromLatin1(keys)));
+        // The newest state of the ring is the sculpt as it stands, its frame included.
+        const TUBuf& ring = Probe(w).UBuf;
+        ASSERT_EQ(ring.p0, ring.p1);
+        const TUbufState& newest = ring.d[ring.p0];
+        EXPECT_FALSE(isNotSameCS(TheSculpt, newest));
+        EXPECT_EQ(std::memcmp(&newest.R0, &TheSculpt.R0, sizeof(TRengeD)), 0);
+        EXPECT_EQ(std::memcmp(&newest.R1, &TheSculpt.R1, sizeof(TRengeD)), 0);
+        Settle();
+    }
+
+    // Select All, an Unlock that unlocks nothing, and one Undo: back to the selection of before.
+    Press(QKeySequence(QStringLiteral("Ctrl+N")));
+    SelectRows({4, 9});
+    w.UpdateAll();
+    const int p0 = Probe(w).UBuf.p0;
+    Press(QKeySequence(QStringLiteral("Ctrl+A")));
+    Press(QKeySequence(QStringLiteral("Ctrl+Shift+L")));
+    EXPECT_EQ(StepsSince(p0), 1);
+    Press(QKeySequence(QStringLiteral("Ctrl+Z")));
+    EXPECT_EQ(TheSculpt.Count, 2);
+    EXPECT_FALSE(isNotSameCS(TheSculpt, *before));
 }
 
 TEST_F(ActionsTest, SaveLastIsThereRightAfterTheFirstSave) {

@@ -1,17 +1,22 @@
 #pragma once
 
 // A main window for a test: its settings in a temporary folder, scripted answers for every question, shown at once
-// (no event is waited for).
+// (no event is waited for). Every test leaves the settings and the program's globals as it found them, so the tests
+// pass in any order in one process.
 
 #include <memory>
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "engine/sculpt_grid.h"
+#include "engine/texture_overlay.h"
+#include "fileio/output_names.h"
 #include "fileio/settings.h"
 #include "support/main_window_probe.h"
 #include "support/scripted_ui.h"
@@ -29,6 +34,7 @@ protected:
         window.reset();
         ModulesDone();
         SetApplicationPathOverride(QString());
+        kept_.Restore();
     }
 
     TMainFrm& Open(bool show = true, const QStringList& args = {}) {
@@ -46,6 +52,25 @@ protected:
     QTemporaryDir settingsDir;
     ScriptedUi ui;
     std::unique_ptr<TMainFrm> window;
+
+private:
+    // What a test may change besides the window: the settings, the side marks, the overlay switch, the pending
+    // rename report and the number format.
+    struct TGlobalsKept {
+        TSettingsRecord Settings;
+        TCrIs MarksI = CrI, MarksJ = CrJ;
+        bool DisplayMesh = DisplayMeshFlag;
+        QString Renames = FileNameNewMsg;
+        QLocale Locale;
+        void Restore() const {
+            Settings.Restore();
+            CrI = MarksI;
+            CrJ = MarksJ;
+            DisplayMeshFlag = DisplayMesh;
+            FileNameNewMsg = Renames;
+            QLocale::setDefault(Locale);
+        }
+    } kept_;
 };
 
 // A test whose window is open and settled before it starts.

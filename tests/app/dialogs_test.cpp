@@ -75,23 +75,8 @@ const QStringList kUnusualSettings = {
 
 const QString kRebootQuestion = "A setup of the tab display was updated.\r\nA reboot is required.";
 
-// Every test keeps the settings it found: they are written to a folder of their own first and read back at the end.
 class Dialogs : public AppTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(snapshot_.isValid());
-        SetApplicationPathOverride(snapshot_.path());
-        ASSERT_EQ(SaveReg(MaximizedWindow), QString());
-        AppTest::SetUp();
-    }
-    void TearDown() override {
-        AppTest::TearDown();
-        QLocale::setDefault(locale_);
-        SetApplicationPathOverride(snapshot_.path());
-        EXPECT_EQ(LoadReg(), QString());
-        SetApplicationPathOverride(QString());
-    }
-
     void WriteSettings(const QStringList& lines) { SaveLines(settingsDir.filePath("Setup.ini"), lines); }
     // "Setup.ini" as the program writes it for the settings it holds now.
     QByteArray SettingsFile() {
@@ -106,10 +91,6 @@ protected:
     }
 
     QImage Texture() const { return TxBaseBmp.Image().copy(); }
-
-private:
-    QTemporaryDir snapshot_;
-    QLocale locale_;
 };
 
 }  // namespace
@@ -348,15 +329,26 @@ TEST_F(Dialogs, SetupOkWithoutChangesAndCancelKeepSetupIniByteForByte) {
 }
 
 TEST_F(Dialogs, SetupDefaultThenOkStoresTheDefaults) {
-    for (const TMsgResult answer : {TMsgResult::Cancel, TMsgResult::Ok}) {
-        SCOPED_TRACE(answer == TMsgResult::Ok ? "restart" : "no restart");
+    // The restart question, then (when it is answered OK) the question about the unsaved new sculpt on closing.
+    const struct Case {
+        const char* trace;
+        TMsgResult restart;
+        TMsgResult quit;
+    } cases[] = {
+        {"no restart", TMsgResult::Cancel, TMsgResult::Cancel},
+        {"restart", TMsgResult::Ok, TMsgResult::No},
+        // The closing is cancelled: the window stays and follows its new settings at once.
+        {"restart, closing cancelled", TMsgResult::Ok, TMsgResult::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trace);
         WriteSettings(kUnusualSettings);
         TMainFrm& w = Open();
-        w.StInit(SCTYPE_SPHERE, 65, 65);
+        w.StInit(SCTYPE_SPHERE, 33, 65);
+        ASSERT_EQ(DivStep, 1024 / 64);  // split by rows
         const QImage columnsTexture = Texture();
-        ui.Answers.push_back(answer);
-        // Closing for the restart asks about the unsaved new sculpt: discard it.
-        if (answer == TMsgResult::Ok) ui.Answers.push_back(TMsgResult::No);
+        ui.Answers.push_back(c.restart);
+        if (c.restart == TMsgResult::Ok) ui.Answers.push_back(c.quit);
         Setup([](TSetupDlg& d) {
             Click(d, "Default");
             EXPECT_EQ(d.ComboBox1->currentText(), "30");
@@ -366,7 +358,7 @@ TEST_F(Dialogs, SetupDefaultThenOkStoresTheDefaults) {
             return int(QDialog::Accepted);
         });
         EXPECT_EQ(ui.Questions.value(0), kRebootQuestion);
-        EXPECT_EQ(ui.Questions.size(), answer == TMsgResult::Ok ? 2 : 1);
+        EXPECT_EQ(ui.Questions.size(), c.restart == TMsgResult::Ok ? 2 : 1);
         ui.Questions.clear();
 
         EXPECT_EQ(RotateDegreeF, 30);
@@ -390,18 +382,20 @@ TEST_F(Dialogs, SetupDefaultThenOkStoresTheDefaults) {
         EXPECT_EQ(GaussRadius, 1.5);
         EXPECT_TRUE(Probe(w).SaveDialog1.AskOverwrite);
 
-        if (answer == TMsgResult::Ok) {
+        if (c.quit == TMsgResult::No) {
             // The window closes and keeps the new value.
             EXPECT_FALSE(w.isVisible());
             EXPECT_FALSE(ThreePanesDisplay);
             EXPECT_TRUE(ReadFileBytes(settingsDir.filePath("Setup.ini")).contains("3 Panes Display=0\n"));
         } else {
             EXPECT_TRUE(w.isVisible());
-            EXPECT_TRUE(ThreePanesDisplay);
-            // The split changed to rows: the generated texture shows it.
+            EXPECT_EQ(ThreePanesDisplay, c.restart == TMsgResult::Cancel);
+            // The split changed to columns: the size-derived values follow and the generated texture shows it.
+            EXPECT_EQ(DivStep, 1024 / 32);
             EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:Initial Data");
             EXPECT_NE(Texture(), columnsTexture);
             EXPECT_EQ(Texture().size(), columnsTexture.size());
+            EXPECT_TRUE(Probe(w).isMesh);
         }
         window.reset();
     }

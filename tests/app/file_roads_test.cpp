@@ -259,6 +259,7 @@ TEST_F(FileRoads, SavingAtAnotherViewLevelWarnsAndThenSaves) {
     Save(1, Path("far"));
     EXPECT_EQ(ui.Messages, QStringList({"View Level is not Near.\rPlease set View Level to Near and check the global "
                                         "image of a sculpted Prim saved."}));
+    EXPECT_EQ(ui.Warnings, ui.Messages);
     EXPECT_TRUE(QFileInfo::exists(Path("far.tga")));
 }
 

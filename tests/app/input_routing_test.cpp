@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,14 +9,17 @@
 
 #include "app_fixture.h"
 #include "engine/lathe_pane.h"
+#include "engine/selection.h"
+#include "engine/undo_ring.h"
 #include "engine/settings_values.h"
 
 using namespace vortel;
 
 namespace {
 
-void SendMouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
+void SendMouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, keys);
     QApplication::sendEvent(target, &event);
 }
 
@@ -121,6 +125,45 @@ TEST_F(RoutingTest, APressAfterALostReleaseCommitsTheOpenDragFirst) {
     Settle();
 }
 
+TEST_F(RoutingTest, ADragWhoseReleaseWasLostIsItsOwnStepBeforeTheNextPressSelects) {
+    TMainFrm& w = W();
+    TScBase* pane = Probe(w).ScPage;
+    const int side = pane->CrSide;
+    for (int j : {10, 12}) TheSculpt.SP[side][j] = true;
+    CSGetCount(TheSculpt);
+    w.UpdateAll();
+    Settle();
+    const int p0 = Probe(w).UBuf.p0;
+
+    // Option moves the two points; the release goes elsewhere; a plain press on another point selects it.
+    const QPointF start = PanePoint(w, 11);
+    SendMouse(Probe(w).Image1, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton, Qt::AltModifier);
+    SendMouse(Probe(w).Image1, QEvent::MouseMove, start + QPointF(0, -20), Qt::NoButton, Qt::LeftButton,
+              Qt::AltModifier);
+    const TDbl3D moved = TheSculpt.CP[side][10];
+    SendMouse(Probe(w).Image1, QEvent::MouseButtonPress, PanePoint(w, 24), Qt::LeftButton, Qt::LeftButton);
+    ASSERT_TRUE(TheSculpt.SP[side][24]);
+    ASSERT_FALSE(TheSculpt.SP[side][10]);
+
+    // The drag's step holds the moved points with the selection they were moved with.
+    const TUBuf& ring = Probe(w).UBuf;
+    ASSERT_EQ(ring.p0, (p0 + 1) % kUBufSlots);
+    const TUbufState afterDrag = ring.d[ring.p0];
+    EXPECT_EQ(afterDrag.Count, 2);
+    auto check = std::make_unique<TCS>();
+    SPCtrlStatePop(afterDrag, *check);
+    EXPECT_EQ(check->CP[side][10], moved);
+    EXPECT_TRUE(check->SP[side][10] && check->SP[side][12] && !check->SP[side][24]);
+
+    // The press's own gesture is a step of its own: one Undo brings back exactly the state after the drag.
+    SendMouse(Probe(w).Image1, QEvent::MouseButtonRelease, PanePoint(w, 24), Qt::LeftButton, Qt::NoButton);
+    Probe(w).AEditUndo->trigger();
+    EXPECT_EQ(ring.p0, (p0 + 1) % kUBufSlots);
+    EXPECT_FALSE(isNotSameCS(TheSculpt, afterDrag));
+    EXPECT_EQ(TheSculpt.CP[side][10], moved);
+    Settle();
+}
+
 TEST_F(RoutingTest, ARightPressOpensThePopupAndCommitsNothing) {
     TMainFrm& w = W();
     const QPointF at = PanePoint(w, TheSculpt.CPMaxJ / 2);
@@ -205,4 +248,35 @@ TEST_F(RoutingTest, TheScrollBarsScrollThePaneAtOnceUnlessSmartScrollBarIsOn) {
     Probe(smart).ScrollBarH1->setValue(Probe(smart).ScrollBarH1->value() + 20);
     EXPECT_EQ(PanePoint(smart, 2), still);
     SmartScrollBar = false;
+}
+
+TEST_F(RoutingTest, TheScrollBarsFollowTheViewAtOnceAfterAResetOrSelectAll) {
+    TMainFrm& w = W();
+    const auto thumbs = [&] { return QPoint(Probe(w).ScrollBarW1->value(), Probe(w).ScrollBarH1->value()); };
+    const auto view = [&] {
+        int x = 0, y = 0;
+        Probe(w).EditPage->Scroll1Update(x, y);
+        return QPoint(x, y);
+    };
+    const struct {
+        const char* action;
+        QPoint thumbs;  // where the thumbs go
+    } cases[] = {
+        {"APopupResetPosition", QPoint(50, 50)},
+        {"APopupResetZoom", QPoint(100, 0)},  // back at zoom x2 the view is kept within its range
+        {"AEditSelectAll", QPoint(80, 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        Probe(w).EditPage->ZoomAbs(4);
+        Probe(w).ScrollBarW1->setValue(80);
+        Probe(w).ScrollBarH1->setValue(20);
+        Settle();
+        ASSERT_EQ(view(), QPoint(80, 20));
+        w.findChild<QAction*>(QString::fromLatin1(c.action))->trigger();
+        // No idle pass has run since.
+        EXPECT_EQ(thumbs(), c.thumbs);
+        EXPECT_EQ(thumbs(), view());
+        Settle();
+    }
 }

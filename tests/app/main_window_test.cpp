@@ -6,6 +6,8 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,7 +20,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
+#include "app/elided_label.h"
 #include "app/program.h"
 #include "app/splash.h"
 #include "app_fixture.h"
@@ -292,6 +296,43 @@ TEST_F(AppTest, TheSplashShowsItsPictureOnTheScreenBeforeThePause) {
     ASSERT_EQ(shot.size(), picture.size());
     for (const QPoint p : {QPoint(4, 4), QPoint(128, 128), QPoint(300, 105), QPoint(508, 250)})
         EXPECT_EQ(shot.pixel(p), picture.pixel(p)) << p.x() << "," << p.y();
+}
+
+TEST_F(AppTest, TheSplashShowsItsWholeTitle) {
+    const TSplashTitle title = SplashTitle();
+    EXPECT_LE(QFontMetricsF(title.Font).horizontalAdvance(kSplashTitle), title.Box.width());
+    EXPECT_TRUE(QRectF(SplashPicture().rect()).contains(title.Box));
+    EXPECT_GE(title.Font.pixelSize(), 40);  // still the large title
+}
+
+TEST_F(AppTest, AStatusTextTooLongForItsLabelShowsCutWithAnEllipsisAndWholeAsItsTooltip) {
+    TMainFrm& w = Open();
+    Settle();
+    for (QLabel* label : {Probe(w).StatusbarLabel0, Probe(w).StatusbarLabel1, Probe(w).StatusbarLabel2,
+                          Probe(w).StatusbarLabel3}) {
+        EXPECT_EQ(label->size(), QSize(160, 20));
+        auto* elided = dynamic_cast<TElidedLabel*>(label);
+        ASSERT_NE(elided, nullptr);
+        EXPECT_EQ(elided->ShownText(), label->text());  // the start texts fit
+    }
+    // Resting the mouse on a text that fits shows no tooltip.
+    auto* label = dynamic_cast<TElidedLabel*>(Probe(w).StatusbarLabel2);
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), label->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(label, &help);
+    EXPECT_FALSE(QToolTip::isVisible());
+
+    const QString name = "Sculpted Prim:a_sculpt_with_a_rather_long_name.xml";
+    label->setText(name);
+    EXPECT_EQ(label->text(), name);
+    const QString shown = label->ShownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(name.startsWith(shown.chopped(1)));
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    // On a cut text it tells the whole name.
+    QApplication::sendEvent(label, &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), name);
+    QToolTip::hideText();
 }
 
 TEST_F(AppTest, TheCoordinateReadOutHasRoomForEveryPointOfThePane) {

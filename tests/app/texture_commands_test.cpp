@@ -12,6 +12,7 @@
 #include "app_fixture.h"
 #include "engine/lathe_pane.h"
 #include "engine/settings_values.h"
+#include "imaging/imaging_fixtures.h"
 #include "platform/textfile.h"
 
 using namespace vortel;
@@ -166,16 +167,14 @@ TEST_F(TextureCommands, ABackgroundPictureIsLoadedShownAndHidden) {
     EXPECT_FALSE(Probe(w).ScPage->isBitmap);
     EXPECT_FALSE(disp->isChecked());
 
-    QImage picture(4, 4, QImage::Format_RGBA8888);
-    picture.fill(Qt::blue);
-    ASSERT_TRUE(picture.save(Path("bg.png")));
+    // A GIF is offered and read.
+    SaveBytes(Path("bg.gif"), TwoPixelGif());
     TFilePanel shown;
-    ui.Panels.push_back(ChooseFile(Path("bg.png"), &shown));
+    ui.Panels.push_back(ChooseFile(Path("bg.gif"), &shown));
     Action("AViewBackgroundLoad")->trigger();
     EXPECT_EQ(shown.Title, "Load VORTEL Background Picture");
-    // Only kinds that can be read are offered.
-    EXPECT_EQ(shown.Filter, "All File|*.jpg;*.jpeg;*.png;*.bmp;*.tga;*.psd");
-    EXPECT_EQ(BkgdFile, Path("bg.png"));
+    EXPECT_EQ(shown.Filter, "All File|*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tga;*.psd");
+    EXPECT_EQ(BkgdFile, Path("bg.gif"));
     EXPECT_TRUE(Probe(w).ScPage->bkLoaded);
     EXPECT_TRUE(disp->isChecked());
     disp->trigger();
@@ -189,8 +188,8 @@ TEST_F(TextureCommands, ABackgroundPictureIsLoadedShownAndHidden) {
     ui.Panels.push_back(ChooseFile(Path("broken.png"), &shown));
     Action("AViewBackgroundLoad")->trigger();
     EXPECT_EQ(QDir(shown.Folder), QDir(files.path()));
-    EXPECT_EQ(shown.FileName, "bg.png");
+    EXPECT_EQ(shown.FileName, "bg.gif");
     EXPECT_EQ(ui.Messages, QStringList({"\"broken.png\" holds no picture that can be read."}));
-    EXPECT_EQ(BkgdFile, Path("bg.png"));
+    EXPECT_EQ(BkgdFile, Path("bg.gif"));
     EXPECT_TRUE(Probe(w).ScPage->isBitmap);
 }

@@ -165,6 +165,19 @@ TEST_F(EditBase, APressWhileADragIsOpenEndsItFirst) {
     ExpectNear2D(D(0), TDbl2D{-0.375, -0.5}, 1e-12);
 }
 
+TEST_F(EditBase, ALostReleaseEndsTheOpenDragOnItsOwnBeforeAPress) {
+    Select({0, 1, 2, 3});
+    EXPECT_FALSE(pane->MouseLLost(*cs, image, TShiftState{kNone, kLeftButton}));  // nothing open
+    Press(300, 150, kAltModifier);
+    Move(332, 150, kAltModifier);
+    // The open move ends where it was last seen and asks for its commit; the press that follows ends nothing.
+    EXPECT_TRUE(pane->MouseLLost(*cs, image, TShiftState{kNone, kLeftButton}));
+    EXPECT_EQ(pane->RangeMode, kModeIdle);
+    ExpectNear2D(D(0), TDbl2D{-0.375, -0.5}, 1e-12);
+    EXPECT_FALSE(pane->MouseLDown(*cs, image, TShiftState{kNone, kLeftButton}, 10, 10));
+    EXPECT_EQ(pane->RangeMode, kModeRubberBand);
+}
+
 TEST_F(EditBase, CommandPlusAndMinusZoomWithoutReachingTheEditor) {
     Select({0, 1});
     const TShiftState command{kCommandModifier, kNoButton};

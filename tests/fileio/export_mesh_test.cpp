@@ -15,7 +15,7 @@ using namespace vortel;
 namespace {
 
 TEST(ExportMesh, CountsByTypeWithoutMerging) {
-    SettingsGuard guard;
+    SettingsKept guard;
     ColOptimizeMesh = 0;
     struct Case {
         const char* name;
@@ -51,7 +51,7 @@ TEST(ExportMesh, CountsByTypeWithoutMerging) {
 }
 
 TEST(ExportMesh, SphereKeepsPolesSeamAndTextureCoordinates) {
-    SettingsGuard guard;
+    SettingsKept guard;
     ColOptimizeMesh = 0;
     auto grid = Sphere(9, 9);
     BuildMesh(*grid);
@@ -89,7 +89,7 @@ TEST(ExportMesh, SphereKeepsPolesSeamAndTextureCoordinates) {
 }
 
 TEST(ExportMesh, FlatPlaneNormalsAndFaces) {
-    SettingsGuard guard;
+    SettingsKept guard;
     ColOptimizeMesh = 0;
     for (double angle : {0.0, 75.0, 180.0}) {
         ColHardAngle = angle;
@@ -109,7 +109,7 @@ TEST(ExportMesh, FlatPlaneNormalsAndFaces) {
 }
 
 TEST(ExportMesh, HardAngleSplitsNormalsAtAFold) {
-    SettingsGuard guard;
+    SettingsKept guard;
     ColOptimizeMesh = 0;
     auto grid = Roof(9, 5, 45);  // the two halves meet at 90 degrees along column 4
     for (double angle : {89.0, 91.0}) {
@@ -137,7 +137,7 @@ TEST(ExportMesh, HardAngleSplitsNormalsAtAFold) {
 }
 
 TEST(ExportMesh, ZeroAreaAndNonFiniteTrianglesGiveNoNaN) {
-    SettingsGuard guard;
+    SettingsKept guard;
     ColHardAngle = 30;
     // Filled by hand, as the physics cube is: a proper triangle and a collinear one sharing its edge 0-1.
     ArV.assign(4, TVRec{});

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "engine/settings_values.h"
+#include "fileio/settings.h"
 #include "imaging/tga.h"
 #include "platform/bitmap.h"
 #include "platform/textfile.h"
@@ -15,21 +15,10 @@
 
 using namespace vortel;
 
-// The object size and author text that files carry, put back (with the size's derived values) after a test.
-class ObjectSettingsKept {
-public:
-    ObjectSettingsKept() = default;
-    ObjectSettingsKept(const ObjectSettingsKept&) = delete;
-    ObjectSettingsKept& operator=(const ObjectSettingsKept&) = delete;
-    ~ObjectSettingsKept() {
-        ObjectSize = size_;
-        BEXYZSet();
-        AuthorName = author_;
-    }
-
-private:
-    TDbl3D size_ = ObjectSize;
-    QString author_ = AuthorName;
+// Every setting a test changes (the object size and author text that files carry among them), put back after it.
+struct SettingsKept {
+    TSettingsRecord record;
+    ~SettingsKept() { record.Restore(); }
 };
 
 // A temporary folder with helpers for the names in it.

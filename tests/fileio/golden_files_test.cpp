@@ -212,7 +212,7 @@ protected:
 
     QTemporaryDir dir_;
     ScriptedUi ui_;
-    ObjectSettingsKept kept_;
+    SettingsKept kept_;
     ScopedValue<bool> symmetry_{MaximizeWithSymmetry, false};
     ScopedValue<bool> axis_{FixedToAxis, false};
 };

@@ -12,18 +12,9 @@
 #include "engine/settings_values.h"
 #include "fileio/export_mesh.h"
 #include "fileio/mesh_optimizer.h"
+#include "fileio_fixture.h"
 
 using namespace vortel;
-
-// Restores the Collada settings a test changes.
-struct SettingsGuard {
-    double angle = ColHardAngle;
-    int32_t mode = ColOptimizeMesh;
-    ~SettingsGuard() {
-        ColHardAngle = angle;
-        ColOptimizeMesh = mode;
-    }
-};
 
 inline std::unique_ptr<TCSCollada> NewGrid(TScType type, int W, int H) {
     auto g = std::make_unique<TCSCollada>();

@@ -29,7 +29,7 @@ Rects Own(const TCSCollada& g) {
 }
 
 TEST(MeshOptimizer, EvenPlaneBecomesOneRectangle) {
-    SettingsGuard guard;
+    SettingsKept guard;
     auto grid = Plane(5, 5);
     ColOptimizeMesh = 0;
     BuildMesh(*grid);
@@ -52,7 +52,7 @@ TEST(MeshOptimizer, EvenPlaneBecomesOneRectangle) {
 }
 
 TEST(MeshOptimizer, UnevenRowsMergeOnlyWhenTheMappingMayChange) {
-    SettingsGuard guard;
+    SettingsKept guard;
     auto grid = Plane(5, 5, [](double f) { return f * f; });
     ColOptimizeMesh = 2;
     BuildMesh(*grid);
@@ -65,7 +65,7 @@ TEST(MeshOptimizer, UnevenRowsMergeOnlyWhenTheMappingMayChange) {
 }
 
 TEST(MeshOptimizer, CurvedSurfacesMergeOnlyAlongStraightLines) {
-    SettingsGuard guard;
+    SettingsKept guard;
     for (double angle : {0.0, 75.0, 180.0})
         for (int mode : {1, 2}) {
             SCOPED_TRACE(testing::Message() << "angle " << angle << " mode " << mode);
@@ -91,7 +91,7 @@ TEST(MeshOptimizer, CurvedSurfacesMergeOnlyAlongStraightLines) {
 }
 
 TEST(MeshOptimizer, DifferentCornerNormalsStopAMerge) {
-    SettingsGuard guard;
+    SettingsKept guard;
     ColHardAngle = 75;  // the 40 degree fold is smoothed: the columns beside it carry blended normals
     ColOptimizeMesh = 1;
     auto grid = Roof(9, 5, 20);
@@ -104,7 +104,7 @@ TEST(MeshOptimizer, DifferentCornerNormalsStopAMerge) {
 }
 
 TEST(MeshOptimizer, CollapsedQuadsAreDroppedAndStopMerges) {
-    SettingsGuard guard;
+    SettingsKept guard;
     auto grid = Plane(5, 5);
     for (int i = 0; i < 5; ++i) grid->CP[i][3] = grid->CP[i][2];
     ColOptimizeMesh = 0;
@@ -128,7 +128,7 @@ TEST(MeshOptimizer, CollapsedQuadsAreDroppedAndStopMerges) {
 }
 
 TEST(MeshOptimizer, ZeroHardAngleKeepsEveryQuadsOwnNormal) {
-    SettingsGuard guard;
+    SettingsKept guard;
     ColHardAngle = 0;
     ColOptimizeMesh = 0;
     const std::function<std::unique_ptr<TCSCollada>()> grids[] = {

@@ -15,25 +15,17 @@ using namespace vortel;
 
 namespace {
 
-// Every test works in a settings folder of its own; the settings the test started with are kept in another folder
-// and read back afterwards.
+// Every test works in a settings folder of its own and puts back the settings it started with.
 class Settings : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid() && snapshot_.isValid());
-        SetApplicationPathOverride(snapshot_.path());
-        ASSERT_EQ(SaveReg(MaximizedWindow), QString());
+        ASSERT_TRUE(dir_.isValid());
         folder_ = dir_.filePath("config/TESKA PROJECT/Test/");
         SetApplicationPathOverride(folder_);
     }
     void TearDown() override {
-        Restore();
+        kept_.Restore();
         SetApplicationPathOverride(QString());
-    }
-    void Restore() {
-        SetApplicationPathOverride(snapshot_.path());
-        ASSERT_EQ(LoadReg(), QString());
-        SetApplicationPathOverride(folder_);
     }
     QString File() const { return folder_ + "Setup.ini"; }
     void WriteFile(const QStringList& lines) {
@@ -42,8 +34,8 @@ protected:
     }
 
     QTemporaryDir dir_;
-    QTemporaryDir snapshot_;
     QString folder_;
+    TSettingsRecord kept_;
 };
 
 const QStringList kFreshFile = {
@@ -184,17 +176,52 @@ TEST_F(Settings, LoadCorrectsBadValues) {
         {"Collada", "Optimize Mesh", "3", "2"},    {"Collada", "Optimize Mesh", "-1", "0"},
     };
     for (const auto& c : cases) {
-        Restore();
+        kept_.Restore();
         WriteFile({QString("[%1]").arg(c.section), QString("%1=%2").arg(c.key, c.text)});
         ASSERT_EQ(LoadReg(), QString());
         ASSERT_EQ(SaveReg(false), QString());
         EXPECT_EQ(IniFile(LoadLines(File())).Value(c.section, c.key), QString(c.after))
             << c.key << "=" << c.text;
     }
-    Restore();
+    kept_.Restore();
     WriteFile({"[Setup]", "GridRad=0"});
     LoadReg();
     EXPECT_EQ(GridRadAngle, 2 * 3.14159265358979323846 / 36);
+}
+
+TEST_F(Settings, ARecordPutsBackEverySettingAsItWas) {
+    ObjectSize = {2, 1, 4};
+    BEXYZSet();
+    AuthorName = "someone";
+    ASSERT_EQ(SaveReg(false), QString());
+    const QByteArray before = ReadFileBytes(File());
+    const TSettingsRecord record;
+
+    // Every kind of value changes: numbers, switches, floats, colours, names, and the values no file keeps.
+    WriteFile({"[Setup]", "View Level=4", "File OverWrite=0", "GaussRadius=0.5", "GridRad=8", "[TxDraw]",
+               "PenColors2=$123456", "[OldFile]", "SclpFile=/somewhere/else.tga", "[Collada]", "Scale=3"});
+    ASSERT_EQ(LoadReg(), QString());
+    ObjectSize = {1, 1, 1};
+    BEXYZSet();
+    AuthorName.clear();
+    SymmetryMode = 3;
+    ASSERT_EQ(SaveReg(true), QString());
+    ASSERT_NE(ReadFileBytes(File()), before);
+
+    record.Restore();
+    EXPECT_EQ(ViewLevel, 1);
+    EXPECT_EQ(SclpFile, QString());
+    EXPECT_EQ(GridRadAngle, 2 * 3.14159265358979323846 / 36);
+    EXPECT_EQ(ObjectSize, (TDbl3D{2, 1, 4}));
+    EXPECT_EQ(ObjectSizeRatio, (TDbl3D{0.5, 0.25, 1}));
+    EXPECT_EQ(ObjectAspectMax, 3);
+    EXPECT_EQ(AuthorName, "someone");
+    EXPECT_EQ(SymmetryMode, 0);
+    // Written afresh (a file keeps the order of its keys), the settings are those of before.
+    const QString fresh = dir_.filePath("fresh/");
+    SetApplicationPathOverride(fresh);
+    ASSERT_EQ(SaveReg(false), QString());
+    EXPECT_EQ(ReadFileBytes(fresh + "Setup.ini"), before);
 }
 
 TEST_F(Settings, PenColourFollowsTheFirstOfThePenColours) {

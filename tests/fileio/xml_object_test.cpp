@@ -43,7 +43,7 @@ protected:
 
     QTemporaryDir dir_;
     ScriptedUi ui_;  // no answers queued: any question fails the test
-    ObjectSettingsKept kept_;
+    SettingsKept kept_;
     ScopedValue<bool> symmetry_{MaximizeWithSymmetry, MaximizeWithSymmetry};
 };
 

@@ -111,17 +111,35 @@ TEST(PictureFiles, PlatformKindsAndPsdReadAndWrite) {
 
 TEST(PictureFiles, UnknownKindsLoadAndSaveNothing) {
     QTemporaryDir dir;
-    WriteFile(dir.filePath("p.gif"), "GIF89a");
+    WriteFile(dir.filePath("p.tiff"), "II*\0");
+    WriteFile(dir.filePath("noextension"), TwoPixelGif());
     TFMXBitmapEx picture(2, 1);
     picture.Clear(0xFF010203u);
-    picture.LoadFromFileEx(dir.filePath("p.gif"));
+    picture.LoadFromFileEx(dir.filePath("p.tiff"));
     picture.LoadFromFileEx(dir.filePath("noextension"));
     EXPECT_EQ(picture.Width(), 2);
     EXPECT_EQ(picture.Pixel(1, 0), 0xFF010203u);
-    picture.SaveToFileEx(dir.filePath("out.tiff"));
-    picture.SaveToFileEx(dir.filePath("out"));
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("out.tiff")));
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("out")));
+    for (const char* name : {"out.tiff", "out", "out.gif"}) {
+        picture.SaveToFileEx(dir.filePath(name));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name;
+    }
+}
+
+// The platform reads GIF (a background picture may be one), in any case of its extension; it cannot write it.
+TEST(PictureFiles, GifIsReadByThePlatform) {
+    QTemporaryDir dir;
+    for (const char* name : {"p.gif", "q.GIF"}) {
+        WriteFile(dir.filePath(name), TwoPixelGif());
+        TFMXBitmapEx picture;
+        picture.LoadFromFileEx(dir.filePath(name));
+        ASSERT_EQ(picture.Width(), 2) << name;
+        ASSERT_EQ(picture.Height(), 1) << name;
+        EXPECT_EQ(picture.Pixel(0, 0), 0xFFFF0000u) << name;
+        EXPECT_EQ(picture.Pixel(1, 0), 0xFF0000FFu) << name;
+    }
+    WriteFile(dir.filePath("broken.gif"), "GIF89a");
+    TFMXBitmapEx picture;
+    EXPECT_THROW(picture.LoadFromFileEx(dir.filePath("broken.gif")), VortelError);
 }
 
 TEST(PictureFiles, UnreadableFilesRaiseErrors) {

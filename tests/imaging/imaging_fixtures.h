@@ -71,3 +71,13 @@ inline void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (f.open(QIODevice::WriteOnly)) f.write(bytes);
 }
+
+// A GIF of 2 x 1 pixels, red then blue, written byte by byte (the platform reads GIF but cannot write it).
+inline QByteArray TwoPixelGif() {
+    return QByteArray("GIF89a", 6) +
+           Bytes({2, 0, 1, 0, 0x80, 0, 0,                    // screen 2 x 1, a table of two colours
+                  0xFF, 0, 0, 0, 0, 0xFF,                    // red, blue
+                  0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0,           // the image: at 0, 0, 2 x 1
+                  2, 2, 0x44, 0x0A, 0,                       // LZW codes clear, 0, 1, end
+                  0x3B});
+}

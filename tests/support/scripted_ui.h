@@ -19,8 +19,10 @@ public:
     ScriptedUi() { SetUi(this); }
     ~ScriptedUi() override { SetUi(nullptr); }
 
-    // Every message shown, in order.
+    // Every message shown, in order, as the program wrote it (line breaks as carriage returns).
     QStringList Messages;
+    // Those of them shown as warnings.
+    QStringList Warnings;
     // Every question asked, in order.
     QStringList Questions;
 
@@ -29,7 +31,10 @@ public:
     std::deque<std::function<bool(TFilePanel&)>> Panels;
     std::deque<std::function<int(QDialog&)>> Dialogs;
 
-    void Message(const QString& text) override { Messages << text; }
+    void Message(const QString& text, TMsgKind kind = TMsgKind::Information) override {
+        Messages << text;
+        if (kind == TMsgKind::Warning) Warnings << text;
+    }
 
     TMsgResult Question(const QString& text, TMsgButtons, TMsgResult) override {
         Questions << text;
