@@ -1,6 +1,9 @@
 // The main window's open and save roads: which reader or writer runs for a file, what the user is asked, and what is
 // refreshed afterwards.
 
+#include <exception>
+#include <memory>
+
 #include <QFileInfo>
 #include <QLabel>
 
@@ -8,9 +11,11 @@
 #include "app/file_format_dialog.h"
 #include "app/guard.h"
 #include "app/main_window.h"
+#include "engine/grid_setup.h"
 #include "engine/selection.h"
 #include "engine/settings_values.h"
 #include "engine/texture_overlay.h"
+#include "engine/texture_pictures.h"
 #include "fileio/collada_export.h"
 #include "fileio/lathe_template.h"
 #include "fileio/obj_grid.h"
@@ -36,6 +41,56 @@ const QString kOpenTextureFilter = QStringLiteral(
     "All File|*.tga;*.bmp;*.jpg;*.png;*.psd|BMP File|*.bmp|TGA File|*.tga|JPEG File|*.jpg|PNG File|*.png|"
     "Photoshop PSD File|*.psd");
 
+// A reader sizes the size-derived values and the three texture pictures (ARSet) for the grid it reads. Unless
+// released, this puts them back as they were for the sculpt, also after an exception; the pictures are shared, not
+// copied, until one of them is drawn on.
+class SizeValuesKeeper {
+public:
+    SizeValuesKeeper() : base_(TxBaseBmp), texture_(TxBmp), control_(TxCtrlPBmp) {}
+    ~SizeValuesKeeper() {
+        if (!keep_) return;
+        TxBaseBmp.Assign(base_);
+        TxBmp.Assign(texture_);
+        TxCtrlPBmp.Assign(control_);
+        ARSet(TheSculpt);  // the pictures have the sculpt's size again, so they keep their pixels
+    }
+    SizeValuesKeeper(const SizeValuesKeeper&) = delete;
+    SizeValuesKeeper& operator=(const SizeValuesKeeper&) = delete;
+    void Release() { keep_ = false; }
+
+private:
+    Bitmap base_, texture_, control_;
+    bool keep_ = true;
+};
+
+// Reads a sculpt file into `read` by its extension (ext upper-cased). Returns what the user is told when the file
+// gives no sculpt, naming the file and what is wrong with it; empty when it gives one.
+QString ReadSculpt(TCS& read, const QString& fileName, const QString& ext, QString& materialFile) {
+    const QString cannot = QStringLiteral("Cannot open \"") + NameOnly(fileName) + QStringLiteral("\". ");
+    if (ext == ".OBJ") {
+        switch (CSLoadFromOBJ(read, fileName, materialFile, -1)) {
+        case 0: return QString();
+        case -1:
+            return cannot + QStringLiteral("Neither its texture coordinates nor its number of vertices give a grid "
+                                           "size.");
+        default: return cannot + QStringLiteral("Some grid points have no vertex; the file may be cut short.");
+        }
+    }
+    if (ext == ".XML") {
+        QString message;
+        return CSLoadFromXML(read, fileName, true, &message) ? QString() : cannot + message;
+    }
+    if (ext == ".TXT") {
+        if (CSLoadFromTXT(read, fileName)) return QString();
+        return cannot + QStringLiteral("It is no lathe template: its markers or its rows do not make one.");
+    }
+    switch (CSLoadFromBitmap(read, fileName, 0)) {
+    case 0: return QString();
+    case -1: return cannot + QStringLiteral("It holds no picture that can be read.");
+    default: return cannot + QStringLiteral("Its picture's size is not that of a sculpt map.");
+    }
+}
+
 }  // namespace
 
 void TMainFrm::OpenDialog1Set() { SaveDialog1.AskOverwrite = FileOverWrite; }
@@ -47,42 +102,55 @@ void TMainFrm::OpenDialog1FileNameSet(const QString& fileName) {
     OpenDialog1.FileName = info.fileName();
 }
 
-void TMainFrm::StLoad(const QString& fileName) {
+bool TMainFrm::StLoad(const QString& fileName) {
     const QString ext = FileNameExtOf(fileName).toUpper();
-    if (ext == ".OBJ") {
+    QString fault;                       // why the file gives no sculpt
+    std::exception_ptr textureFault;     // the OBJ's texture that could not be read
+    {
+        // The file is read into a copy; the sculpt, its texture and the status bar change only when it gives one.
+        auto read = std::make_unique<TCS>();
+        CSCopyGrid(TheSculpt, *read);
         QString materialFile;
-        CSLoadFromOBJ(TheSculpt, fileName, materialFile, -1);
-        // The sculpt is read: a texture that cannot be read is reported, and the sculpt opens with the generated
-        // texture rather than being dropped half-opened.
-        const bool read = Guarded([&] {
-            QString texture;
-            if (!materialFile.isEmpty() && QFileInfo(materialFile).isFile()) GetTxFileFromMTL(materialFile, texture);
-            if (!texture.isEmpty() && QFileInfo(texture).isFile())
-                TxLoad(texture, false);
-            else
+        {
+            SizeValuesKeeper keeper;
+            fault = ReadSculpt(*read, fileName, ext, materialFile);
+            if (fault.isEmpty()) keeper.Release();
+        }
+        if (fault.isEmpty()) {
+            CSCopyGrid(*read, TheSculpt);
+            if (ext == ".OBJ") {
+                // The sculpt is read: a texture that cannot be read is reported, and the sculpt opens with the
+                // generated texture rather than being dropped half-opened.
+                try {
+                    QString texture;
+                    if (!materialFile.isEmpty() && QFileInfo(materialFile).isFile())
+                        GetTxFileFromMTL(materialFile, texture);
+                    if (!texture.isEmpty() && QFileInfo(texture).isFile())
+                        TxLoad(texture, false);
+                    else
+                        TxInit();
+                } catch (...) {
+                    textureFault = std::current_exception();
+                    TxInit();
+                }
+            } else {
+                if (ext == ".XML") TrackBarXYZSet(true);
                 TxInit();
-        });
-        if (!read) TxInit();
-    } else if (ext == ".XML") {
-        CSLoadFromXML(TheSculpt, fileName, true);
-        TrackBarXYZSet(true);
-        TxInit();
-    } else if (ext == ".TXT") {
-        CSLoadFromTXT(TheSculpt, fileName);
-        TxInit();
-    } else {
-        CSLoadFromBitmap(TheSculpt, fileName, 0);
-        TxInit();
+            }
+            CSBackup(TheSculpt);
+            StatusbarLabel2->setText(QStringLiteral("Sculpted Prim:") + NameOnly(fileName));
+            EPageInit();
+            isMesh = true;
+            ScTypeDisp();
+        }
     }
-    CSBackup(TheSculpt);
-    StatusbarLabel2->setText(QStringLiteral("Sculpted Prim:") + NameOnly(fileName));
-    EPageInit();
-    isMesh = true;
-    ScTypeDisp();
+    if (textureFault) ReportException(textureFault);
+    if (!fault.isEmpty()) Ui().Message(fault);
+    return fault.isEmpty();
 }
 
 void TMainFrm::StLoadEx(const QString& fileName) {
-    StLoad(fileName);
+    if (!StLoad(fileName)) return;
     SclpFile = fileName;
     if (!UBufSet(UBuf, TheSculpt)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
     SculptSavedSet();
