@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 
 #include "app/collada_dialog.h"
 #include "app/file_format_dialog.h"
@@ -160,23 +161,29 @@ void TMainFrm::StLoadEx(const QString& fileName) {
 void TMainFrm::StSave(const QString& fileName) {
     FileNameNewMsg.clear();
     QString name = fileName;
+    // Save Last repeats this very save, whatever became of it (written, declined or failed): its format is StType,
+    // its name the one settled here.
+    const auto remember = qScopeGuard([&] { SclpFile = name; });
     bool written = false;  // a writer ran to its end: the sculpt is saved
+    // Asks before replacing `name`, then writes it.
+    const auto write = [&](const auto& writer) {
+        if (!OverWriteDlg(name)) return;
+        writer();
+        written = true;
+    };
     switch (StType) {
     case 1:
         name = FileNameStripExt(name) + QStringLiteral(".tga");
-        written = OverWriteDlg(name);
-        if (written) CPSaveToTGA(TheSculpt, name);
+        write([&] { CPSaveToTGA(TheSculpt, name); });
         break;
     case 2:
     case 3:
         name = FileNameStripExt(name) + QStringLiteral(".obj");
-        written = OverWriteDlg(name);
-        if (written) CSSaveToOBJ(TheSculpt, name, StType == 2);
+        write([&] { CSSaveToOBJ(TheSculpt, name, StType == 2); });
         break;
     case 4:
         name = FileNameStripExt(name) + QStringLiteral(".xml");
-        written = OverWriteDlg(name);
-        if (written) CSSaveToXML(TheSculpt, name);
+        write([&] { CSSaveToXML(TheSculpt, name); });
         break;
     case 5: {
         name = FileNameStripExt(name) + QStringLiteral(".dae");
@@ -203,7 +210,6 @@ void TMainFrm::StSave(const QString& fileName) {
     }
     if (written) SculptSavedSet();
     FileNameNewDlg();
-    SclpFile = name;
 }
 
 void TMainFrm::TxLoad(const QString& fileName, bool flag) {
@@ -238,9 +244,10 @@ void TMainFrm::AFileSaveExecute() {
     SaveDialog1.Filter = kSaveSculptFilter;
     SaveDialog1.FilterIndex = FilterIndex;
     if (!FMXSaveDlgExecute(SaveDialog1)) return;
+    // The format goes with the name StSave settles, also when the save fails: Save Last repeats the save as asked.
     StType = SaveDialog1.FilterIndex;
-    StSave(SaveDialog1.FileName);
     FilterIndex = StType;
+    StSave(SaveDialog1.FileName);
 }
 
 void TMainFrm::AFileSaveLastExecute() {

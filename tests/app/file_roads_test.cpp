@@ -225,7 +225,7 @@ TEST_F(FileRoads, AFailedSaveIsShownAndReportsNoSuccess) {
         ui.Messages.clear();
         Save(format, Path("blocker/m"));
         EXPECT_EQ(ui.Messages.size(), 1);
-        EXPECT_TRUE(SclpFile.isEmpty());
+        EXPECT_TRUE(w.SculptChanged()) << "nothing was saved";
         EXPECT_EQ(TheSculpt.CPMaxI, 9);
         EXPECT_EQ(TheSculpt.ScType, SCTYPE_PLANE);
         EXPECT_EQ(TheSculpt.CP[8][8], corner);
@@ -498,6 +498,44 @@ TEST_F(DamagedFiles, NamedAtStartItLeavesTheDefaultSphere) {
         EXPECT_EQ(Probe(started).StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
         EXPECT_NE(SclpFile, QFileInfo(d.file).absoluteFilePath());
     }
+}
+
+// ---- save last after a failed save ----
+
+// File > Open "mine.xml"; Shape > Ball; File > Save as an OBJ of triangles into a folder that cannot be written. The
+// error is shown; Save Last (Ctrl+S, and Save in the quit question) repeats that very save, which fails again with its
+// message, and never writes an OBJ beside "mine.xml".
+TEST_F(FileRoads, SaveLastAfterAFailedSaveRepeatsThatSave) {
+    TMainFrm& w = Open();
+    auto cs = std::make_unique<TCS>();
+    ASSERT_TRUE(CSInit(*cs, SCTYPE_CYLINDER, 33, 33));
+    CSSaveToXML(*cs, Path("mine.xml"));
+    ui.Panels.push_back(ChooseFile(Path("mine.xml")));
+    Probe(w).AFileLoad->trigger();
+    w.findChild<QAction*>(QStringLiteral("AShapeBall"))->trigger();
+    ASSERT_TRUE(w.SculptChanged());
+    SaveBytes(Path("blocker"), QByteArray("a plain file, no folder"));
+    Save(2, Path("blocker/mine"));
+    ASSERT_EQ(ui.Messages.size(), 1);
+    EXPECT_TRUE(ui.Messages[0].contains(Path("blocker"))) << ui.Messages[0].toStdString();
+
+    w.ActionsUpdate();
+    EXPECT_TRUE(Probe(w).AFileSaveLast->isVisible());
+    EXPECT_EQ(Probe(w).AFileSaveLast->text(), "Save \"mine.obj\"");
+    EXPECT_EQ(SclpFile, Path("blocker/mine.obj"));
+    EXPECT_EQ(Probe(w).StType, 2);
+    EXPECT_EQ(FilterIndex, 2);
+
+    Probe(w).AFileSaveLast->trigger();
+    EXPECT_EQ(ui.Messages.size(), 2);
+    EXPECT_TRUE(ui.Messages.value(1).contains(Path("blocker"))) << ui.Messages.value(1).toStdString();
+
+    ui.Answers.push_back(TMsgResult::Yes);  // Save
+    EXPECT_FALSE(w.close()) << "a failed save keeps the window and the work";
+    EXPECT_EQ(ui.Questions.size(), 1);
+    EXPECT_EQ(ui.Messages.size(), 3);
+    EXPECT_TRUE(w.SculptChanged());
+    EXPECT_EQ(QDir(files.path()).entryList(QDir::Files, QDir::Name), QStringList({"blocker", "mine.xml"}));
 }
 
 // ---- Collada ----
