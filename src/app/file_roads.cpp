@@ -24,6 +24,7 @@
 #include "fileio/sculpt_map.h"
 #include "fileio/texture_files.h"
 #include "fileio/xml_object.h"
+#include "platform/cursors.h"
 #include "platform/errors.h"
 
 namespace vortel {
@@ -108,6 +109,8 @@ bool TMainFrm::StLoad(const QString& fileName) {
     QString fault;                       // why the file gives no sculpt
     std::exception_ptr textureFault;     // the OBJ's texture that could not be read
     {
+        // Nothing waits for the user under the busy cursor: messages come after this block.
+        TBusyCursor busy;
         // The file is read into a copy; the sculpt, its texture and the status bar change only when it gives one.
         auto read = std::make_unique<TCS>();
         CSCopyGrid(TheSculpt, *read);
@@ -165,9 +168,10 @@ void TMainFrm::StSave(const QString& fileName) {
     // its name the one settled here.
     const auto remember = qScopeGuard([&] { SclpFile = name; });
     bool written = false;  // a writer ran to its end: the sculpt is saved
-    // Asks before replacing `name`, then writes it.
+    // Asks before replacing `name`, then writes it under the busy cursor.
     const auto write = [&](const auto& writer) {
         if (!OverWriteDlg(name)) return;
+        TBusyCursor busy;
         writer();
         written = true;
     };
@@ -194,6 +198,7 @@ void TMainFrm::StSave(const QString& fileName) {
         if (!OverWriteFilesDlg(files.All())) break;
         name = files.Base + QStringLiteral(".dae");
         try {
+            TBusyCursor busy;
             CSSaveToCollada(TheSculpt, files);
             written = true;
         } catch (const VortelError& e) {
@@ -214,6 +219,7 @@ void TMainFrm::StSave(const QString& fileName) {
 
 void TMainFrm::TxLoad(const QString& fileName, bool flag) {
     Q_UNUSED(flag);  // the pane shows the texture only on a texture page, which this window does not have
+    TBusyCursor busy;
     TxBaseBmpFromFile(fileName);
     TxLoaded = true;
     TxCtrlPBmpUpdate(TheSculpt);

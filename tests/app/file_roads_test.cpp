@@ -9,10 +9,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -27,6 +29,7 @@
 #include "fileio/sculpt_map.h"
 #include "fileio/xml_object.h"
 #include "file_size_limit.h"
+#include "platform/cursors.h"
 #include "platform/textfile.h"
 
 using namespace vortel;
@@ -536,6 +539,83 @@ TEST_F(FileRoads, SaveLastAfterAFailedSaveRepeatsThatSave) {
     EXPECT_EQ(ui.Messages.size(), 3);
     EXPECT_TRUE(w.SculptChanged());
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files, QDir::Name), QStringList({"blocker", "mine.xml"}));
+}
+
+// ---- busy cursor ----
+
+// The busy cursor is on while files are written or read, and only then: never while the user is asked or told
+// something, and it goes afterwards, also after a failure.
+TEST_F(FileRoads, TheBusyCursorShowsWhileFilesAreWrittenOrRead) {
+    TMainFrm& w = Open();
+    struct Seen {
+        bool on;
+        bool waitCursor;  // the program's cursor at that moment
+        qint64 bytes;     // of the watched file, -1 while it does not exist
+        qsizetype messages, questions;
+    };
+    std::vector<Seen> seen;
+    QString watched;
+    FMXBusyCursorWatch([&](bool on) {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        const QFileInfo file(watched);
+        seen.push_back({on, cursor != nullptr && cursor->shape() == Qt::WaitCursor, file.exists() ? file.size() : -1,
+                        ui.Messages.size(), ui.Questions.size()});
+    });
+    const auto unwatch = qScopeGuard([] { FMXBusyCursorWatch(nullptr); });
+    // Runs a step; the busy cursor must have come once and gone again.
+    const auto step = [&](const QString& file, const std::function<void()>& run) {
+        watched = file;
+        seen.clear();
+        run();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(seen.size(), 2u);
+        if (seen.size() != 2) return std::pair<Seen, Seen>{};
+        EXPECT_TRUE(seen[0].on && seen[0].waitCursor);
+        EXPECT_TRUE(!seen[1].on && !seen[1].waitCursor);
+        return std::pair{seen[0], seen[1]};
+    };
+
+    auto [on, off] = step(Path("m.tga"), [&] { Save(1, Path("m")); });
+    EXPECT_EQ(on.bytes, -1);
+    EXPECT_GT(off.bytes, 0);
+
+    // The replace question comes before the busy cursor.
+    SaveBytes(Path("m.xml"), QByteArray("old"));
+    ui.Answers.push_back(TMsgResult::Yes);
+    std::tie(on, off) = step(Path("m.xml"), [&] { Save(4, Path("m")); });
+    EXPECT_EQ(on.questions, 1);
+    EXPECT_EQ(on.bytes, 3);
+    EXPECT_GT(off.bytes, 3);
+
+    // The Collada export asks for its options first, then writes under the busy cursor.
+    ui.Dialogs.push_back(ChooseFormat(5));
+    ui.Panels.push_back(ChooseFile(Path("c")));
+    ui.Dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });
+    std::tie(on, off) = step(Path("c-tx.png"), [&] { Probe(w).AFileSave->trigger(); });
+    EXPECT_EQ(on.bytes, -1);
+    EXPECT_GT(off.bytes, 0);
+
+    // A failure: the message comes after the busy cursor has gone.
+    SaveBytes(Path("blocker"), QByteArray("x"));
+    std::tie(on, off) = step(Path("blocker/m.obj"), [&] { Save(2, Path("blocker/m")); });
+    EXPECT_EQ(off.messages, 0);
+    EXPECT_EQ(ui.Messages.size(), 1);
+
+    ui.Panels.push_back(ChooseFile(Path("m.xml")));
+    step(Path("m.xml"), [&] { Probe(w).AFileLoad->trigger(); });
+    EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:m.xml");
+
+    SaveBytes(Path("bad.xml"), QByteArray("<document>"));
+    ui.Panels.push_back(ChooseFile(Path("bad.xml")));
+    std::tie(on, off) = step(Path("bad.xml"), [&] { Probe(w).AFileLoad->trigger(); });
+    EXPECT_EQ(off.messages, 1);
+    EXPECT_EQ(ui.Messages.size(), 2);
+
+    // The texture commands write pictures of up to 4096 x 4096 pixels.
+    ui.Panels.push_back(ChooseFile(Path("tx.png")));
+    std::tie(on, off) = step(Path("tx.png"), [&] { w.findChild<QAction*>(QStringLiteral("ATextureSave"))->trigger(); });
+    EXPECT_EQ(on.bytes, -1);
+    EXPECT_GT(off.bytes, 0);
 }
 
 // ---- Collada ----
