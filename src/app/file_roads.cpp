@@ -43,27 +43,19 @@ const QString kOpenTextureFilter = QStringLiteral(
     "All File|*.tga;*.bmp;*.jpg;*.png;*.psd|BMP File|*.bmp|TGA File|*.tga|JPEG File|*.jpg|PNG File|*.png|"
     "Photoshop PSD File|*.psd");
 
-// A reader sizes the size-derived values and the three texture pictures (ARSet) for the grid it reads. Unless
-// released, this puts them back as they were for the sculpt, also after an exception; the pictures are shared, not
-// copied, until one of them is drawn on.
-class SizeValuesKeeper {
-public:
-    SizeValuesKeeper() : base_(TxBaseBmp), texture_(TxBmp), control_(TxCtrlPBmp) {}
-    ~SizeValuesKeeper() {
-        if (!keep_) return;
-        TxBaseBmp.Assign(base_);
-        TxBmp.Assign(texture_);
-        TxCtrlPBmp.Assign(control_);
-        ARSet(TheSculpt);  // the pictures have the sculpt's size again, so they keep their pixels
-    }
-    SizeValuesKeeper(const SizeValuesKeeper&) = delete;
-    SizeValuesKeeper& operator=(const SizeValuesKeeper&) = delete;
-    void Release() { keep_ = false; }
-
-private:
-    Bitmap base_, texture_, control_;
-    bool keep_ = true;
+// The three texture pictures, shared (not copied) until one of them is drawn on.
+struct TexturePictures {
+    Bitmap base, texture, control;
 };
+
+// A reader sizes the size-derived values and the texture pictures (ARSet) for the grid it reads: after a read that
+// gave no sculpt, they are put back as they were for the sculpt.
+void SizeValuesPutBack(const TexturePictures& kept) {
+    TxBaseBmp.Assign(kept.base);
+    TxBmp.Assign(kept.texture);
+    TxCtrlPBmp.Assign(kept.control);
+    ARSet(TheSculpt);  // the pictures have the sculpt's size again, so they keep their pixels
+}
 
 // Reads a sculpt file into `read` by its extension (ext upper-cased). Returns what the user is told when the file
 // gives no sculpt, naming the file and what is wrong with it; empty when it gives one.
@@ -116,9 +108,14 @@ bool TMainFrm::StLoad(const QString& fileName) {
         CSCopyGrid(TheSculpt, *read);
         QString materialFile;
         {
-            SizeValuesKeeper keeper;
-            fault = ReadSculpt(*read, fileName, ext, materialFile);
-            if (fault.isEmpty()) keeper.Release();
+            const TexturePictures kept{TxBaseBmp, TxBmp, TxCtrlPBmp};
+            try {
+                fault = ReadSculpt(*read, fileName, ext, materialFile);
+            } catch (...) {
+                SizeValuesPutBack(kept);
+                throw;
+            }
+            if (!fault.isEmpty()) SizeValuesPutBack(kept);
         }
         if (fault.isEmpty()) {
             CSCopyGrid(*read, TheSculpt);

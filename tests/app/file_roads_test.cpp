@@ -481,6 +481,16 @@ TEST_F(DamagedFiles, OpeningOneKeepsTheSculptAndSaysWhy) {
             OpenState::Of(w).ExpectSame(before);
         }
     }
+    // A file that cannot be read at all (gone since it was chosen) is reported by the reader's own error.
+    const OpenState before = OpenState::Of(w);
+    ui.Messages.clear();
+    ui.Panels.push_back(ChooseFile(Path("gone.obj")));
+    Probe(w).AFileLoad->trigger();
+    Settle();
+    ASSERT_EQ(ui.Messages.size(), 1);
+    EXPECT_TRUE(ui.Messages[0].contains(Path("gone.obj"))) << ui.Messages[0].toStdString();
+    OpenState::Of(w).ExpectSame(before);
+
     // The undo ring still steps back from the sculpt as it was.
     Probe(w).AEditUndo->trigger();
     EXPECT_EQ(TheSculpt.CP[5][5][2], openedZ);
