@@ -1,16 +1,22 @@
 // The main window's open and save roads: which reader or writer runs for a file, what the user is asked, and what is
 // refreshed afterwards.
 
+#include <exception>
+#include <memory>
+
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 
 #include "app/collada_dialog.h"
 #include "app/file_format_dialog.h"
 #include "app/guard.h"
 #include "app/main_window.h"
+#include "engine/grid_setup.h"
 #include "engine/selection.h"
 #include "engine/settings_values.h"
 #include "engine/texture_overlay.h"
+#include "engine/texture_pictures.h"
 #include "fileio/collada_export.h"
 #include "fileio/lathe_template.h"
 #include "fileio/obj_grid.h"
@@ -18,6 +24,7 @@
 #include "fileio/sculpt_map.h"
 #include "fileio/texture_files.h"
 #include "fileio/xml_object.h"
+#include "platform/cursors.h"
 #include "platform/errors.h"
 
 namespace vortel {
@@ -36,6 +43,48 @@ const QString kOpenTextureFilter = QStringLiteral(
     "All File|*.tga;*.bmp;*.jpg;*.png;*.psd|BMP File|*.bmp|TGA File|*.tga|JPEG File|*.jpg|PNG File|*.png|"
     "Photoshop PSD File|*.psd");
 
+// The three texture pictures, shared (not copied) until one of them is drawn on.
+struct TexturePictures {
+    Bitmap base, texture, control;
+};
+
+// A reader sizes the size-derived values and the texture pictures (ARSet) for the grid it reads: after a read that
+// gave no sculpt, they are put back as they were for the sculpt.
+void SizeValuesPutBack(const TexturePictures& kept) {
+    TxBaseBmp.Assign(kept.base);
+    TxBmp.Assign(kept.texture);
+    TxCtrlPBmp.Assign(kept.control);
+    ARSet(TheSculpt);  // the pictures have the sculpt's size again, so they keep their pixels
+}
+
+// Reads a sculpt file into `read` by its extension (ext upper-cased). Returns what the user is told when the file
+// gives no sculpt, naming the file and what is wrong with it; empty when it gives one.
+QString ReadSculpt(TCS& read, const QString& fileName, const QString& ext, QString& materialFile) {
+    const QString cannot = QStringLiteral("Cannot open \"") + NameOnly(fileName) + QStringLiteral("\". ");
+    if (ext == ".OBJ") {
+        switch (CSLoadFromOBJ(read, fileName, materialFile, -1)) {
+        case 0: return QString();
+        case -1:
+            return cannot + QStringLiteral("Neither its texture coordinates nor its number of vertices give a grid "
+                                           "size.");
+        default: return cannot + QStringLiteral("Some grid points have no vertex; the file may be cut short.");
+        }
+    }
+    if (ext == ".XML") {
+        QString message;
+        return CSLoadFromXML(read, fileName, true, &message) ? QString() : cannot + message;
+    }
+    if (ext == ".TXT") {
+        if (CSLoadFromTXT(read, fileName)) return QString();
+        return cannot + QStringLiteral("It is no lathe template: its markers or its rows do not make one.");
+    }
+    switch (CSLoadFromBitmap(read, fileName, 0)) {
+    case 0: return QString();
+    case -1: return cannot + QStringLiteral("It holds no picture that can be read.");
+    default: return cannot + QStringLiteral("Its picture's size is not that of a sculpt map.");
+    }
+}
+
 }  // namespace
 
 void TMainFrm::OpenDialog1Set() { SaveDialog1.AskOverwrite = FileOverWrite; }
@@ -47,42 +96,62 @@ void TMainFrm::OpenDialog1FileNameSet(const QString& fileName) {
     OpenDialog1.FileName = info.fileName();
 }
 
-void TMainFrm::StLoad(const QString& fileName) {
+bool TMainFrm::StLoad(const QString& fileName) {
     const QString ext = FileNameExtOf(fileName).toUpper();
-    if (ext == ".OBJ") {
+    QString fault;                       // why the file gives no sculpt
+    std::exception_ptr textureFault;     // the OBJ's texture that could not be read
+    {
+        // Nothing waits for the user under the busy cursor: messages come after this block.
+        TBusyCursor busy;
+        // The file is read into a copy; the sculpt, its texture and the status bar change only when it gives one.
+        auto read = std::make_unique<TCS>();
+        CSCopyGrid(TheSculpt, *read);
         QString materialFile;
-        CSLoadFromOBJ(TheSculpt, fileName, materialFile, -1);
-        // The sculpt is read: a texture that cannot be read is reported, and the sculpt opens with the generated
-        // texture rather than being dropped half-opened.
-        const bool read = Guarded([&] {
-            QString texture;
-            if (!materialFile.isEmpty() && QFileInfo(materialFile).isFile()) GetTxFileFromMTL(materialFile, texture);
-            if (!texture.isEmpty() && QFileInfo(texture).isFile())
-                TxLoad(texture, false);
-            else
+        {
+            const TexturePictures kept{TxBaseBmp, TxBmp, TxCtrlPBmp};
+            try {
+                fault = ReadSculpt(*read, fileName, ext, materialFile);
+            } catch (...) {
+                SizeValuesPutBack(kept);
+                throw;
+            }
+            if (!fault.isEmpty()) SizeValuesPutBack(kept);
+        }
+        if (fault.isEmpty()) {
+            CSCopyGrid(*read, TheSculpt);
+            if (ext == ".OBJ") {
+                // The sculpt is read: a texture that cannot be read is reported, and the sculpt opens with the
+                // generated texture rather than being dropped half-opened.
+                try {
+                    QString texture;
+                    if (!materialFile.isEmpty() && QFileInfo(materialFile).isFile())
+                        GetTxFileFromMTL(materialFile, texture);
+                    if (!texture.isEmpty() && QFileInfo(texture).isFile())
+                        TxLoad(texture, false);
+                    else
+                        TxInit();
+                } catch (...) {
+                    textureFault = std::current_exception();
+                    TxInit();
+                }
+            } else {
+                if (ext == ".XML") TrackBarXYZSet(true);
                 TxInit();
-        });
-        if (!read) TxInit();
-    } else if (ext == ".XML") {
-        CSLoadFromXML(TheSculpt, fileName, true);
-        TrackBarXYZSet(true);
-        TxInit();
-    } else if (ext == ".TXT") {
-        CSLoadFromTXT(TheSculpt, fileName);
-        TxInit();
-    } else {
-        CSLoadFromBitmap(TheSculpt, fileName, 0);
-        TxInit();
+            }
+            CSBackup(TheSculpt);
+            StatusbarLabel2->setText(QStringLiteral("Sculpted Prim:") + NameOnly(fileName));
+            EPageInit();
+            isMesh = true;
+            ScTypeDisp();
+        }
     }
-    CSBackup(TheSculpt);
-    StatusbarLabel2->setText(QStringLiteral("Sculpted Prim:") + NameOnly(fileName));
-    EPageInit();
-    isMesh = true;
-    ScTypeDisp();
+    if (textureFault) ReportException(textureFault);
+    if (!fault.isEmpty()) Ui().Message(fault);
+    return fault.isEmpty();
 }
 
 void TMainFrm::StLoadEx(const QString& fileName) {
-    StLoad(fileName);
+    if (!StLoad(fileName)) return;
     SclpFile = fileName;
     if (!UBufSet(UBuf, TheSculpt)) Ui().Message(QString::fromUtf8(kUBufSetFailedMessage));
     SculptSavedSet();
@@ -92,23 +161,30 @@ void TMainFrm::StLoadEx(const QString& fileName) {
 void TMainFrm::StSave(const QString& fileName) {
     FileNameNewMsg.clear();
     QString name = fileName;
+    // Save Last repeats this very save, whatever became of it (written, declined or failed): its format is StType,
+    // its name the one settled here.
+    const auto remember = qScopeGuard([&] { SclpFile = name; });
     bool written = false;  // a writer ran to its end: the sculpt is saved
+    // Asks before replacing `name`, then writes it under the busy cursor.
+    const auto write = [&](const auto& writer) {
+        if (!OverWriteDlg(name)) return;
+        TBusyCursor busy;
+        writer();
+        written = true;
+    };
     switch (StType) {
     case 1:
         name = FileNameStripExt(name) + QStringLiteral(".tga");
-        written = OverWriteDlg(name);
-        if (written) CPSaveToTGA(TheSculpt, name);
+        write([&] { CPSaveToTGA(TheSculpt, name); });
         break;
     case 2:
     case 3:
         name = FileNameStripExt(name) + QStringLiteral(".obj");
-        written = OverWriteDlg(name);
-        if (written) CSSaveToOBJ(TheSculpt, name, StType == 2);
+        write([&] { CSSaveToOBJ(TheSculpt, name, StType == 2); });
         break;
     case 4:
         name = FileNameStripExt(name) + QStringLiteral(".xml");
-        written = OverWriteDlg(name);
-        if (written) CSSaveToXML(TheSculpt, name);
+        write([&] { CSSaveToXML(TheSculpt, name); });
         break;
     case 5: {
         name = FileNameStripExt(name) + QStringLiteral(".dae");
@@ -119,6 +195,7 @@ void TMainFrm::StSave(const QString& fileName) {
         if (!OverWriteFilesDlg(files.All())) break;
         name = files.Base + QStringLiteral(".dae");
         try {
+            TBusyCursor busy;
             CSSaveToCollada(TheSculpt, files);
             written = true;
         } catch (const VortelError& e) {
@@ -135,11 +212,11 @@ void TMainFrm::StSave(const QString& fileName) {
     }
     if (written) SculptSavedSet();
     FileNameNewDlg();
-    SclpFile = name;
 }
 
 void TMainFrm::TxLoad(const QString& fileName, bool flag) {
     Q_UNUSED(flag);  // the pane shows the texture only on a texture page, which this window does not have
+    TBusyCursor busy;
     TxBaseBmpFromFile(fileName);
     TxLoaded = true;
     TxCtrlPBmpUpdate(TheSculpt);
@@ -171,9 +248,10 @@ void TMainFrm::AFileSaveExecute() {
     SaveDialog1.Filter = kSaveSculptFilter;
     SaveDialog1.FilterIndex = FilterIndex;
     if (!FMXSaveDlgExecute(SaveDialog1)) return;
+    // The format goes with the name StSave settles, also when the save fails: Save Last repeats the save as asked.
     StType = SaveDialog1.FilterIndex;
-    StSave(SaveDialog1.FileName);
     FilterIndex = StType;
+    StSave(SaveDialog1.FileName);
 }
 
 void TMainFrm::AFileSaveLastExecute() {

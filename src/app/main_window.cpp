@@ -190,9 +190,10 @@ void TMainFrm::FormCreate(const QStringList& args) {
     StInit(SCTYPE_SPHERE, 33, 33);
     EPageInit();
     if (!args.isEmpty() && QFileInfo(args.front()).isFile()) {
-        // A file that cannot be read is reported; the program starts with what the reader left.
+        // A file that gives no sculpt is reported; the program starts with the default sphere.
         const QString file = QFileInfo(args.front()).absoluteFilePath();
-        if (Guarded([&] { StLoad(file); })) SclpFile = file;
+        bool read = false;
+        if (Guarded([&] { read = StLoad(file); }) && read) SclpFile = file;
     }
     CrPageSet(SPage[0]);
     CSToMesh(TheSculpt, Mesh1);

@@ -79,9 +79,10 @@ public:
     void ScrollBarH1Change1();
 
     // ---- open and save ----
-    // Reads a sculpt file by its extension (OBJ, XML, TXT, else a sculpt-map picture).
-    void StLoad(const QString& fileName);
-    // StLoad, then remembers the file and records an undo step.
+    // Reads a sculpt file by its extension (OBJ, XML, TXT, else a sculpt-map picture); true when it gave a sculpt.
+    // A file that gives none changes nothing: one message names it and says what is wrong with it.
+    bool StLoad(const QString& fileName);
+    // StLoad, then, when the sculpt was read, remembers the file and records an undo step.
     void StLoadEx(const QString& fileName);
     // Writes the sculpt in the format StType (1 TGA, 2 OBJ of triangles, 3 OBJ of quadrangles, 4 XML, 5 Collada).
     void StSave(const QString& fileName);

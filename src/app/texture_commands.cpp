@@ -9,6 +9,7 @@
 #include "engine/texture_pictures.h"
 #include "fileio/output_names.h"
 #include "fileio/texture_files.h"
+#include "platform/cursors.h"
 
 namespace vortel {
 
@@ -44,7 +45,10 @@ void TMainFrm::ATextureSaveExecute() {
     QString name = TextureFileName(SaveDialog1.FileName, SaveDialog1.FilterIndex);
     if (!OverWriteDlg(name)) return;
     FileNameNewMsg.clear();
-    BitmapToFile(name, TxBmp, true);
+    {
+        TBusyCursor busy;
+        BitmapToFile(name, TxBmp, true);
+    }
     FileNameNewDlg();
     TxtrFile = name;
 }
@@ -65,7 +69,10 @@ void TMainFrm::ATextureDivSaveExecute() {
         break;
     }
     FileNameNewMsg.clear();
-    DivTxSave(base, ext, TxtrFile, cellsI, cellsJ);
+    {
+        TBusyCursor busy;
+        DivTxSave(base, ext, TxtrFile, cellsI, cellsJ);
+    }
     FileNameNewDlg();
 }
 
@@ -79,7 +86,12 @@ void TMainFrm::AViewBackgroundLoadExecute() {
     OpenDialog1.Title = QStringLiteral("Load ") + page + QStringLiteral(" Background Picture");
     if (!Ui().OpenPanel(OpenDialog1)) return;
     const QString file = OpenDialog1.FileName;
-    if (!ViewLoadBkImg(*ScPage, file)) {
+    bool loaded = false;
+    {
+        TBusyCursor busy;
+        loaded = ViewLoadBkImg(*ScPage, file);
+    }
+    if (!loaded) {
         // The earlier picture stays; the user learns why nothing changed.
         Ui().Message(u'"' + QFileInfo(file).fileName() + QStringLiteral("\" holds no picture that can be read."));
         return;

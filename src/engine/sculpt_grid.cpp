@@ -12,6 +12,16 @@ TCS::TCS() {
     for (auto& column : GP) column.fill(-1);
 }
 
+void CSCopyGrid(const TCS& from, TCS& to) {
+    to.ScType = from.ScType;
+    to.CPMaxI = from.CPMaxI;
+    to.CPMaxJ = from.CPMaxJ;
+    to.CP = from.CP;
+    to.SP = from.SP;
+    to.RP = from.RP;
+    to.GP = from.GP;
+}
+
 namespace {
 
 constexpr TCrIs AllSelected() {

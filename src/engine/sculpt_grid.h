@@ -63,6 +63,10 @@ struct TCS {
     TCS& operator=(const TCS&) = delete;
 };
 
+// Copies the type, the size, the points and the marks (SP, RP, GP) over the whole capacity, for work done on a copy
+// of the sculpt; the backup DP, the range frames and the count stay as they were.
+void CSCopyGrid(const TCS& from, TCS& to);
+
 // Side mark of a grid column or row.
 enum TCrI : uint8_t { crNone = 0, crSelected = 1, crCurrent = 2, crSide0 = 3, crSide1 = 4 };
 using TCrIs = std::array<TCrI, kGridCapacity>;

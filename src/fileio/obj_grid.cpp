@@ -439,7 +439,7 @@ int32_t LoadSphereVertices(TCS& CS, EachLineOfFile eachLine, bool& recognised) {
         bool complete = false;
         const TDbl3D p = VertexPoint(line, complete);
         if (!complete) {
-            result = -1;
+            result = -2;
             return;
         }
         if (k == 0) {
@@ -592,20 +592,26 @@ int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, i
     });
 
     std::array<bool, 4> missing{};  // corners (I1, 0), (0, J1), (I1, J1), (0, 0)
+    bool whole = true;  // every grid point got a vertex of the file
     for (int32_t j = 0; j < J; ++j) {
         for (int32_t i = 0; i < I; ++i) {
             const int32_t v = found[size_t(j) * I + i];
             if (v >= 1 && v <= vertexCount) continue;
-            if (singlePole) {
+            const bool corner = (i == 0 || i == I1) && (j == 0 || j == J1);
+            if (singlePole && corner) {
                 if (i == I1 && j == 0) missing[0] = true;
                 if (i == 0 && j == J1) missing[1] = true;
                 if (i == I1 && j == J1) missing[2] = true;
                 if (i == 0 && j == 0) missing[3] = true;
-            } else {
-                CS.CP[i][j] = {0, 0, 0};
+                continue;
             }
+            if (!singlePole) CS.CP[i][j] = {0, 0, 0};
+            whole = false;
         }
     }
+    // A corner the triangle sphere leaves out is the pole point of its row; it can only be filled when the corner
+    // it is taken from was found.
+    if ((missing[0] && missing[3]) || (missing[1] && missing[2])) whole = false;
     if (missing[0]) CS.CP[I1][0] = CS.CP[0][0];
     if (missing[1]) CS.CP[0][J1] = CS.CP[I1][J1];
     if (missing[2]) CS.CP[I1][J1] = CS.CP[0][J1];
@@ -613,7 +619,7 @@ int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, i
     CS.ScType = FSCType(CS, typeHint);
     CSMarge(CS, 0);
     CSOptimize(CS);
-    return 0;
+    return whole ? 0 : -2;
 }
 
 void CSSaveToOBJ(const TCS& CS, QString& FileName, bool triangles) {

@@ -43,12 +43,15 @@ void CSSaveToOBJ(const TCS& CS, QString& FileName, bool triangles);
 // to 256 on each axis); files without usable ones go to CSLoadFromOBJR. `typeHint` 0..3 forces the type, any other
 // value detects it. `materialFile` receives the last "mtllib" name made absolute against the file's folder (empty
 // when none). Returns 0, or the fallback's result; when neither way recognises the file the grid is left exactly as
-// it was and the result is -1. Throws VortelError (the grid unchanged) when the file cannot be read or is larger than
-// kMaxTextFileBytes.
+// it was and the result is -1. The result is -2 when the file gives the grid but not all of its points: a grid point
+// that no face corner names with a vertex of the file (a file cut short) is put at the origin, or keeps its value in
+// a single-pole sphere, whose two corners that the program's triangle export leaves out are filled from the corners
+// beside them and count as found. Throws VortelError (the grid unchanged) when the file cannot be read or is larger
+// than kMaxTextFileBytes.
 int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, int32_t typeHint);
 // The fallback for files without usable texture coordinates: the bare vertices of a triangle sphere export, whose
-// count gives the grid size. `lines` are the file's lines. Returns 0, or -1 when the count is not one of the
-// export's (the grid is then unchanged) or a vertex line was malformed (that point keeps its value).
+// count gives the grid size. `lines` are the file's lines. Returns 0; -1 when the count is not one of the export's
+// (the grid is then unchanged); -2 when a vertex line was malformed (that point keeps its value).
 int32_t CSLoadFromOBJR(TCS& CS, const QStringList& lines);
 
 // A number in '.' notation; 0 when unreadable (NaN and infinity included).

@@ -170,14 +170,19 @@ void RgbToDblVectorS(TAlphaColor c, TDbl3D& p) {
     p = {(r - 127) / 128.0, (g - 127) / 128.0, (b - 127) / 128.0};
 }
 
-void CSLoadFromBitmap(TCS& CS, const QString& FileName, int32_t hint) {
+int32_t CSLoadFromBitmap(TCS& CS, const QString& FileName, int32_t hint) {
     Bitmap picture;
     const int kind = BitmapFromFile(FileName, picture);
+    const auto fallBack = [&](int32_t result) {
+        CSInit32(CS);
+        return result;
+    };
+    if (kind < 0 || picture.IsEmpty()) return fallBack(-1);
     const int W = picture.Width(), H = picture.Height();
     int32_t I = 0, J = 0;
-    if (kind < 0 || picture.IsEmpty() || !GridFromShape(W, H, I, J) || W % (I - 1) != 0) return CSInit32(CS);
+    if (!GridFromShape(W, H, I, J) || W % (I - 1) != 0) return fallBack(-2);
     const int s = W / (I - 1);
-    if (s != 2 && s != 4 && s != 8 && s != 16) return CSInit32(CS);
+    if (s != 2 && s != 4 && s != 8 && s != 16) return fallBack(-2);
 
     CS.CPMaxI = I;
     CS.CPMaxJ = J;
@@ -192,6 +197,7 @@ void CSLoadFromBitmap(TCS& CS, const QString& FileName, int32_t hint) {
     }
     CS.ScType = FSCType(CS, hint);
     CSMarge(CS, (I - 1) / 2);
+    return 0;
 }
 
 }  // namespace vortel

@@ -45,7 +45,9 @@ void CPSaveToTGA(const TCS& CS, QString& FileName);
 void RgbToDblVectorN(TAlphaColor c, TDbl3D& p);
 void RgbToDblVectorS(TAlphaColor c, TDbl3D& p);
 // Reads a sculpt map: size from the picture's shape, points sampled, type by FSCType(hint), seams and poles merged.
-// Any picture it cannot take gives the default 33 x 33 sphere (CSInit32). Selection, locks and groups are kept.
-void CSLoadFromBitmap(TCS& CS, const QString& FileName, int32_t hint);
+// Returns 0. Any picture it cannot take gives the default 33 x 33 sphere (CSInit32) and says why: -1 when the file
+// holds no picture that can be read, -2 when the picture's size is none of a sculpt map's. Selection, locks and
+// groups are kept.
+int32_t CSLoadFromBitmap(TCS& CS, const QString& FileName, int32_t hint);
 
 }  // namespace vortel

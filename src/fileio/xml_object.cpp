@@ -157,23 +157,11 @@ private:
 class XmlObjectGrid {
 public:
     explicit XmlObjectGrid(const TCS& cs) : work_(std::make_unique<TCS>()), size_(ObjectSize) {
-        work_->ScType = cs.ScType;
-        work_->CPMaxI = cs.CPMaxI;
-        work_->CPMaxJ = cs.CPMaxJ;
-        work_->CP = cs.CP;
-        work_->SP = cs.SP;
-        work_->RP = cs.RP;
-        work_->GP = cs.GP;
+        CSCopyGrid(cs, *work_);
     }
 
     void Commit(TCS& cs) const {
-        cs.ScType = work_->ScType;
-        cs.CPMaxI = work_->CPMaxI;
-        cs.CPMaxJ = work_->CPMaxJ;
-        cs.CP = work_->CP;
-        cs.SP = work_->SP;
-        cs.RP = work_->RP;
-        cs.GP = work_->GP;
+        CSCopyGrid(*work_, cs);
         if (objectRead_ || reset_) ARSet(cs);
         if (sizeRead_) {
             ObjectSize = size_;
@@ -620,7 +608,7 @@ void CSSaveToXML(const TCS& CS, const QString& fileName) {
     out.Save(fileName);
 }
 
-bool CSLoadFromXML(TCS& CS, const QString& fileName, bool reset) {
+bool CSLoadFromXML(TCS& CS, const QString& fileName, bool reset, QString* message) {
     QString error;
     try {
         const QByteArray bytes = ReadFileBytes(fileName, kMaxTextFileBytes);
@@ -647,7 +635,11 @@ bool CSLoadFromXML(TCS& CS, const QString& fileName, bool reset) {
     // read left alone is not scaled.
     if (!error.isEmpty() && reset) CSInit32(CS);
     if (error.isEmpty() || reset) CSOptimize(CS);
-    if (!error.isEmpty()) Ui().Message(QStringLiteral("XML Read Error: ") + error);
+    const QString text = error.isEmpty() ? QString() : QStringLiteral("XML Read Error: ") + error;
+    if (message != nullptr)
+        *message = text;
+    else if (!text.isEmpty())
+        Ui().Message(text);
     return error.isEmpty();
 }
 

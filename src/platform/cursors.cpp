@@ -1,6 +1,7 @@
 #include "platform/cursors.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -286,5 +287,29 @@ void FMXCursorSet(int Index) {
 }
 
 int FMXCursorIndex() { return State().pane.isNull() ? -1 : State().shown; }
+
+namespace {
+
+std::function<void(bool)>& BusyWatch() {
+    static std::function<void(bool)> watch;
+    return watch;
+}
+
+}  // namespace
+
+TBusyCursor::TBusyCursor() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    shown_ = true;
+    if (BusyWatch()) BusyWatch()(true);
+}
+
+TBusyCursor::~TBusyCursor() {
+    if (!shown_) return;
+    QGuiApplication::restoreOverrideCursor();
+    if (BusyWatch()) BusyWatch()(false);
+}
+
+void FMXBusyCursorWatch(std::function<void(bool)> watch) { BusyWatch() = std::move(watch); }
 
 }  // namespace vortel

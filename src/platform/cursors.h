@@ -2,8 +2,10 @@
 
 // The editing pane's 18 mouse cursors: 32 x 32 pictures drawn by the program, shown as native cursors of the pane with
 // their hot spots. The system cursor is never hidden: the platform shows the pane's cursor while the mouse is over the
-// pane and its own elsewhere. UI thread only; needs a QGuiApplication.
+// pane and its own elsewhere. Besides them, the busy cursor over the whole program while a file is read or written.
+// UI thread only; needs a QGuiApplication.
 
+#include <functional>
 #include <vector>
 
 #include <QCursor>
@@ -45,5 +47,24 @@ void FMXCursorForm(QObject* pane);
 void FMXCursorSet(int Index);
 // The index shown on the registered pane; -1 when none.
 int FMXCursorIndex();
+
+// The busy cursor over every window of the program while a guard lives, for reading or writing a file that keeps
+// the user waiting; guards nest. Nothing may wait for the user under a guard (a box would show the busy cursor while
+// it waits for an answer): end the guard's scope before asking or telling anything. An exception ends it too, before
+// the boundary shows its message. Does nothing without a QGuiApplication.
+class TBusyCursor {
+public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+private:
+    bool shown_ = false;
+};
+
+// Called with true when a guard shows the busy cursor and with false when it ends (nullptr: nothing is called), so
+// that tests see what happens while the cursor is busy.
+void FMXBusyCursorWatch(std::function<void(bool)> watch);
 
 }  // namespace vortel

@@ -1,3 +1,6 @@
+#include <cstring>
+#include <vector>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -6,10 +9,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -20,9 +25,11 @@
 #include "engine/grid_setup.h"
 #include "engine/settings_values.h"
 #include "engine/texture_pictures.h"
+#include "fileio/obj_grid.h"
 #include "fileio/sculpt_map.h"
 #include "fileio/xml_object.h"
 #include "file_size_limit.h"
+#include "platform/cursors.h"
 #include "platform/textfile.h"
 
 using namespace vortel;
@@ -221,7 +228,7 @@ TEST_F(FileRoads, AFailedSaveIsShownAndReportsNoSuccess) {
         ui.Messages.clear();
         Save(format, Path("blocker/m"));
         EXPECT_EQ(ui.Messages.size(), 1);
-        EXPECT_TRUE(SclpFile.isEmpty());
+        EXPECT_TRUE(w.SculptChanged()) << "nothing was saved";
         EXPECT_EQ(TheSculpt.CPMaxI, 9);
         EXPECT_EQ(TheSculpt.ScType, SCTYPE_PLANE);
         EXPECT_EQ(TheSculpt.CP[8][8], corner);
@@ -357,6 +364,269 @@ TEST_F(FileRoads, TheTextureMenuLoadsAndReloadsAPicture) {
     Probe(w).ATextureLoadLast->trigger();
     EXPECT_EQ(ui.Messages.size(), 1);
     EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:Initial Data");
+}
+
+// ---- damaged files ----
+
+// Everything an open may change, as the user has it: the sculpt bit for bit, the texture pictures, the undo ring,
+// the status bar, the object size and the files the menus name.
+struct OpenState {
+    QByteArray sculpt;
+    QImage base, texture, control;
+    QStringList rest;
+
+    static OpenState Of(TMainFrm& w) {
+        OpenState s;
+        s.sculpt = QByteArray(reinterpret_cast<const char*>(&TheSculpt), sizeof(TCS));
+        s.base = TxBaseBmp.Image();
+        s.texture = TxBmp.Image();
+        s.control = TxCtrlPBmp.Image();
+        w.ActionsUpdate();
+        TMainFrmProbe p = Probe(w);
+        s.rest = QStringList{p.StatusbarLabel0->text(), p.StatusbarLabel1->text(), p.StatusbarLabel2->text(),
+                             p.StatusbarLabel3->text(), SclpFile, TxtrFile, p.AFileSaveLast->text(),
+                             QStringLiteral("ring %1 %2").arg(p.UBuf.p0).arg(p.UBuf.p1),
+                             QStringLiteral("undo %1 redo %2").arg(p.AEditUndo->isEnabled()).arg(p.AEditRedo->isEnabled()),
+                             QStringLiteral("size %1 %2 %3 texture %4 x %5")
+                                 .arg(ObjectSize[0]).arg(ObjectSize[1]).arg(ObjectSize[2]).arg(TxW).arg(TxH)};
+        return s;
+    }
+    void ExpectSame(const OpenState& before) const {
+        EXPECT_TRUE(sculpt == before.sculpt) << "the sculpt changed";
+        EXPECT_TRUE(base == before.base && texture == before.texture && control == before.control)
+            << "the texture changed";
+        EXPECT_EQ(rest.join(" | ").toStdString(), before.rest.join(" | ").toStdString());
+    }
+};
+
+class DamagedFiles : public FileRoads {
+protected:
+    // A window with work in it: a 17 x 9 torus with a lock opened from an XML file, a point moved, and a texture.
+    TMainFrm& Working() {
+        TMainFrm& w = Open();
+        auto cs = std::make_unique<TCS>();
+        EXPECT_TRUE(CSInit(*cs, SCTYPE_TORUS, 17, 9));
+        cs->RP[3][4] = true;
+        CSSaveToXML(*cs, Path("start.xml"));
+        ui.Panels.push_back(ChooseFile(Path("start.xml")));
+        Probe(w).AFileLoad->trigger();
+        openedZ = TheSculpt.CP[5][5][2];
+        TheSculpt.CP[5][5][2] += 0.125;
+        w.UpdateAll();
+        QImage picture(4, 4, QImage::Format_RGBA8888);
+        picture.fill(Qt::red);
+        EXPECT_TRUE(picture.save(Path("red.png")));
+        w.TxLoad(Path("red.png"), false);
+        Settle();
+        EXPECT_TRUE(ui.Messages.isEmpty());
+        return w;
+    }
+
+    double openedZ = 0;  // of point (5, 5) as the XML file gave it
+
+    // The first half of a file.
+    void CutShort(const QString& file) {
+        const QByteArray bytes = Bytes(file);
+        SaveBytes(file, bytes.left(bytes.size() / 2));
+    }
+
+    // Damaged files of every kind the open road reads, each with a word its message must hold. Made before the
+    // window: the writers size the texture pictures for the grids they are given.
+    struct Damaged {
+        QString file;
+        QString says;
+    };
+    std::vector<Damaged> MakeDamaged() {
+        auto cs = std::make_unique<TCS>();
+        EXPECT_TRUE(CSInit(*cs, SCTYPE_SPHERE, 33, 33));
+        const QString cutTga = SculptMap(SCTYPE_PLANE, 65, 17, "cut.tga");
+        CutShort(cutTga);
+        SaveBytes(Path("garbage.tga"), QByteArray("this is no picture, only words"));
+        EXPECT_TRUE(QImage(96, 96, QImage::Format_RGBA8888).save(Path("odd.png")));
+        QString cutObj = Path("cut.obj");
+        CSSaveToOBJ(*cs, cutObj, true);
+        CutShort(cutObj);
+        SaveBytes(Path("garbage.obj"), QByteArray("just words\nand more words\n"));
+        CSSaveToXML(*cs, Path("cut.xml"));
+        CutShort(Path("cut.xml"));
+        SaveBytes(Path("wrong.txt"), QByteArray("--VORTEL DATA V3\n127 127\n--END OF VORTEL DATA V3\n"));
+        return {{cutTga, "no picture"},           {Path("garbage.tga"), "no picture"},
+                {Path("odd.png"), "sculpt map"},  {cutObj, "no vertex"},
+                {Path("garbage.obj"), "grid size"}, {Path("cut.xml"), "XML Read Error: "},
+                {Path("wrong.txt"), "lathe template"}};
+    }
+};
+
+// A file that gives no sculpt is named in one message with what is wrong with it, and the user keeps everything:
+// the sculpt, its undo ring, its texture, the status bar, the object size and the name Save Last uses. File > Open
+// and a file dropped on the pane go the same road.
+TEST_F(DamagedFiles, OpeningOneKeepsTheSculptAndSaysWhy) {
+    const std::vector<Damaged> damaged = MakeDamaged();
+    TMainFrm& w = Working();
+    for (bool dropped : {false, true}) {
+        for (const Damaged& d : damaged) {
+            SCOPED_TRACE((dropped ? "dropped " : "opened ") + d.file.toStdString());
+            const OpenState before = OpenState::Of(w);
+            ui.Messages.clear();
+            if (dropped) {
+                Drop({QUrl::fromLocalFile(d.file)});
+            } else {
+                ui.Panels.push_back(ChooseFile(d.file));
+                Probe(w).AFileLoad->trigger();
+            }
+            Settle();
+            ASSERT_EQ(ui.Messages.size(), 1);
+            EXPECT_TRUE(ui.Messages[0].startsWith("Cannot open \"" + QFileInfo(d.file).fileName() + "\". "))
+                << ui.Messages[0].toStdString();
+            EXPECT_TRUE(ui.Messages[0].contains(d.says)) << ui.Messages[0].toStdString();
+            OpenState::Of(w).ExpectSame(before);
+        }
+    }
+    // A file that cannot be read at all (gone since it was chosen) is reported by the reader's own error.
+    const OpenState before = OpenState::Of(w);
+    ui.Messages.clear();
+    ui.Panels.push_back(ChooseFile(Path("gone.obj")));
+    Probe(w).AFileLoad->trigger();
+    Settle();
+    ASSERT_EQ(ui.Messages.size(), 1);
+    EXPECT_TRUE(ui.Messages[0].contains(Path("gone.obj"))) << ui.Messages[0].toStdString();
+    OpenState::Of(w).ExpectSame(before);
+
+    // The undo ring still steps back from the sculpt as it was.
+    Probe(w).AEditUndo->trigger();
+    EXPECT_EQ(TheSculpt.CP[5][5][2], openedZ);
+}
+
+// Named at start-up, a damaged file is reported in the same way, and the program starts with the default sphere.
+TEST_F(DamagedFiles, NamedAtStartItLeavesTheDefaultSphere) {
+    for (const Damaged& d : MakeDamaged()) {
+        SCOPED_TRACE(d.file.toStdString());
+        window.reset();
+        ui.Messages.clear();
+        TMainFrm& started = Open(true, {d.file});
+        ASSERT_EQ(ui.Messages.size(), 1);
+        EXPECT_TRUE(ui.Messages[0].startsWith("Cannot open \"" + QFileInfo(d.file).fileName() + "\". "));
+        EXPECT_EQ(TheSculpt.ScType, SCTYPE_SPHERE);
+        EXPECT_EQ(TheSculpt.CPMaxI, 33);
+        EXPECT_EQ(TheSculpt.CPMaxJ, 33);
+        EXPECT_EQ(Probe(started).StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
+        EXPECT_NE(SclpFile, QFileInfo(d.file).absoluteFilePath());
+    }
+}
+
+// ---- save last after a failed save ----
+
+// File > Open "mine.xml"; Shape > Ball; File > Save as an OBJ of triangles into a folder that cannot be written. The
+// error is shown; Save Last (Ctrl+S, and Save in the quit question) repeats that very save, which fails again with its
+// message, and never writes an OBJ beside "mine.xml".
+TEST_F(FileRoads, SaveLastAfterAFailedSaveRepeatsThatSave) {
+    TMainFrm& w = Open();
+    auto cs = std::make_unique<TCS>();
+    ASSERT_TRUE(CSInit(*cs, SCTYPE_CYLINDER, 33, 33));
+    CSSaveToXML(*cs, Path("mine.xml"));
+    ui.Panels.push_back(ChooseFile(Path("mine.xml")));
+    Probe(w).AFileLoad->trigger();
+    w.findChild<QAction*>(QStringLiteral("AShapeBall"))->trigger();
+    ASSERT_TRUE(w.SculptChanged());
+    SaveBytes(Path("blocker"), QByteArray("a plain file, no folder"));
+    Save(2, Path("blocker/mine"));
+    ASSERT_EQ(ui.Messages.size(), 1);
+    EXPECT_TRUE(ui.Messages[0].contains(Path("blocker"))) << ui.Messages[0].toStdString();
+
+    w.ActionsUpdate();
+    EXPECT_TRUE(Probe(w).AFileSaveLast->isVisible());
+    EXPECT_EQ(Probe(w).AFileSaveLast->text(), "Save \"mine.obj\"");
+    EXPECT_EQ(SclpFile, Path("blocker/mine.obj"));
+    EXPECT_EQ(Probe(w).StType, 2);
+    EXPECT_EQ(FilterIndex, 2);
+
+    Probe(w).AFileSaveLast->trigger();
+    EXPECT_EQ(ui.Messages.size(), 2);
+    EXPECT_TRUE(ui.Messages.value(1).contains(Path("blocker"))) << ui.Messages.value(1).toStdString();
+
+    ui.Answers.push_back(TMsgResult::Yes);  // Save
+    EXPECT_FALSE(w.close()) << "a failed save keeps the window and the work";
+    EXPECT_EQ(ui.Questions.size(), 1);
+    EXPECT_EQ(ui.Messages.size(), 3);
+    EXPECT_TRUE(w.SculptChanged());
+    EXPECT_EQ(QDir(files.path()).entryList(QDir::Files, QDir::Name), QStringList({"blocker", "mine.xml"}));
+}
+
+// ---- busy cursor ----
+
+// The busy cursor is on while files are written or read, and only then: never while the user is asked or told
+// something, and it goes afterwards, also after a failure.
+TEST_F(FileRoads, TheBusyCursorShowsWhileFilesAreWrittenOrRead) {
+    TMainFrm& w = Open();
+    struct Seen {
+        bool on;
+        bool waitCursor;  // the program's cursor at that moment
+        qint64 bytes;     // of the watched file, -1 while it does not exist
+        qsizetype messages, questions;
+    };
+    std::vector<Seen> seen;
+    QString watched;
+    FMXBusyCursorWatch([&](bool on) {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        const QFileInfo file(watched);
+        seen.push_back({on, cursor != nullptr && cursor->shape() == Qt::WaitCursor, file.exists() ? file.size() : -1,
+                        ui.Messages.size(), ui.Questions.size()});
+    });
+    const auto unwatch = qScopeGuard([] { FMXBusyCursorWatch(nullptr); });
+    // Runs a step; the busy cursor must have come once and gone again.
+    const auto step = [&](const QString& file, const std::function<void()>& run) {
+        watched = file;
+        seen.clear();
+        run();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(seen.size(), 2u);
+        if (seen.size() != 2) return std::pair<Seen, Seen>{};
+        EXPECT_TRUE(seen[0].on && seen[0].waitCursor);
+        EXPECT_TRUE(!seen[1].on && !seen[1].waitCursor);
+        return std::pair{seen[0], seen[1]};
+    };
+
+    auto [on, off] = step(Path("m.tga"), [&] { Save(1, Path("m")); });
+    EXPECT_EQ(on.bytes, -1);
+    EXPECT_GT(off.bytes, 0);
+
+    // The replace question comes before the busy cursor.
+    SaveBytes(Path("m.xml"), QByteArray("old"));
+    ui.Answers.push_back(TMsgResult::Yes);
+    std::tie(on, off) = step(Path("m.xml"), [&] { Save(4, Path("m")); });
+    EXPECT_EQ(on.questions, 1);
+    EXPECT_EQ(on.bytes, 3);
+    EXPECT_GT(off.bytes, 3);
+
+    // The Collada export asks for its options first, then writes under the busy cursor.
+    ui.Dialogs.push_back(ChooseFormat(5));
+    ui.Panels.push_back(ChooseFile(Path("c")));
+    ui.Dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });
+    std::tie(on, off) = step(Path("c-tx.png"), [&] { Probe(w).AFileSave->trigger(); });
+    EXPECT_EQ(on.bytes, -1);
+    EXPECT_GT(off.bytes, 0);
+
+    // A failure: the message comes after the busy cursor has gone.
+    SaveBytes(Path("blocker"), QByteArray("x"));
+    std::tie(on, off) = step(Path("blocker/m.obj"), [&] { Save(2, Path("blocker/m")); });
+    EXPECT_EQ(off.messages, 0);
+    EXPECT_EQ(ui.Messages.size(), 1);
+
+    ui.Panels.push_back(ChooseFile(Path("m.xml")));
+    step(Path("m.xml"), [&] { Probe(w).AFileLoad->trigger(); });
+    EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:m.xml");
+
+    SaveBytes(Path("bad.xml"), QByteArray("<document>"));
+    ui.Panels.push_back(ChooseFile(Path("bad.xml")));
+    std::tie(on, off) = step(Path("bad.xml"), [&] { Probe(w).AFileLoad->trigger(); });
+    EXPECT_EQ(off.messages, 1);
+    EXPECT_EQ(ui.Messages.size(), 2);
+
+    // The texture commands write pictures of up to 4096 x 4096 pixels.
+    ui.Panels.push_back(ChooseFile(Path("tx.png")));
+    std::tie(on, off) = step(Path("tx.png"), [&] { w.findChild<QAction*>(QStringLiteral("ATextureSave"))->trigger(); });
+    EXPECT_EQ(on.bytes, -1);
+    EXPECT_GT(off.bytes, 0);
 }
 
 // ---- Collada ----

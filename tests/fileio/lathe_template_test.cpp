@@ -31,12 +31,13 @@ double Radius(const TDbl3D& p) { return std::hypot(p[0], p[1]); }
 class LatheTemplate : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    // Loads the lines into a 9 x 5 torus and returns the grid.
-    std::unique_ptr<TCS> Load(const QStringList& lines) {
+    // Loads the lines into a 9 x 5 torus and returns the grid; `read` receives the reader's result.
+    std::unique_ptr<TCS> Load(const QStringList& lines, bool* read = nullptr) {
         auto cs = std::make_unique<TCS>();
         EXPECT_TRUE(CSInit(*cs, SCTYPE_TORUS, 9, 5));
         SaveLines(dir_.filePath("t.txt"), lines);
-        CSLoadFromTXT(*cs, dir_.filePath("t.txt"));
+        const bool ok = CSLoadFromTXT(*cs, dir_.filePath("t.txt"));
+        if (read != nullptr) *read = ok;
         return cs;
     }
 
@@ -47,7 +48,9 @@ protected:
 
 // 127 everywhere is the widest ring at the centre height; rows revolve counter-clockwise from the x axis.
 TEST_F(LatheTemplate, CentreValuesRevolveIntoARing) {
-    auto cs = Load(Template(3, Rows(33)));
+    bool read = false;
+    auto cs = Load(Template(3, Rows(33)), &read);
+    EXPECT_TRUE(read);
     EXPECT_EQ(cs->ScType, SCTYPE_SPHERE);
     ASSERT_EQ(cs->CPMaxI, 33);
     ASSERT_EQ(cs->CPMaxJ, 33);
@@ -100,7 +103,7 @@ TEST_F(LatheTemplate, NonNumbersReadAsTheCentre) {
     EXPECT_EQ(cs->CP[0][5][2], 0);
 }
 
-// Anything but one well-formed block leaves the grid as it was.
+// Anything but one well-formed block leaves the grid as it was, and the result says so.
 TEST_F(LatheTemplate, InvalidTemplatesAreIgnored) {
     QStringList shortLine = Rows(33);
     shortLine[10] = "127";
@@ -116,7 +119,9 @@ TEST_F(LatheTemplate, InvalidTemplatesAreIgnored) {
     auto before = std::make_unique<TCS>();
     ASSERT_TRUE(CSInit(*before, SCTYPE_TORUS, 9, 5));
     for (const QStringList& lines : cases) {
-        auto cs = Load(lines);
+        bool read = true;
+        auto cs = Load(lines, &read);
+        EXPECT_FALSE(read) << lines.join('|').toStdString();
         EXPECT_EQ(cs->ScType, SCTYPE_TORUS) << lines.join('|').toStdString();
         EXPECT_EQ(cs->CPMaxI, 9);
         EXPECT_EQ(cs->CPMaxJ, 5);

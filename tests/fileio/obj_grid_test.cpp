@@ -261,7 +261,7 @@ TEST_F(OBJGrid, ForeignSpellingsReadAlike) {
 
 // Hostile files: a grid-sized set of texture coordinates (4 x 4 cells) with faces that name vertices and texture
 // entries that do not exist, faces without texture numbers, and numbers that are not finite. Nothing may crash, a
-// bad number names no vertex, and no non-finite value reaches the grid.
+// bad number names no vertex, no non-finite value reaches the grid, and the result says that points are missing.
 TEST_F(OBJGrid, BadNumbersNameNoVertex) {
     const QString file = WriteText("bad.obj",
                                    "v nan inf 0.5\n"
@@ -276,7 +276,7 @@ TEST_F(OBJGrid, BadNumbersNameNoVertex) {
                                    "f 1/1 2/2 1/1 2/2 1/1\n");
     auto cs = Grid(SCTYPE_SPHERE, 9, 9);
     QString material;
-    ASSERT_EQ(CSLoadFromOBJ(*cs, file, material, SCTYPE_PLANE), 0);
+    ASSERT_EQ(CSLoadFromOBJ(*cs, file, material, SCTYPE_PLANE), -2);
     EXPECT_EQ(material, QString());
     ASSERT_EQ(cs->CPMaxI, 5);
     ASSERT_EQ(cs->CPMaxJ, 5);
@@ -289,6 +289,39 @@ TEST_F(OBJGrid, BadNumbersNameNoVertex) {
     for (int32_t i = 0; i < 5; ++i)
         for (int32_t j = 0; j < 5; ++j)
             for (double v : cs->CP[i][j]) EXPECT_TRUE(std::isfinite(v));
+}
+
+// A file cut short gives its size but not every point: the points whose faces are missing go to the origin (or keep
+// their value in a single-pole sphere) and the result says so. The two corners the triangle sphere leaves out are
+// filled from the pole beside them, unless that one is missing too.
+TEST_F(OBJGrid, PointsWithoutAVertexAreReported) {
+    for (TScType type : {SCTYPE_SPHERE, SCTYPE_TORUS, SCTYPE_PLANE}) {
+        for (bool triangles : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "type " << int(type) << " triangles " << triangles);
+            auto cs = Grid(type, 9, 9);
+            Scatter(*cs);
+            const QStringList lines = detail::OBJGridLines(*cs, "m.mtl", triangles);
+            auto back = std::make_unique<TCS>();
+            QString material;
+            EXPECT_EQ(CSLoadFromOBJ(*back, WriteText("whole.obj", lines.join('\n')), material, -1), 0);
+            // Cut in the faces: the texture coordinates still give the size.
+            const QStringList cut = lines.mid(0, lines.size() - 5);
+            EXPECT_EQ(CSLoadFromOBJ(*back, WriteText("cut.obj", cut.join('\n')), material, -1), -2);
+            EXPECT_EQ(back->CPMaxI, 9);
+        }
+    }
+    // A triangle sphere leaves out the corners (8, 0) and (0, 8) of a 9 x 9 grid and fills them from the corners
+    // beside them. With the last top face naming the texture entry of (7, 8) instead of (8, 8), both top corners are
+    // missing: nothing can fill them.
+    auto sphere = Grid(SCTYPE_SPHERE, 9, 9);
+    Scatter(*sphere);
+    QStringList lines = detail::OBJGridLines(*sphere, "m.mtl", true);
+    auto back = std::make_unique<TCS>();
+    QString material;
+    ASSERT_EQ(CSLoadFromOBJ(*back, WriteText("sphere.obj", lines.join('\n')), material, -1), 0);
+    ASSERT_TRUE(lines.last().endsWith(" 58/79/")) << lines.last().toStdString();  // the top pole, entry (8, 8)
+    lines.last().replace(" 58/79/", " 58/78/");
+    EXPECT_EQ(CSLoadFromOBJ(*back, WriteText("corners.obj", lines.join('\n')), material, -1), -2);
 }
 
 // Files whose texture coordinates give no usable size and whose vertex count is not the sphere export's are
@@ -333,10 +366,11 @@ TEST_F(OBJGrid, BareSphereVerticesFallBack) {
         for (int32_t j = 0; j < 33; ++j)
             for (int k = 0; k < 3; ++k) ASSERT_NEAR(back->CP[i][j][k], cs->CP[i][j][k], 5e-9) << i << "," << j;
 
-    // A malformed vertex line is reported, and keeps its place so the points after it stay where they belong.
+    // A malformed vertex line is reported as a missing point, and keeps its place so the points after it stay where
+    // they belong.
     lines[1 + 40] = "v 1 2";  // the 40th vertex: column 7 of row 2 (after the pole and the 32 points of row 1)
     auto partial = std::make_unique<TCS>();
-    ASSERT_EQ(CSLoadFromOBJ(*partial, WriteText("bare.obj", lines.join('\n')), material, -1), -1);
+    ASSERT_EQ(CSLoadFromOBJ(*partial, WriteText("bare.obj", lines.join('\n')), material, -1), -2);
     EXPECT_EQ(partial->CP[7][2], (TDbl3D{0, 0, 0}));
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(partial->CP[8][2][k], cs->CP[8][2][k], 5e-9);
 }

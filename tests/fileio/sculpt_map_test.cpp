@@ -91,7 +91,7 @@ TEST_F(SculptMap, SphereRoundTripKeepsColoursAndType) {
             }
 
         auto back = Grid(SCTYPE_PLANE, 5, 5);
-        CSLoadFromBitmap(*back, name, 0);
+        EXPECT_EQ(CSLoadFromBitmap(*back, name, 0), 0);
         EXPECT_EQ(back->ScType, SCTYPE_SPHERE);
         ASSERT_EQ(back->CPMaxI, 33);
         ASSERT_EQ(back->CPMaxJ, 33);
@@ -223,12 +223,15 @@ TEST_F(SculptMap, PicturesThatAreNoSculptMapGiveTheDefaultGrid) {
     SaveBytes(dir_.Path("empty.tga"), "");
     SaveBytes(dir_.Path("garbage.png"), "garbage");
     SaveBytes(dir_.Path("note.xyz"), "abc");
+    // A picture of the wrong size and a file without a picture say which they are.
     const struct {
         QString name;
         int width, height;  // 0: the file is made above
-    } cases[] = {{"step3.png", 96, 96},   {"step1.png", 32, 32},    {"one.png", 1, 1},   {"big.png", 4096, 4096},
-                 {"shape.png", 100, 30},  {"odd.png", 130, 130},    {"tall.tga", 2, 150}, {"huge.tga", 0, 0},
-                 {"empty.tga", 0, 0},     {"garbage.png", 0, 0},    {"note.xyz", 0, 0},   {"missing.png", 0, 0}};
+        int32_t result;
+    } cases[] = {{"step3.png", 96, 96, -2},  {"step1.png", 32, 32, -2},  {"one.png", 1, 1, -2},
+                 {"big.png", 4096, 4096, -2}, {"shape.png", 100, 30, -2}, {"odd.png", 130, 130, -2},
+                 {"tall.tga", 2, 150, -2},   {"huge.tga", 0, 0, -1},    {"empty.tga", 0, 0, -1},
+                 {"garbage.png", 0, 0, -1},  {"note.xyz", 0, 0, -1},    {"missing.png", 0, 0, -1}};
     for (const auto& c : cases) {
         if (c.width > 0) {
             const Bitmap picture = Filled(c.width, c.height, 0xFF808080u);
@@ -236,7 +239,7 @@ TEST_F(SculptMap, PicturesThatAreNoSculptMapGiveTheDefaultGrid) {
             else TGASaveToFile(dir_.Path(c.name), picture, "", true);
         }
         auto cs = Grid(SCTYPE_PLANE, 5, 9);
-        CSLoadFromBitmap(*cs, dir_.Path(c.name), 0);
+        EXPECT_EQ(CSLoadFromBitmap(*cs, dir_.Path(c.name), 0), c.result) << c.name.toStdString();
         EXPECT_EQ(cs->CPMaxI, 33) << c.name.toStdString();
         EXPECT_EQ(cs->CPMaxJ, 33) << c.name.toStdString();
         EXPECT_EQ(cs->ScType, SCTYPE_SPHERE);

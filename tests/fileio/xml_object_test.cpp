@@ -304,6 +304,18 @@ TEST_F(XmlObject, RefusesBadFilesWithAMessageAndLeavesTheGridAsItWas) {
     }
 }
 
+// A caller that tells the user itself gets the message's text instead of a box.
+TEST_F(XmlObject, TheMessageCanBeTakenInsteadOfShown) {
+    auto cs = Grid(SCTYPE_TORUS, 9, 9);
+    QString message = "stale";
+    EXPECT_FALSE(CSLoadFromXML(*cs, Write("<other/>"), false, &message));
+    EXPECT_EQ(message, "XML Read Error: document not found.");
+    EXPECT_TRUE(ui_.Messages.isEmpty());
+    CSSaveToXML(*cs, Path("good.xml"));
+    EXPECT_TRUE(CSLoadFromXML(*cs, Path("good.xml"), true, &message));
+    EXPECT_EQ(message, QString());
+}
+
 TEST_F(XmlObject, AMissingFileIsReportedAndTheResetGridStays) {
     auto cs = Grid(SCTYPE_TORUS, 9, 9);
     EXPECT_FALSE(CSLoadFromXML(*cs, Path("missing.xml"), true));

@@ -117,3 +117,25 @@ TEST(Cursors, ANewPaneGetsTheFirstCursorItIsGiven) {
     FMXCursorSet(3);
     EXPECT_EQ(second.given.size(), 1u);
 }
+
+// The busy cursor is the program's cursor while a guard lives; nested guards keep it until the outer one ends, and an
+// exception takes it away like a normal end.
+TEST(BusyCursor, ShowsWhileAGuardLivesAndGoesAfterAnException) {
+    const auto busy = [] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    };
+    {
+        TBusyCursor outer;
+        EXPECT_TRUE(busy());
+        { TBusyCursor inner; }
+        EXPECT_TRUE(busy());
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    try {
+        TBusyCursor guard;
+        throw 1;
+    } catch (int) {
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}

@@ -2,11 +2,14 @@
 
 // Scripted answers for everything that would wait for the user, for the tests of every folder. A test queues the
 // answers it expects; a message, question, panel or dialog without a queued answer fails the test instead of
-// blocking. Dialogs are only named here (QDialog stays incomplete), so tests that never link the widgets use it too.
+// blocking, and so does one that would wait under the busy cursor. Dialogs are only named here (QDialog stays
+// incomplete), so tests that never link the widgets use it too.
 
 #include <deque>
 #include <functional>
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -32,11 +35,13 @@ public:
     std::deque<std::function<int(QDialog&)>> Dialogs;
 
     void Message(const QString& text, TMsgKind kind = TMsgKind::Information) override {
+        NotBusy("message", text);
         Messages << text;
         if (kind == TMsgKind::Warning) Warnings << text;
     }
 
     TMsgResult Question(const QString& text, TMsgButtons, TMsgResult) override {
+        NotBusy("question", text);
         Questions << text;
         if (Answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text.toStdString();
@@ -51,6 +56,7 @@ public:
     bool SavePanel(TFilePanel& panel) override { return Panel(panel); }
 
     int Modal(QDialog& dialog) override {
+        NotBusy("dialog", QString());
         if (Dialogs.empty()) {
             ADD_FAILURE() << "unexpected dialog";
             return 0;  // rejected
@@ -61,7 +67,14 @@ public:
     }
 
 private:
+    // The user would be asked while the program shows it is working.
+    static void NotBusy(const char* what, const QString& text) {
+        if (QGuiApplication::overrideCursor() != nullptr)
+            ADD_FAILURE() << what << " under the busy cursor: " << text.toStdString();
+    }
+
     bool Panel(TFilePanel& panel) {
+        NotBusy("file panel", panel.Title);
         if (Panels.empty()) {
             ADD_FAILURE() << "unexpected file panel: " << panel.Title.toStdString();
             return false;
