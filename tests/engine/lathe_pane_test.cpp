@@ -104,9 +104,10 @@ TEST(LatheSetup, StartSphereMeridianAtNinetyDegrees) {
 TEST(LatheSetup, DiagonalMeridianTiesTakeTheYAspect) {
     ScopedValue aspect(ObjectSizeAspect, TDbl3D{1.25, 1.5, 1.2});
     for (int columns : {17, 33}) {
-        auto cs = MakeGrid(SCTYPE_SPHERE, columns, 9);
+        auto cs = MakeGrid(SCTYPE_CYLINDER, columns, 9);
         auto pane = MakeLathe(*cs);
         const int n = columns - 1;
+        // Off the axis the farthest point's own x and y decide.
         for (int quadrant = 0; quadrant < 4; ++quadrant)
             for (double v : {0.4, 0.7, 0.1, 1.0 / 3}) {
                 const double x = quadrant == 0 || quadrant == 3 ? v : -v, y = quadrant < 2 ? v : -v;
@@ -119,16 +120,7 @@ TEST(LatheSetup, DiagonalMeridianTiesTakeTheYAspect) {
                 EXPECT_NEAR(pane->bx, 1.5 * std::sqrt(2.0), 1e-12);
                 EXPECT_DOUBLE_EQ(pane->by, 1.2);
             }
-    }
-}
-
-// With every point of the meridian on the axis the column's nominal azimuth decides, its diagonals included.
-TEST(LatheSetup, MeridianOnTheAxisTakesTheAspectOfItsNominalAzimuth) {
-    ScopedValue aspect(ObjectSizeAspect, TDbl3D{1.25, 1.5, 1.2});
-    for (int columns : {17, 33}) {
-        auto cs = MakeGrid(SCTYPE_CYLINDER, columns, 9);
-        auto pane = MakeLathe(*cs);
-        const int n = columns - 1;
+        // With every point of the meridian on the axis the column's nominal azimuth decides, on every column.
         for (int side = 0; side < n; ++side) {
             pane->CrSide = side;
             for (int j = 0; j < 9; ++j) cs->CP[side][j] = TDbl3D{0, 0, 0.1 * j};
@@ -137,7 +129,7 @@ TEST(LatheSetup, MeridianOnTheAxisTakesTheAspectOfItsNominalAzimuth) {
             const double degrees = std::fmod(360.0 * side / n, 180.0);
             const bool nearerX = degrees < 45 || degrees > 135;
             const double rd = 2 * kPi * side / n;
-            SCOPED_TRACE(testing::Message() << columns << " columns, column " << side);
+            SCOPED_TRACE(testing::Message() << columns << " columns, column " << side << " on the axis");
             EXPECT_DOUBLE_EQ(pane->VortelRD, rd);
             EXPECT_NEAR(pane->VortelM, 1 / std::max(std::abs(std::cos(rd)), std::abs(std::sin(rd))), 1e-12);
             EXPECT_DOUBLE_EQ(pane->bx, pane->VortelM * (nearerX ? 1.25 : 1.5));
