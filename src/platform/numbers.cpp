@@ -59,7 +59,7 @@ bool ParsePlainDecimal(std::string_view text, double& out) {
 }
 
 // For a whole number text that from_chars finds out of range: whether it is too small rather than too large. The
-// power of ten of its first significant digit tells: negative for an underflow (below 1e-323), not for an overflow
+// power of ten of its first significant digit tells: negative for an underflow (below 2.5e-324), not for an overflow
 // (1.8e308 and up). The exponent saturates, so that a huge one cannot wrap.
 bool isUnderflow(std::string_view text) {
     size_t k = text.empty() || text[0] != '-' ? 0 : 1;
