@@ -127,9 +127,12 @@ constexpr int kTile = kCell;  // a point's tile: 16 x 16 pixels from 8 left of a
 struct DotPixel {
     enum Kind : uint8_t { kKeep, kFixed, kBlend } kind = kKeep;
     uint8_t lock = 0, select = 0;  // alphas of the two dots the point has now
-    bool lined = false;            // the pixel holds the bare line layer once its row's line run is put back
-    uint32_t word = 0;             // the fixed colour as a pixel word
+    // Bits, so that a pixel stays 8 bytes: the tiles are read for every changed point.
+    bool lined : 1 = false;  // the pixel holds the bare line layer once its row's line run is put back
+    bool over : 1 = false;   // it holds the line layer with the lock dot it keeps: only the selection goes on
+    uint32_t word = 0;       // the fixed colour as a pixel word
 };
+static_assert(sizeof(DotPixel) == 8);
 struct DotTile {
     std::array<DotPixel, kTile * kTile> pixels{};
     int x0 = kTile, x1 = -1, y0 = kTile, y1 = -1;  // bounds of the pixels that change
@@ -158,6 +161,7 @@ struct ComposeState {
     std::vector<uint8_t> labelAlpha;  // per pixel, row by row
     std::vector<uint8_t> tileLabelled;  // per tile (i, t) at t * I + i: some label alpha in its 16 x 16 pixels
     std::vector<DotTile> dots;  // the change from marks a to marks b at 4 a + b (PointMarks: 1 selected, 2 locked)
+    uint32_t lockWord = 0, selectWord = 0, blackWord = 0;  // the dots' and labels' colours as pixel words
 };
 ComposeState gCompose;
 
@@ -400,6 +404,9 @@ bool TakeDots(ComposeState& s) {
             }
     }
     const uint32_t lockWord = OpaqueWord(in.lock), selectWord = OpaqueWord(in.select);
+    s.lockWord = lockWord;
+    s.selectWord = selectWord;
+    s.blackWord = OpaqueWord(kBlack);
     // What the dots of a point with the given marks leave in pixel k of its tile.
     const auto dotsOf = [&](uint8_t marks, std::size_t k) {
         DotPixel p;
@@ -424,8 +431,9 @@ bool TakeDots(ComposeState& s) {
             DotTile& tile = s.dots[std::size_t(4 * kept + marks)];
             for (int y = 0; y < kTile; ++y) {
                 DotPixel* row = tile.pixels.data() + std::size_t(y) * kTile;
-                // The line layer goes back under pixels whose old dots are not covered whole by the new ones; the
-                // run from the first to the last of them is put back in one go and drawn again.
+                // The line layer goes back under pixels whose old dots are not covered whole by the new ones (but
+                // for a selection dot that only comes over them): the run from the first to the last of them is put
+                // back and drawn again.
                 int l0 = kTile, l1 = -1;
                 for (int x = 0; x < kTile; ++x) {
                     const std::size_t k = std::size_t(y) * kTile + x;
@@ -435,7 +443,10 @@ bool TakeDots(ComposeState& s) {
                         row[x].kind = DotPixel::kKeep;
                     } else {
                         if (row[x].kind != DotPixel::kFixed) row[x].kind = DotPixel::kBlend;
-                        if (row[x].kind == DotPixel::kBlend && (was.lock || was.select)) {
+                        // The selection is drawn over the lock dot: one that comes where the lock dot stays (or
+                        // stays away) goes over the pixel as it is.
+                        row[x].over = row[x].kind == DotPixel::kBlend && was.lock == row[x].lock && was.select == 0;
+                        if (row[x].kind == DotPixel::kBlend && (was.lock || was.select) && !row[x].over) {
                             l0 = std::min(l0, x);
                             l1 = std::max(l1, x);
                         }
@@ -522,71 +533,100 @@ inline void CopyRun(uint8_t* row, const uint32_t* words, int x0, int x1) {
 }
 
 // A change of a point's marks in TxCtrlPBmp, whose tile holds what the old marks showed: the line layer, the dots
-// and the labels. Only the pixels the change touches are written. Most changes (all from a point without dots) put
-// no line run back: they take a way without it (Lined false).
+// and the labels. Only the pixels the change touches are written.
+struct TileChange {
+    const DotTile* tile;
+    int32_t i;
+    int left, x0, x1;  // the tile's left edge in the picture, and the pixels of it within the picture
+    bool labelled;
+};
+
+// Row y of the tile of a change in the tile row t (row is the picture's row at the tile's left edge). Most changes
+// (all from a point without dots) put no line run back: they take a way without it (Lined false).
 template <bool Lined>
-void ComposeTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::size_t outPitch) {
+void ComposeTileRow(const TileChange& change, int32_t t, int y, uint8_t* row) {
+    const DotTile& tile = *change.tile;
+    const int32_t i = change.i;
+    const int left = change.left, x0 = change.x0, x1 = change.x1, py = kCell * t - kTile / 2 + y;
     const ComposeInputs& in = gCompose.inputs;
-    const uint32_t lockWord = OpaqueWord(in.lock), selectWord = OpaqueWord(in.select), black = OpaqueWord(kBlack);
-    const int left = kCell * i - kTile / 2, top = kCell * t - kTile / 2;
-    const int x0 = std::max(tile.x0, -left), x1 = std::min(tile.x1, in.txW - 1 - left);
-    const int y0 = std::max(tile.y0, -top), y1 = std::min(tile.y1, in.txH - 1 - top);
-    const bool labelled = gCompose.tileLabelled[std::size_t(t) * in.I + i] != 0;
-    for (int y = y0; y <= y1; ++y) {
-        const std::size_t py = std::size_t(top + y);
-        uint8_t* row = out + py * outPitch + 4 * std::size_t(left);
-        const uint8_t* label = gCompose.labelAlpha.data() + py * std::size_t(in.txW) + left;
-        const DotPixel* dots = tile.pixels.data() + std::size_t(y) * kTile;
-        // The line run is put back bare and the fixed run copied; the labels go over both once the dots are in.
-        const int l0 = Lined ? std::max(x0, int(tile.lineX0[y])) : kTile;
-        const int l1 = Lined ? std::min(x1, int(tile.lineX1[y])) : -1;
-        // Every pixel of a tile lies nearest to its own point's column and row.
-        if (Lined && l0 <= l1) LineRun(int(py), left + l0, left + l1, i, i, t, row + 4 * l0);
-        const int r0 = std::max(x0, int(tile.runX0[y])), r1 = std::min(x1, int(tile.runX1[y]));
-        if (r0 <= r1) CopyRun(row, tile.words.data() + std::size_t(y) * kTile, r0, r1);
-        if (!labelled) {  // the dots over the line layer alone
-            for (int k = 0; k < tile.edges[y]; ++k) {
-                const int x = tile.edgeX[y][k];
-                if (x < x0 || x > x1) continue;
-                const DotPixel& d = dots[x];
-                uint8_t* p = row + 4 * x;
-                if (d.kind == DotPixel::kFixed) {
-                    std::memcpy(p, &d.word, 4);
-                    continue;
-                }
-                if (d.lock) BlendPixel(p, lockWord, d.lock);
-                if (d.select) BlendPixel(p, selectWord, d.select);
-            }
-            continue;
-        }
+    const uint32_t lockWord = gCompose.lockWord, selectWord = gCompose.selectWord, black = gCompose.blackWord;
+    const uint8_t* label = gCompose.labelAlpha.data() + std::size_t(py) * std::size_t(in.txW) + left;
+    const DotPixel* dots = tile.pixels.data() + std::size_t(y) * kTile;
+    // The line run is put back bare and the fixed run copied; the labels go over both once the dots are in.
+    const int l0 = Lined ? std::max(x0, int(tile.lineX0[y])) : kTile;
+    const int l1 = Lined ? std::min(x1, int(tile.lineX1[y])) : -1;
+    // Every pixel of a tile lies nearest to its own point's column and row.
+    if (Lined && l0 <= l1) LineRun(py, left + l0, left + l1, i, i, t, row + 4 * l0);
+    const int r0 = std::max(x0, int(tile.runX0[y])), r1 = std::min(x1, int(tile.runX1[y]));
+    if (r0 <= r1) CopyRun(row, tile.words.data() + std::size_t(y) * kTile, r0, r1);
+    if (!change.labelled) {  // the dots over the line layer alone
         for (int k = 0; k < tile.edges[y]; ++k) {
             const int x = tile.edgeX[y][k];
             if (x < x0 || x > x1) continue;
             const DotPixel& d = dots[x];
             uint8_t* p = row + 4 * x;
-            // Outside the line run the label is this pixel's own business.
-            const unsigned a = Lined && d.lined ? 0 : label[x];
             if (d.kind == DotPixel::kFixed) {
                 std::memcpy(p, &d.word, 4);
-            } else {
-                // A pixel outside the line run holds the line layer, with the label over it where there is one.
-                if (a) LinePixel(left + x, int(py), p);
-                if (d.lock) BlendPixel(p, lockWord, d.lock);
-                if (d.select) BlendPixel(p, selectWord, d.select);
+                continue;
             }
-            if (a) BlendPixel(p, black, a);
+            if (d.lock && !d.over) BlendPixel(p, lockWord, d.lock);
+            if (d.select) BlendPixel(p, selectWord, d.select);
         }
-        const auto labels = [&](int a, int b) {
-            if (a <= b) BlendLabels(row + 4 * a, label + a, b - a + 1);
-        };
-        if (Lined && l0 <= l1) {
-            labels(l0, l1);
-            labels(r0, std::min(r1, l0 - 1));
-            labels(std::max(r0, l1 + 1), r1);
-        } else {
-            labels(r0, r1);
-        }
+        return;
     }
+    for (int k = 0; k < tile.edges[y]; ++k) {
+        const int x = tile.edgeX[y][k];
+        if (x < x0 || x > x1) continue;
+        const DotPixel& d = dots[x];
+        uint8_t* p = row + 4 * x;
+        // Outside the line run the label is this pixel's own business.
+        const unsigned a = Lined && d.lined ? 0 : label[x];
+        if (d.kind == DotPixel::kFixed) {
+            std::memcpy(p, &d.word, 4);
+        } else {
+            // A pixel outside the line run holds the line layer (and the lock dot where it stays), with the label
+            // over it where there is one: then it is made afresh.
+            if (a) LinePixel(left + x, py, p);
+            if (d.lock && (a || !d.over)) BlendPixel(p, lockWord, d.lock);
+            if (d.select) BlendPixel(p, selectWord, d.select);
+        }
+        if (a) BlendPixel(p, black, a);
+    }
+    const auto labels = [&](int a, int b) {
+        if (a <= b) BlendLabels(row + 4 * a, label + a, b - a + 1);
+    };
+    if (Lined && l0 <= l1) {
+        labels(l0, l1);
+        labels(r0, std::min(r1, l0 - 1));
+        labels(std::max(r0, l1 + 1), r1);
+    } else {
+        labels(r0, r1);
+    }
+}
+
+// The changes of a tile row t. Those that put line runs back read the line layer's picture below: they go pixel row
+// by pixel row across the tile row, so that it is read in order, as the memory likes it, rather than 16 rows apart
+// tile by tile. The others read nothing below and go tile by tile, the cheaper way for them.
+void ComposeTileRows(const std::vector<TileChange>& changes, int32_t t, uint8_t* out, std::size_t outPitch) {
+    const int top = kCell * t - kTile / 2;
+    const int first = std::max(0, -top), last = std::min(kTile - 1, gCompose.inputs.txH - 1 - top);
+    const auto row = [&](const TileChange& change, int y) {
+        return out + std::size_t(top + y) * outPitch + 4 * std::ptrdiff_t(change.left);
+    };
+    bool lined = false;
+    for (const TileChange& change : changes) {
+        const DotTile& tile = *change.tile;
+        lined = lined || tile.lined;
+        if (tile.lined) continue;
+        for (int y = std::max(first, tile.y0), y1 = std::min(last, tile.y1); y <= y1; ++y)
+            ComposeTileRow<false>(change, t, y, row(change, y));
+    }
+    if (!lined) return;
+    for (int y = first; y <= last; ++y)
+        for (const TileChange& change : changes) {
+            const DotTile& tile = *change.tile;
+            if (tile.lined && y >= tile.y0 && y <= tile.y1) ComposeTileRow<true>(change, t, y, row(change, y));
+        }
 }
 
 // TxCtrlPBmp composed: whole, or (changedOnly) only the tiles of the points whose marks differ from those kept,
@@ -621,18 +661,22 @@ bool Compose(const TCS& CS, bool changedOnly, bool few = false) {
                 BlendLabels(row, labels + std::size_t(y) * std::size_t(w), w);
             }
         }
-        for (int32_t t = t0; t < t1; ++t)
+        std::vector<TileChange> changes;
+        changes.reserve(std::size_t(I));
+        for (int32_t t = t0; t < t1; ++t) {
+            changes.clear();
+            const int32_t j = J - 1 - t;
             for (int32_t i = 0; i < I; ++i) {
-                const int32_t j = J - 1 - t;
                 const uint8_t marks = PointMarks(CS, i, j);
                 const uint8_t kept = changedOnly ? gMarks.marks[std::size_t(i) * J + j] : 0;
                 if (kept == marks) continue;
                 const DotTile& tile = gCompose.dots[std::size_t(4 * kept + marks)];
-                if (tile.lined)
-                    ComposeTile<true>(tile, i, t, out, outPitch);
-                else
-                    ComposeTile<false>(tile, i, t, out, outPitch);
+                const int left = kCell * i - kTile / 2;
+                changes.push_back({&tile, i, left, std::max(tile.x0, -left), std::min(tile.x1, w - 1 - left),
+                                   gCompose.tileLabelled[std::size_t(t) * I + i] != 0});
             }
+            ComposeTileRows(changes, t, out, outPitch);
+        }
     };
     const int threads = std::size_t(w) * h >= kThreadedPixels && !few
                             ? std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(kComposeThreads, bands))
