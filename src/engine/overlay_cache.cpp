@@ -311,10 +311,10 @@ inline void LinePixel(int x, int y, uint8_t* p) {
         if (mark && mark->at[dy]) BlendPixel(p, row.markWord, mark->at[dy]);
 }
 
-// Pixels x0 .. x1 of row y of the line layer, into dst, which lie nearest to the columns i0 .. i1 and the row t.
-inline void LineRun(int y, int x0, int x1, int32_t i0, int32_t i1, int32_t t, uint8_t* dst) {
+// The lines over pixels x0 .. x1 of row y, which dst holds as TxBmp has them and which lie nearest to the columns
+// i0 .. i1 and the row t: they become the line layer's.
+inline void BlendLines(int y, int x0, int x1, int32_t i0, int32_t i1, int32_t t, uint8_t* dst) {
     const int n = x1 - x0 + 1;
-    std::memcpy(dst, gLines.base + std::size_t(y) * gLines.basePitch + 4 * std::size_t(x0), 4 * std::size_t(n));
     const AxisLines& row = gLines.rows[std::size_t(t)];
     const std::size_t dy = std::size_t(y - (kCell * t - kTile / 2));
     for (int32_t i = i0; i <= i1; ++i) {
@@ -334,7 +334,9 @@ inline void LineRun(int y, int x0, int x1, int32_t i0, int32_t i1, int32_t t, ui
 // Pixels x0 .. x1 of row y of the line layer, into dst.
 void LineSegment(int y, int x0, int x1, uint8_t* dst) {
     const int32_t I = int32_t(gLines.columns.size()), J = int32_t(gLines.rows.size());
-    LineRun(y, x0, x1, NearestLine(x0, I), NearestLine(x1, I), NearestLine(y, J), dst);
+    const std::size_t n = std::size_t(x1 - x0 + 1);
+    std::memcpy(dst, gLines.base + std::size_t(y) * gLines.basePitch + 4 * std::size_t(x0), 4 * n);
+    BlendLines(y, x0, x1, NearestLine(x0, I), NearestLine(x1, I), NearestLine(y, J), dst);
 }
 
 
@@ -555,8 +557,14 @@ void ComposeTileRow(const TileChange& change, int32_t t, int y, uint8_t* row) {
     // The line run is put back bare and the fixed run copied; the labels go over both once the dots are in.
     const int l0 = Lined ? std::max(x0, int(tile.lineX0[y])) : kTile;
     const int l1 = Lined ? std::min(x1, int(tile.lineX1[y])) : -1;
-    // Every pixel of a tile lies nearest to its own point's column and row.
-    if (Lined && l0 <= l1) LineRun(py, left + l0, left + l1, i, i, t, row + 4 * l0);
+    if (Lined && l0 <= l1) {
+        // Copied as the fixed run is: a string copy, which the compiler makes of a short memcpy here, starts slowly,
+        // and a call to the library's costs more than these few pixels.
+        const uint8_t* base = gLines.base + std::size_t(py) * gLines.basePitch + 4 * std::size_t(left + l0);
+        CopyRun(row + 4 * l0, reinterpret_cast<const uint32_t*>(base), 0, l1 - l0);
+        // Every pixel of a tile lies nearest to its own point's column and row.
+        BlendLines(py, left + l0, left + l1, i, i, t, row + 4 * l0);
+    }
     const int r0 = std::max(x0, int(tile.runX0[y])), r1 = std::min(x1, int(tile.runX1[y]));
     if (r0 <= r1) CopyRun(row, tile.words.data() + std::size_t(y) * kTile, r0, r1);
     if (!change.labelled) {  // the dots over the line layer alone
@@ -604,29 +612,27 @@ void ComposeTileRow(const TileChange& change, int32_t t, int y, uint8_t* row) {
     }
 }
 
-// The changes of a tile row t. Those that put line runs back read the line layer's picture below: they go pixel row
-// by pixel row across the tile row, so that it is read in order, as the memory likes it, rather than 16 rows apart
-// tile by tile. The others read nothing below and go tile by tile, the cheaper way for them.
-void ComposeTileRows(const std::vector<TileChange>& changes, int32_t t, uint8_t* out, std::size_t outPitch) {
+// The change of a tile that puts no line run back, tile row t: it reads nothing below, and goes row by row down the
+// tile.
+void ComposeTile(const TileChange& change, int32_t t, uint8_t* out, std::size_t outPitch) {
+    const DotTile& tile = *change.tile;
     const int top = kCell * t - kTile / 2;
-    const int first = std::max(0, -top), last = std::min(kTile - 1, gCompose.inputs.txH - 1 - top);
-    const auto row = [&](const TileChange& change, int y) {
-        return out + std::size_t(top + y) * outPitch + 4 * std::ptrdiff_t(change.left);
-    };
-    bool lined = false;
-    for (const TileChange& change : changes) {
-        const DotTile& tile = *change.tile;
-        lined = lined || tile.lined;
-        if (tile.lined) continue;
-        for (int y = std::max(first, tile.y0), y1 = std::min(last, tile.y1); y <= y1; ++y)
-            ComposeTileRow<false>(change, t, y, row(change, y));
+    const int y0 = std::max(tile.y0, -top), y1 = std::min(tile.y1, gCompose.inputs.txH - 1 - top);
+    uint8_t* row = out + std::size_t(top + y0) * outPitch + 4 * std::ptrdiff_t(change.left);
+    for (int y = y0; y <= y1; ++y, row += outPitch) ComposeTileRow<false>(change, t, y, row);
+}
+
+// The changes of a tile row t that put line runs back. These read the line layer's picture below: they go pixel row
+// by pixel row across the tile row, so that it is read in order, as the memory likes it, rather than 16 rows apart
+// tile by tile.
+void ComposeLinedTiles(const std::vector<TileChange>& changes, int32_t t, uint8_t* out, std::size_t outPitch) {
+    const int top = kCell * t - kTile / 2;
+    for (int y = std::max(0, -top), last = std::min(kTile - 1, gCompose.inputs.txH - 1 - top); y <= last; ++y) {
+        uint8_t* row = out + std::size_t(top + y) * outPitch;
+        for (const TileChange& change : changes)
+            if (y >= change.tile->y0 && y <= change.tile->y1)
+                ComposeTileRow<true>(change, t, y, row + 4 * std::ptrdiff_t(change.left));
     }
-    if (!lined) return;
-    for (int y = first; y <= last; ++y)
-        for (const TileChange& change : changes) {
-            const DotTile& tile = *change.tile;
-            if (tile.lined && y >= tile.y0 && y <= tile.y1) ComposeTileRow<true>(change, t, y, row(change, y));
-        }
 }
 
 // TxCtrlPBmp composed: whole, or (changedOnly) only the tiles of the points whose marks differ from those kept,
@@ -661,10 +667,9 @@ bool Compose(const TCS& CS, bool changedOnly, bool few = false) {
                 BlendLabels(row, labels + std::size_t(y) * std::size_t(w), w);
             }
         }
-        std::vector<TileChange> changes;
-        changes.reserve(std::size_t(I));
+        std::vector<TileChange> lined;
         for (int32_t t = t0; t < t1; ++t) {
-            changes.clear();
+            lined.clear();
             const int32_t j = J - 1 - t;
             for (int32_t i = 0; i < I; ++i) {
                 const uint8_t marks = PointMarks(CS, i, j);
@@ -672,10 +677,14 @@ bool Compose(const TCS& CS, bool changedOnly, bool few = false) {
                 if (kept == marks) continue;
                 const DotTile& tile = gCompose.dots[std::size_t(4 * kept + marks)];
                 const int left = kCell * i - kTile / 2;
-                changes.push_back({&tile, i, left, std::max(tile.x0, -left), std::min(tile.x1, w - 1 - left),
-                                   gCompose.tileLabelled[std::size_t(t) * I + i] != 0});
+                const TileChange change{&tile, i, left, std::max(tile.x0, -left), std::min(tile.x1, w - 1 - left),
+                                        gCompose.tileLabelled[std::size_t(t) * I + i] != 0};
+                if (tile.lined)
+                    lined.push_back(change);
+                else
+                    ComposeTile(change, t, out, outPitch);
             }
-            ComposeTileRows(changes, t, out, outPitch);
+            if (!lined.empty()) ComposeLinedTiles(lined, t, out, outPitch);
         }
     };
     const int threads = std::size_t(w) * h >= kThreadedPixels && !few
