@@ -32,11 +32,23 @@ void SelectionChange(benchmark::State& state) {
     state.SetLabel(std::to_string(n * n) + " points");
 }
 
+// Every point locked and in one of 17 x 17 groups of 16 x 16 points, the way a worked-on sculpt may be.
+void LockAndGroup(TCS& CS) {
+    for (int i = 0; i < 257; ++i)
+        for (int j = 0; j < 257; ++j) {
+            CS.RP[i][j] = true;
+            CS.GP[i][j] = (i / 16) * 17 + j / 16;
+        }
+    TxCtrlPBmpUpdate(CS);
+}
+
 // Select every point (argument 1) or clear a selection of every point (0): the whole overlay is redrawn. Wall
-// time (the overlay runs on a few threads); the opposite change that sets up each step is not timed.
+// time (the overlay runs on a few threads); the opposite change that sets up each step is not timed. The second
+// argument 1 locks every point and puts it in a group first.
 void SelectAll(benchmark::State& state) {
     auto cs = LargeSculpt();
     const bool select = state.range(0) != 0;
+    if (state.range(1) != 0) LockAndGroup(*cs);
     const auto set = [&](bool on) {
         for (int i = 0; i < 257; ++i)
             for (int j = 0; j < 257; ++j) cs->SP[i][j] = on;
@@ -105,7 +117,7 @@ void BaseTexture(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(SelectionChange)->Arg(1)->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
-BENCHMARK(SelectAll)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SelectAll)->ArgsProduct({{1, 0}, {0, 1}})->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(TextureChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainOverlay)->Unit(benchmark::kMillisecond);
 BENCHMARK(SelectionChangeToPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -23,6 +23,16 @@ double NominalAzimuth(const TCS& CS, int i) { return kTwoPi * i / (CS.CPMaxI - 1
 
 bool isEditable(const TCS& CS, int i, int j) { return CS.SP[i][j] && !CS.RP[i][j]; }
 
+// Whether a meridian through P lies nearer the x axis than the y axis (abs cos of its azimuth above abs sin); a tie,
+// the diagonals, is not. Decided from P's own x and y, or for a point on the axis from the azimuth of column i,
+// 2 pi i / n, exactly: the cos and sin of a computed angle would break the ties of the diagonals either way.
+bool isNearerX(const TDbl3D& P, int i, int n) {
+    if (P[0] != 0 || P[1] != 0) return std::abs(P[0]) > std::abs(P[1]);
+    // Taken modulo a half turn, the azimuth is 180 m / n degrees: nearer x below 45 degrees or above 135.
+    const int64_t m = (2 * int64_t(i)) % n;
+    return 4 * m < n || 4 * m > 3 * int64_t(n);
+}
+
 }  // namespace
 
 TScVORTEL* VortelEditor = nullptr;
@@ -89,7 +99,7 @@ void TScVORTEL::Setup(TCS& CS) {
     const double c = std::abs(std::cos(VortelRD));
     const double s = std::abs(std::sin(VortelRD));
     double aspect;
-    if (c > s) {
+    if (isNearerX(P, side, CS.CPMaxI - 1)) {
         VortelM = 1 / c;
         aspect = ObjectSizeAspect[0];
     } else {

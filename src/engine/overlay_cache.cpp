@@ -114,25 +114,37 @@ void RedrawAll(Bitmap& picture, const Bitmap& below, void (*draw)(Canvas&, const
 // point with dots is put together from the dot masks, the line layer and the label alphas, blended as the canvas
 // blends. The masks and alphas are taken from the canvas itself, by drawing in black on white, so the result is
 // pixel for pixel the drawing's. This holds while every label's ink stays within its block and every dot within
-// its tile; when they do not, the overlay is drawn as before. When only marks changed, only the tiles of the points
-// whose marks changed are put back and composed.
+// its tile; when they do not, the overlay is drawn as before. When only marks changed, only the pixels that the
+// change of each point's marks touches are composed again.
 
 constexpr int kTile = kCell;  // a point's tile: 16 x 16 pixels from 8 left of and above its grid position
 
-// What the dots of a point leave in each pixel of its tile: nothing, a fixed colour whatever was below, or a blend
-// of the lock and selection colours over the line layer.
+// What a change of a point's marks does to each pixel of its tile: nothing (the dots leave it as it was), a fixed
+// colour whatever was below, or a blend of the lock and selection colours (either may be absent) over the line
+// layer. Tiles are made for every change of marks, from none to some (a full compose, over the line layer) and
+// between any two, so that a change costs only the pixels it touches: selecting locked points blends the selection
+// dots over the lock dots and leaves the rest of the tile as it is.
 struct DotPixel {
-    enum Kind : uint8_t { kNone, kFixed, kBlend } kind = kNone;
-    uint8_t lock = 0, select = 0;  // alphas of the two dots
-    uint32_t word = 0;             // the fixed colour as a pixel word
+    enum Kind : uint8_t { kKeep, kFixed, kBlend } kind = kKeep;
+    uint8_t lock = 0, select = 0;  // alphas of the two dots the point has now
+    // Bits, so that a pixel stays 8 bytes: the tiles are read for every changed point.
+    bool lined : 1 = false;  // the pixel holds the bare line layer once its row's line run is put back
+    bool over : 1 = false;   // it holds the line layer with the lock dot it keeps: only the selection goes on
+    uint32_t word = 0;       // the fixed colour as a pixel word
 };
+static_assert(sizeof(DotPixel) == 8);
 struct DotTile {
     std::array<DotPixel, kTile * kTile> pixels{};
-    int x0 = kTile, x1 = -1, y0 = kTile, y1 = -1;  // bounds of what the dots touch
+    int x0 = kTile, x1 = -1, y0 = kTile, y1 = -1;  // bounds of the pixels that change
+    // Per row, the run of the line layer to put back first (where dots that go away leave pixels not covered
+    // whole by the new ones), lineX0 > lineX1 when none.
+    std::array<int8_t, kTile> lineX0{}, lineX1{};
+    bool lined = false;  // some row has a line run
     // Per row, the run of fixed pixels (runX0 > runX1 when none) and their words, copied in one go.
     std::array<int8_t, kTile> runX0{}, runX1{};
     std::array<uint32_t, kTile * kTile> words{};
-    // Per row, the other pixels the dots touch (mostly their antialiased rims).
+    // Per row, the other pixels the dots change (mostly their antialiased rims); pixels of the line run that no dot
+    // covers are done with the run.
     std::array<uint8_t, kTile> edges{};
     std::array<std::array<int8_t, kTile>, kTile> edgeX{};
 };
@@ -148,7 +160,8 @@ struct ComposeState {
     ComposeInputs inputs{};
     std::vector<uint8_t> labelAlpha;  // per pixel, row by row
     std::vector<uint8_t> tileLabelled;  // per tile (i, t) at t * I + i: some label alpha in its 16 x 16 pixels
-    std::array<DotTile, 4> dots;      // by PointMarks: 1 selected, 2 locked, 3 both
+    std::vector<DotTile> dots;  // the change from marks a to marks b at 4 a + b (PointMarks: 1 selected, 2 locked)
+    uint32_t lockWord = 0, selectWord = 0, blackWord = 0;  // the dots' and labels' colours as pixel words
 };
 ComposeState gCompose;
 
@@ -298,12 +311,10 @@ inline void LinePixel(int x, int y, uint8_t* p) {
         if (mark && mark->at[dy]) BlendPixel(p, row.markWord, mark->at[dy]);
 }
 
-// Pixels x0 .. x1 of row y of the line layer, into dst.
-void LineSegment(int y, int x0, int x1, uint8_t* dst) {
+// The lines over pixels x0 .. x1 of row y, which dst holds as TxBmp has them and which lie nearest to the columns
+// i0 .. i1 and the row t: they become the line layer's.
+inline void BlendLines(int y, int x0, int x1, int32_t i0, int32_t i1, int32_t t, uint8_t* dst) {
     const int n = x1 - x0 + 1;
-    std::memcpy(dst, gLines.base + std::size_t(y) * gLines.basePitch + 4 * std::size_t(x0), 4 * std::size_t(n));
-    const int32_t I = int32_t(gLines.columns.size()), J = int32_t(gLines.rows.size());
-    const int32_t i0 = NearestLine(x0, I), i1 = NearestLine(x1, I), t = NearestLine(y, J);
     const AxisLines& row = gLines.rows[std::size_t(t)];
     const std::size_t dy = std::size_t(y - (kCell * t - kTile / 2));
     for (int32_t i = i0; i <= i1; ++i) {
@@ -318,6 +329,14 @@ void LineSegment(int y, int x0, int x1, uint8_t* dst) {
     }
     for (const LineAlphas* mark : row.marks)
         if (mark) BlendRowLine(dst, n, row.markWord, mark->at[dy]);
+}
+
+// Pixels x0 .. x1 of row y of the line layer, into dst.
+void LineSegment(int y, int x0, int x1, uint8_t* dst) {
+    const int32_t I = int32_t(gLines.columns.size()), J = int32_t(gLines.rows.size());
+    const std::size_t n = std::size_t(x1 - x0 + 1);
+    std::memcpy(dst, gLines.base + std::size_t(y) * gLines.basePitch + 4 * std::size_t(x0), 4 * n);
+    BlendLines(y, x0, x1, NearestLine(x0, I), NearestLine(x1, I), NearestLine(y, J), dst);
 }
 
 
@@ -387,42 +406,82 @@ bool TakeDots(ComposeState& s) {
             }
     }
     const uint32_t lockWord = OpaqueWord(in.lock), selectWord = OpaqueWord(in.select);
-    for (uint8_t marks = 1; marks < 4; ++marks) {
-        DotTile& tile = s.dots[marks];
-        for (int y = 0; y < kTile; ++y)
-            for (int x = 0; x < kTile; ++x) {
-                DotPixel& p = tile.pixels[std::size_t(y) * kTile + x];
-                p.lock = (marks & 2) ? alphas[0][std::size_t(y) * kTile + x] : 0;
-                p.select = (marks & 1) ? alphas[1][std::size_t(y) * kTile + x] : 0;
-                if (p.lock == 0 && p.select == 0) continue;
-                tile.x0 = std::min(tile.x0, x);
-                tile.x1 = std::max(tile.x1, x);
-                tile.y0 = std::min(tile.y0, y);
-                tile.y1 = std::max(tile.y1, y);
-                if (p.select == 255 || p.lock == 255) {
-                    // A dot covers what was below whole: the result is fixed.
-                    uint8_t word[4];
-                    std::memcpy(word, &lockWord, 4);
-                    if (p.select) BlendPixel(word, selectWord, p.select);
-                    p.kind = DotPixel::kFixed;
-                    std::memcpy(&p.word, word, 4);
-                } else {
-                    p.kind = DotPixel::kBlend;
-                }
-            }
-        for (int y = 0; y < kTile; ++y) {
-            int a = 0;
-            while (a < kTile && tile.pixels[std::size_t(y) * kTile + a].kind != DotPixel::kFixed) ++a;
-            int b = a;
-            while (b + 1 < kTile && tile.pixels[std::size_t(y) * kTile + b + 1].kind == DotPixel::kFixed) ++b;
-            tile.runX0[y] = int8_t(a);
-            tile.runX1[y] = int8_t(a < kTile ? b : -1);
-            for (int x = 0; x < kTile; ++x)
-                if (tile.pixels[std::size_t(y) * kTile + x].kind != DotPixel::kNone && (x < a || x > tile.runX1[y]))
-                    tile.edgeX[y][tile.edges[y]++] = int8_t(x);
-            for (int x = 0; x < kTile; ++x) tile.words[std::size_t(y) * kTile + x] = tile.pixels[std::size_t(y) * kTile + x].word;
+    s.lockWord = lockWord;
+    s.selectWord = selectWord;
+    s.blackWord = OpaqueWord(kBlack);
+    // What the dots of a point with the given marks leave in pixel k of its tile.
+    const auto dotsOf = [&](uint8_t marks, std::size_t k) {
+        DotPixel p;
+        p.lock = (marks & 2) ? alphas[0][k] : 0;
+        p.select = (marks & 1) ? alphas[1][k] : 0;
+        if (p.select == 255 || p.lock == 255) {
+            // A dot covers what was below whole: the result is fixed.
+            uint8_t word[4];
+            std::memcpy(word, &lockWord, 4);
+            if (p.select) BlendPixel(word, selectWord, p.select);
+            p.kind = DotPixel::kFixed;
+            std::memcpy(&p.word, word, 4);
+        } else if (p.lock || p.select) {
+            p.kind = DotPixel::kBlend;
         }
-    }
+        return p;
+    };
+    s.dots.assign(16, DotTile{});
+    for (uint8_t kept = 0; kept < 4; ++kept)
+        for (uint8_t marks = 0; marks < 4; ++marks) {
+            if (kept == marks) continue;
+            DotTile& tile = s.dots[std::size_t(4 * kept + marks)];
+            for (int y = 0; y < kTile; ++y) {
+                DotPixel* row = tile.pixels.data() + std::size_t(y) * kTile;
+                // The line layer goes back under pixels whose old dots are not covered whole by the new ones (but
+                // for a selection dot that only comes over them): the run from the first to the last of them is put
+                // back and drawn again.
+                int l0 = kTile, l1 = -1;
+                for (int x = 0; x < kTile; ++x) {
+                    const std::size_t k = std::size_t(y) * kTile + x;
+                    const DotPixel was = dotsOf(kept, k);
+                    row[x] = dotsOf(marks, k);
+                    if (was.lock == row[x].lock && was.select == row[x].select) {
+                        row[x].kind = DotPixel::kKeep;
+                    } else {
+                        if (row[x].kind != DotPixel::kFixed) row[x].kind = DotPixel::kBlend;
+                        // The selection is drawn over the lock dot: one that comes where the lock dot stays (or
+                        // stays away) goes over the pixel as it is.
+                        row[x].over = row[x].kind == DotPixel::kBlend && was.lock == row[x].lock && was.select == 0;
+                        if (row[x].kind == DotPixel::kBlend && (was.lock || was.select) && !row[x].over) {
+                            l0 = std::min(l0, x);
+                            l1 = std::max(l1, x);
+                        }
+                    }
+                }
+                tile.lineX0[y] = int8_t(l0);
+                tile.lineX1[y] = int8_t(l1);
+                tile.lined = tile.lined || l0 <= l1;
+                for (int x = l0; x <= l1; ++x) {
+                    row[x].lined = true;
+                    if (row[x].kind == DotPixel::kKeep) row[x].kind = DotPixel::kBlend;
+                }
+                for (int x = 0; x < kTile; ++x) {
+                    if (row[x].kind == DotPixel::kKeep) continue;
+                    tile.x0 = std::min(tile.x0, x);
+                    tile.x1 = std::max(tile.x1, x);
+                    tile.y0 = std::min(tile.y0, y);
+                    tile.y1 = std::max(tile.y1, y);
+                }
+                int a = 0;
+                while (a < kTile && row[a].kind != DotPixel::kFixed) ++a;
+                int b = a;
+                while (b + 1 < kTile && row[b + 1].kind == DotPixel::kFixed) ++b;
+                tile.runX0[y] = int8_t(a);
+                tile.runX1[y] = int8_t(a < kTile ? b : -1);
+                for (int x = 0; x < kTile; ++x) {
+                    const DotPixel& p = row[x];
+                    if (p.kind == DotPixel::kKeep || (x >= a && x <= tile.runX1[y])) continue;
+                    if (p.kind == DotPixel::kFixed || p.lock || p.select) tile.edgeX[y][tile.edges[y]++] = int8_t(x);
+                }
+                for (int x = 0; x < kTile; ++x) tile.words[std::size_t(y) * kTile + x] = row[x].word;
+            }
+        }
     return true;
 }
 
@@ -470,82 +529,109 @@ void BlendLabels(uint8_t* row, const uint8_t* alpha, int w) {
         if (alpha[x]) BlendPixel(row + 4 * x, black, alpha[x]);
 }
 
-// What a point without dots shows where its dots were: the line layer with the labels.
-void RestoreTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::size_t outPitch) {
-    const ComposeInputs& in = gCompose.inputs;
-    const int left = kCell * i - kTile / 2, top = kCell * t - kTile / 2;
-    const int x0 = std::max(tile.x0, -left), x1 = std::min(tile.x1, in.txW - 1 - left);
-    const int y0 = std::max(tile.y0, -top), y1 = std::min(tile.y1, in.txH - 1 - top);
-    if (x0 > x1) return;
-    for (int y = y0; y <= y1; ++y) {
-        const std::size_t py = std::size_t(top + y);
-        uint8_t* row = out + py * outPitch + 4 * std::size_t(left + x0);
-        LineSegment(int(py), left + x0, left + x1, row);
-        BlendLabels(row, gCompose.labelAlpha.data() + py * std::size_t(in.txW) + left + x0, x1 - x0 + 1);
-    }
-}
-
 // Pixels x0 .. x1 of a row of a tile from its words. A run is short: a plain loop beats a string copy here.
 inline void CopyRun(uint8_t* row, const uint32_t* words, int x0, int x1) {
     for (int x = x0; x <= x1; ++x) std::memcpy(row + 4 * x, words + x, 4);
 }
 
-// The tile of a point with dots, over what a point without dots shows (RestoreTile) in TxCtrlPBmp.
-void ComposeTile(const DotTile& tile, int32_t i, int32_t t, uint8_t* out, std::size_t outPitch) {
+// A change of a point's marks in TxCtrlPBmp, whose tile holds what the old marks showed: the line layer, the dots
+// and the labels. Only the pixels the change touches are written.
+struct TileChange {
+    const DotTile* tile;
+    int32_t i;
+    int left, x0, x1;  // the tile's left edge in the picture, and the pixels of it within the picture
+    bool labelled;
+};
+
+// Row y of the tile of a change in the tile row t (row is the picture's row at the tile's left edge). Most changes
+// (all from a point without dots) put no line run back: they take a way without it (Lined false).
+template <bool Lined>
+void ComposeTileRow(const TileChange& change, int32_t t, int y, uint8_t* row) {
+    const DotTile& tile = *change.tile;
+    const int32_t i = change.i;
+    const int left = change.left, x0 = change.x0, x1 = change.x1, py = kCell * t - kTile / 2 + y;
     const ComposeInputs& in = gCompose.inputs;
-    const uint32_t lockWord = OpaqueWord(in.lock), selectWord = OpaqueWord(in.select), black = OpaqueWord(kBlack);
-    const int left = kCell * i - kTile / 2, top = kCell * t - kTile / 2;
-    const int x0 = std::max(tile.x0, -left), x1 = std::min(tile.x1, in.txW - 1 - left);
-    const int y0 = std::max(tile.y0, -top), y1 = std::min(tile.y1, in.txH - 1 - top);
-    const bool labelled = gCompose.tileLabelled[std::size_t(t) * in.I + i] != 0;
-    const auto r0x = [&](int y) { return std::max(x0, int(tile.runX0[y])); };
-    const auto r1x = [&](int y) { return std::min(x1, int(tile.runX1[y])); };
-    for (int y = y0; y <= y1; ++y) {
-        const std::size_t py = std::size_t(top + y);
-        uint8_t* row = out + py * outPitch + 4 * std::size_t(left);
-        const uint8_t* label = gCompose.labelAlpha.data() + py * std::size_t(in.txW) + left;
-        const DotPixel* dots = tile.pixels.data() + std::size_t(y) * kTile;
-        if (!labelled) {  // the dots over the line layer alone
-            CopyRun(row, tile.words.data() + std::size_t(y) * kTile, r0x(y), r1x(y));
-            for (int k = 0; k < tile.edges[y]; ++k) {
-                const int x = tile.edgeX[y][k];
-                if (x < x0 || x > x1) continue;
-                const DotPixel& d = dots[x];
-                uint8_t* p = row + 4 * x;
-                if (d.kind == DotPixel::kFixed) {
-                    std::memcpy(p, &d.word, 4);
-                    continue;
-                }
-                if (d.lock) BlendPixel(p, lockWord, d.lock);
-                if (d.select) BlendPixel(p, selectWord, d.select);
-            }
-            continue;
-        }
-        // The run of fixed pixels is copied whole and the labels blended over it; the rest pixel by pixel.
-        const int r0 = std::max(x0, int(tile.runX0[y])), r1 = std::min(x1, int(tile.runX1[y]));
-        const auto one = [&](int x) {
-            const DotPixel& d = dots[x];
-            if (d.kind == DotPixel::kNone) return;
-            uint8_t* p = row + 4 * x;
-            const unsigned a = label[x];
-            if (d.kind == DotPixel::kFixed) {
-                std::memcpy(p, &d.word, 4);
-            } else {
-                // Without a label here the pixel already holds the line layer's.
-                if (a) LinePixel(left + x, int(py), p);
-                if (d.lock) BlendPixel(p, lockWord, d.lock);
-                if (d.select) BlendPixel(p, selectWord, d.select);
-            }
-            if (a) BlendPixel(p, black, a);
-        };
-        if (r0 <= r1) {
-            CopyRun(row, tile.words.data() + std::size_t(y) * kTile, r0, r1);
-            BlendLabels(row + 4 * r0, label + r0, r1 - r0 + 1);
-        }
+    const uint32_t lockWord = gCompose.lockWord, selectWord = gCompose.selectWord, black = gCompose.blackWord;
+    const uint8_t* label = gCompose.labelAlpha.data() + std::size_t(py) * std::size_t(in.txW) + left;
+    const DotPixel* dots = tile.pixels.data() + std::size_t(y) * kTile;
+    // The line run is put back bare and the fixed run copied; the labels go over both once the dots are in.
+    const int l0 = Lined ? std::max(x0, int(tile.lineX0[y])) : kTile;
+    const int l1 = Lined ? std::min(x1, int(tile.lineX1[y])) : -1;
+    if (Lined && l0 <= l1) {
+        // Copied as the fixed run is: a string copy, which the compiler makes of a short memcpy here, starts slowly,
+        // and a call to the library's costs more than these few pixels.
+        const uint8_t* base = gLines.base + std::size_t(py) * gLines.basePitch + 4 * std::size_t(left + l0);
+        CopyRun(row + 4 * l0, reinterpret_cast<const uint32_t*>(base), 0, l1 - l0);
+        // Every pixel of a tile lies nearest to its own point's column and row.
+        BlendLines(py, left + l0, left + l1, i, i, t, row + 4 * l0);
+    }
+    const int r0 = std::max(x0, int(tile.runX0[y])), r1 = std::min(x1, int(tile.runX1[y]));
+    if (r0 <= r1) CopyRun(row, tile.words.data() + std::size_t(y) * kTile, r0, r1);
+    if (!change.labelled) {  // the dots over the line layer alone
         for (int k = 0; k < tile.edges[y]; ++k) {
             const int x = tile.edgeX[y][k];
-            if (x >= x0 && x <= x1) one(x);
+            if (x < x0 || x > x1) continue;
+            const DotPixel& d = dots[x];
+            uint8_t* p = row + 4 * x;
+            if (d.kind == DotPixel::kFixed) {
+                std::memcpy(p, &d.word, 4);
+                continue;
+            }
+            if (d.lock && !d.over) BlendPixel(p, lockWord, d.lock);
+            if (d.select) BlendPixel(p, selectWord, d.select);
         }
+        return;
+    }
+    for (int k = 0; k < tile.edges[y]; ++k) {
+        const int x = tile.edgeX[y][k];
+        if (x < x0 || x > x1) continue;
+        const DotPixel& d = dots[x];
+        uint8_t* p = row + 4 * x;
+        // Outside the line run the label is this pixel's own business.
+        const unsigned a = Lined && d.lined ? 0 : label[x];
+        if (d.kind == DotPixel::kFixed) {
+            std::memcpy(p, &d.word, 4);
+        } else {
+            // A pixel outside the line run holds the line layer (and the lock dot where it stays), with the label
+            // over it where there is one: then it is made afresh.
+            if (a) LinePixel(left + x, py, p);
+            if (d.lock && (a || !d.over)) BlendPixel(p, lockWord, d.lock);
+            if (d.select) BlendPixel(p, selectWord, d.select);
+        }
+        if (a) BlendPixel(p, black, a);
+    }
+    const auto labels = [&](int a, int b) {
+        if (a <= b) BlendLabels(row + 4 * a, label + a, b - a + 1);
+    };
+    if (Lined && l0 <= l1) {
+        labels(l0, l1);
+        labels(r0, std::min(r1, l0 - 1));
+        labels(std::max(r0, l1 + 1), r1);
+    } else {
+        labels(r0, r1);
+    }
+}
+
+// The change of a tile that puts no line run back, tile row t: it reads nothing below, and goes row by row down the
+// tile.
+void ComposeTile(const TileChange& change, int32_t t, uint8_t* out, std::size_t outPitch) {
+    const DotTile& tile = *change.tile;
+    const int top = kCell * t - kTile / 2;
+    const int y0 = std::max(tile.y0, -top), y1 = std::min(tile.y1, gCompose.inputs.txH - 1 - top);
+    uint8_t* row = out + std::size_t(top + y0) * outPitch + 4 * std::ptrdiff_t(change.left);
+    for (int y = y0; y <= y1; ++y, row += outPitch) ComposeTileRow<false>(change, t, y, row);
+}
+
+// The changes of a tile row t that put line runs back. These read the line layer's picture below: they go pixel row
+// by pixel row across the tile row, so that it is read in order, as the memory likes it, rather than 16 rows apart
+// tile by tile.
+void ComposeLinedTiles(const std::vector<TileChange>& changes, int32_t t, uint8_t* out, std::size_t outPitch) {
+    const int top = kCell * t - kTile / 2;
+    for (int y = std::max(0, -top), last = std::min(kTile - 1, gCompose.inputs.txH - 1 - top); y <= last; ++y) {
+        uint8_t* row = out + std::size_t(top + y) * outPitch;
+        for (const TileChange& change : changes)
+            if (y >= change.tile->y0 && y <= change.tile->y1)
+                ComposeTileRow<true>(change, t, y, row + 4 * std::ptrdiff_t(change.left));
     }
 }
 
@@ -581,17 +667,25 @@ bool Compose(const TCS& CS, bool changedOnly, bool few = false) {
                 BlendLabels(row, labels + std::size_t(y) * std::size_t(w), w);
             }
         }
-        for (int32_t t = t0; t < t1; ++t)
+        std::vector<TileChange> lined;
+        for (int32_t t = t0; t < t1; ++t) {
+            lined.clear();
+            const int32_t j = J - 1 - t;
             for (int32_t i = 0; i < I; ++i) {
-                const int32_t j = J - 1 - t;
                 const uint8_t marks = PointMarks(CS, i, j);
-                if (changedOnly) {
-                    const uint8_t kept = gMarks.marks[std::size_t(i) * J + j];
-                    if (kept == marks) continue;
-                    if (kept) RestoreTile(gCompose.dots[kept], i, t, out, outPitch);
-                }
-                if (marks) ComposeTile(gCompose.dots[marks], i, t, out, outPitch);
+                const uint8_t kept = changedOnly ? gMarks.marks[std::size_t(i) * J + j] : 0;
+                if (kept == marks) continue;
+                const DotTile& tile = gCompose.dots[std::size_t(4 * kept + marks)];
+                const int left = kCell * i - kTile / 2;
+                const TileChange change{&tile, i, left, std::max(tile.x0, -left), std::min(tile.x1, w - 1 - left),
+                                        gCompose.tileLabelled[std::size_t(t) * I + i] != 0};
+                if (tile.lined)
+                    lined.push_back(change);
+                else
+                    ComposeTile(change, t, out, outPitch);
             }
+            if (!lined.empty()) ComposeLinedTiles(lined, t, out, outPitch);
+        }
     };
     const int threads = std::size_t(w) * h >= kThreadedPixels && !few
                             ? std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(kComposeThreads, bands))

@@ -71,8 +71,8 @@ void MemberText(TextBuffer& out, int32_t left, int32_t top) {
     out << " />";
 }
 
-// A number word of the file: a value, a word that reads as 0, or one that names no finite value the grid could hold
-// (NaN, infinity, overflow, underflow), which is refused.
+// A number word of the file: a value (one too small for a double is the zero it rounds to), a word that reads as 0,
+// or one that names no finite value the grid could hold (NaN, infinity, overflow), which is refused.
 enum class TNumberWord { Value, Unreadable, NotFinite };
 TNumberWord ReadNumberWord(std::string_view word, double& v) {
     if (ParseDouble(word, v)) return TNumberWord::Value;

@@ -58,6 +58,33 @@ bool ParsePlainDecimal(std::string_view text, double& out) {
     return true;
 }
 
+// For a whole number text that from_chars finds out of range: whether it is too small rather than too large. The
+// power of ten of its first significant digit tells: negative for an underflow (below 2.5e-324), not for an overflow
+// (1.8e308 and up). The exponent saturates, so that a huge one cannot wrap.
+bool isUnderflow(std::string_view text) {
+    size_t k = text.empty() || text[0] != '-' ? 0 : 1;
+    int64_t intDigits = 0, digits = 0, first = -1;
+    bool point = false;
+    for (; k < text.size() && text[k] != 'e' && text[k] != 'E'; ++k) {
+        if (text[k] == '.') {
+            point = true;
+            continue;
+        }
+        if (first < 0 && text[k] != '0') first = digits;
+        ++digits;
+        intDigits += !point;
+    }
+    if (first < 0) return false;  // zero is never out of range
+    int64_t exponent = 0;
+    bool negative = false;
+    if (k < text.size()) {
+        ++k;
+        if (k < text.size() && (text[k] == '-' || text[k] == '+')) negative = text[k++] == '-';
+        for (; k < text.size(); ++k) exponent = std::min<int64_t>(exponent * 10 + (text[k] - '0'), int64_t(1) << 40);
+    }
+    return intDigits - 1 - first + (negative ? -exponent : exponent) < 0;
+}
+
 }  // namespace
 
 int32_t Round(double v) {
@@ -142,8 +169,14 @@ bool ParseDouble(std::string_view text, double& out) {
     if (ParsePlainDecimal(text, out)) return true;
     double v = 0;
     auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
-    if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return false;
-    if (!std::isfinite(v)) return false;
+    if (res.ptr != text.data() + text.size()) return false;
+    // from_chars answers out of range for a number that rounds to zero as for one too large: the first is a number
+    // like any other, the zero it rounds to.
+    if (res.ec == std::errc::result_out_of_range && isUnderflow(text)) {
+        out = text[0] == '-' ? -0.0 : 0.0;
+        return true;
+    }
+    if (res.ec != std::errc() || !std::isfinite(v)) return false;
     out = v;
     return true;
 }

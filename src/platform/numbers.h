@@ -32,7 +32,9 @@ std::string FormatIntPadded(int64_t v, int width);
 std::string FormatGeneral(double v);
 
 // Strict parsing: the whole text must be one number (a leading '+' is accepted, surrounding
-// blanks are not). NaN and infinity are refused. Returns false and leaves `out` alone on failure.
+// blanks are not). NaN, infinity and numbers too large for a double are refused; a number too
+// small for one reads as the zero it rounds to ("1e-400" gives 0, "-1e-400" -0). Returns false
+// and leaves `out` alone on failure.
 bool ParseDouble(std::string_view text, double& out);
 bool ParseInt(std::string_view text, int32_t& out);
 bool ParseInt64(std::string_view text, int64_t& out);

@@ -98,15 +98,43 @@ TEST(LatheSetup, StartSphereMeridianAtNinetyDegrees) {
     EXPECT_EQ(pane->_Grid, 4);
 }
 
-TEST(LatheSetup, DiagonalMeridianScalesBySquareRootOfTwo) {
-    ScopedValue aspect(ObjectSizeAspect, TDbl3D{1.5, 1.5, 1});
-    auto cs = MakeGrid(SCTYPE_SPHERE, 33, 33);
-    auto pane = MakeLathe(*cs);
-    for (int j = 0; j < 33; ++j) cs->CP[8][j] = Polar(45, 0.5, 0);
-    pane->Setup(*cs);
-    EXPECT_NEAR(pane->VortelRD, kPi / 4, 1e-12);
-    EXPECT_NEAR(pane->VortelM, std::sqrt(2.0), 1e-12);
-    EXPECT_NEAR(pane->bx, 1.5 * std::sqrt(2.0), 1e-12);
+// A meridian as near the y axis as the x axis (abs x = abs y) is a tie and takes the y branch: VortelM = sqrt 2 and
+// the y aspect, whatever rounding the cos and sin of its azimuth carry. The x and y aspects differ, so that the
+// branch shows in bx.
+TEST(LatheSetup, DiagonalMeridianTiesTakeTheYAspect) {
+    ScopedValue aspect(ObjectSizeAspect, TDbl3D{1.25, 1.5, 1.2});
+    for (int columns : {17, 33}) {
+        auto cs = MakeGrid(SCTYPE_CYLINDER, columns, 9);
+        auto pane = MakeLathe(*cs);
+        const int n = columns - 1;
+        // Off the axis the farthest point's own x and y decide.
+        for (int quadrant = 0; quadrant < 4; ++quadrant)
+            for (double v : {0.4, 0.7, 0.1, 1.0 / 3}) {
+                const double x = quadrant == 0 || quadrant == 3 ? v : -v, y = quadrant < 2 ? v : -v;
+                pane->CrSide = (2 * quadrant + 1) * n / 8;  // the diagonal meridian of the quadrant
+                for (int j = 0; j < 9; ++j) cs->CP[pane->CrSide][j] = TDbl3D{x / 2, y / 2, 0.1 * j};
+                cs->CP[pane->CrSide][4] = TDbl3D{x, y, 0.3};  // the farthest point
+                pane->Setup(*cs);
+                SCOPED_TRACE(testing::Message() << columns << " columns, point (" << x << ", " << y << ")");
+                EXPECT_NEAR(pane->VortelM, std::sqrt(2.0), 1e-12);
+                EXPECT_NEAR(pane->bx, 1.5 * std::sqrt(2.0), 1e-12);
+                EXPECT_DOUBLE_EQ(pane->by, 1.2);
+            }
+        // With every point of the meridian on the axis the column's nominal azimuth decides, on every column.
+        for (int side = 0; side < n; ++side) {
+            pane->CrSide = side;
+            for (int j = 0; j < 9; ++j) cs->CP[side][j] = TDbl3D{0, 0, 0.1 * j};
+            pane->Setup(*cs);
+            // Multiples of 11.25 degrees: exact in binary, so the comparisons below are too.
+            const double degrees = std::fmod(360.0 * side / n, 180.0);
+            const bool nearerX = degrees < 45 || degrees > 135;
+            const double rd = 2 * kPi * side / n;
+            SCOPED_TRACE(testing::Message() << columns << " columns, column " << side << " on the axis");
+            EXPECT_DOUBLE_EQ(pane->VortelRD, rd);
+            EXPECT_NEAR(pane->VortelM, 1 / std::max(std::abs(std::cos(rd)), std::abs(std::sin(rd))), 1e-12);
+            EXPECT_DOUBLE_EQ(pane->bx, pane->VortelM * (nearerX ? 1.25 : 1.5));
+        }
+    }
 }
 
 TEST(LatheSetup, FarthestPointDecidesAndFirstOfEqualMaximaWins) {

@@ -389,6 +389,46 @@ TEST_F(TextureOverlay, WholeGridChangesEqualThePlainDrawing) {
     }
 }
 
+// A change of marks puts together only the pixels it touches, over what the old marks showed: every change between
+// any two sets of marks (selecting every locked point among them) must still give the plain drawing, also with
+// translucent colours and where labels lie over the dots. Groups draw nothing.
+TEST_F(TextureOverlay, EveryChangeOfMarksEqualsThePlainDrawing) {
+    const int I = 33, J = 33;
+    Make(SCTYPE_SPHERE, I, J);
+    for (int i = 0; i < I; ++i)
+        for (int j = 0; j < J; ++j) cs->GP[i][j] = (i / 4) * 9 + j / 4;
+    TxCtrlPBmpUpdate(*cs);
+    // Marks 1 selected, 2 locked, 3 both, per point.
+    const auto set = [&](auto marks) {
+        for (int i = 0; i < I; ++i)
+            for (int j = 0; j < J; ++j) {
+                const int m = marks(i, j);
+                cs->SP[i][j] = (m & 1) != 0;
+                cs->RP[i][j] = (m & 2) != 0;
+            }
+        TxCtrlPBmpUpdate(*cs);
+    };
+    for (bool translucent : {false, true}) {
+        if (translucent) {
+            TxSelectColor = 0x80FF0000u;
+            TxLockColor = 0x4000FFFFu;
+        }
+        for (int from = 0; from < 4; ++from)
+            for (int to = 0; to < 4; ++to) {
+                if (from == to) continue;
+                set([&](int, int) { return from; });
+                set([&](int, int) { return to; });
+                ASSERT_TRUE(TxCtrlPBmp.Image() == Plain().Image()) << from << " to " << to << " " << translucent;
+            }
+        // Neighbours changing in different ways.
+        for (int step : {1, 2, 3, 1})
+            for (int shift = 0; shift < 4; shift += step) {
+                set([&](int i, int j) { return (i + 2 * j + shift) % 4; });
+                ASSERT_TRUE(TxCtrlPBmp.Image() == Plain().Image()) << step << " " << shift << " " << translucent;
+            }
+    }
+}
+
 TEST_F(TextureOverlay, ChangesMadeBehindTheOverlaysBackAreSeen) {
     Make(SCTYPE_SPHERE, 17, 17);
     TxCtrlPBmpUpdate(*cs);

@@ -96,11 +96,16 @@ TEST_F(LatheTemplate, NonNumbersReadAsTheCentre) {
     QStringList rows = Rows(33, "64 191");
     rows[4] = "abc 191";
     rows[5] = "64 nan";
+    rows[6] = "1e999 191";   // too large for a number: the centre too
+    rows[7] = "1e-400 191";  // too small for a double: a number all the same, the 0 it rounds to
     auto cs = Load(Template(3, rows));
     EXPECT_NEAR(Radius(cs->CP[0][3]), 0.5, 1e-12);
     EXPECT_EQ(cs->CP[0][3][2], 0.5);
     EXPECT_NEAR(Radius(cs->CP[0][4]), 0.9921875, 1e-12);
     EXPECT_EQ(cs->CP[0][5][2], 0);
+    EXPECT_NEAR(Radius(cs->CP[0][6]), 0.9921875, 1e-12);
+    EXPECT_EQ(Radius(cs->CP[0][7]), 0);
+    EXPECT_EQ(cs->CP[0][7][2], 0.5);
 }
 
 // Anything but one well-formed block leaves the grid as it was, and the result says so.

@@ -162,6 +162,30 @@ TEST_F(XmlObject, RoundTripKeepsTypeSizePointsLocksGroupsAndObjectSize) {
     EXPECT_DOUBLE_EQ(ObjectSizeRatio[1], 0.5 / 12.3);  // the derived values follow the size read
 }
 
+// A number too small for a double is a number like any other, the zero it rounds to; in the layout the writer makes
+// (read in place) and in any other.
+TEST_F(XmlObject, NumbersTooSmallForADoubleReadAsTheZeroTheyRoundTo) {
+    MaximizeWithSymmetry = false;
+    auto saved = Grid(SCTYPE_PLANE, 5, 5);
+    saved->CP[1][0] = {0.5, -0.25, 0.75};
+    ObjectSize = {2, 1.5, 0.5};
+    CSSaveToXML(*saved, Path());
+    QByteArray file = ReadFileBytes(Path());
+    ASSERT_TRUE(file.contains(">0.50000000 -0.25000000 0.75000000<"));
+    file.replace(">0.50000000 -0.25000000 0.75000000<", ">1e-400 -2.5e-99999999999999999999 0.75000000<");
+    file.replace("y=\"1.5\"", "y=\"+3e-330\"");
+    QByteArray other = file;
+    other.replace("<document version=", "<document  version=");
+    for (const QByteArray& bytes : {file, other}) {
+        auto cs = Grid(SCTYPE_PLANE, 5, 5);
+        ObjectSize = {1, 1, 1};
+        ASSERT_TRUE(CSLoadFromXML(*cs, Write(bytes), false));
+        EXPECT_TRUE(ui_.Messages.isEmpty());
+        EXPECT_EQ(cs->CP[1][0], (TDbl3D{0, 0, 0.75}));
+        EXPECT_EQ(ObjectSize, (TDbl3D{2, 0.01, 0.5}));  // 0, raised to the smallest size
+    }
+}
+
 TEST_F(XmlObject, GroupsTakeTheSmallestFreeIdsInFileOrder) {
     // Group 0 of the grid owns only (0, 0); the first group of the file takes that point, so id 0 is free again for
     // the second group. Group 5 stays where the file does not touch it.

@@ -91,6 +91,33 @@ TEST(Numbers, StrictParsing) {
     EXPECT_EQ(i, 12);
 }
 
+// from_chars finds numbers too small for a double out of range as it does those too large: the first read as the
+// zero they round to, the second stay refused (the power of ten of the first significant digit tells them apart).
+TEST(Numbers, NumbersTooSmallForADoubleReadAsZero) {
+    const std::string tinyDecimal = "0." + std::string(400, '0') + "1";
+    for (const std::string& tiny :
+         {std::string("1e-400"), std::string("+1e-400"), std::string("2e-324"), std::string("123456e-330"),
+          std::string("1000E-999"), std::string(".5e-400"), std::string("1e-99999999999999999999999"), tinyDecimal}) {
+        double d = 7;
+        EXPECT_TRUE(ParseDouble(tiny, d)) << tiny;
+        EXPECT_EQ(d, 0) << tiny;
+        EXPECT_FALSE(std::signbit(d)) << tiny;
+    }
+    double d = 7;
+    EXPECT_TRUE(ParseDouble("-1e-400", d));
+    EXPECT_EQ(d, 0);
+    EXPECT_TRUE(std::signbit(d));  // the zero it rounds to keeps the sign
+    EXPECT_TRUE(ParseDouble("3e-324", d));  // the smallest double, as before
+    EXPECT_EQ(d, std::numeric_limits<double>::denorm_min());
+    for (const char* huge : {"1e400", "-1e400", "0.0000001e400", "1e+99999999999999999999999", "1.8e308"}) {
+        d = 7;
+        EXPECT_FALSE(ParseDouble(huge, d)) << huge;
+        EXPECT_EQ(d, 7) << huge;
+    }
+    const std::string hugeDecimal = "1" + std::string(400, '0');
+    EXPECT_FALSE(ParseDouble(hugeDecimal, d));
+}
+
 // Short plain decimals take a quicker way than other numbers; both must give the same, correctly rounded value.
 TEST(Numbers, PlainDecimalsParseAsTheLibraryParsesThem) {
     std::mt19937_64 rng(11);
