@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/splash.h"
@@ -13,7 +14,8 @@
 
 namespace vortel {
 
-const QString kAboutLink = QStringLiteral("https://wiki.secondlife.com/wiki/Sculpted_Prims");
+// The README of the source folder the program was built from.
+const QString kAboutLink = QUrl::fromLocalFile(QStringLiteral(VORTEL_README)).toString(QUrl::FullyEncoded);
 
 QImage AboutPicture() {
     // The square of the splash picture that holds the vase and its axis, and none of the title.
@@ -43,8 +45,11 @@ TAboutDlg::TAboutDlg(QWidget* parent) : QDialog(parent) {
     const QString version = AppVersion();
     Label6 = new QLabel(version.isEmpty() ? QStringLiteral("4.0") : version, this);
     Label6->setObjectName(QStringLiteral("Label6"));
-    Label5 = new QLabel(QStringLiteral("<a href=\"%1\">About sculpted prims</a>").arg(kAboutLink), this);
+    Label5 = new QLabel(QStringLiteral("<a href=\"%1\">Read the README (the copy in this build's source folder)</a>")
+                            .arg(kAboutLink.toHtmlEscaped()),
+                        this);
     Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setToolTip(QUrl(kAboutLink).toLocalFile());
     Label5->setTextFormat(Qt::RichText);
     Label5->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     Label5->setOpenExternalLinks(false);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The version dialog: the program's picture, name, subtitle, version and a link to read about sculpted prims.
+// The version dialog: the program's picture, name, subtitle, version and a link to the program's README.
 
 #include <QDialog>
 #include <QImage>
@@ -9,7 +9,7 @@ class QLabel;
 
 namespace vortel {
 
-// The web page the link opens.
+// The link's target: the README of the source folder the program was built from, as a file link.
 extern const QString kAboutLink;
 
 // The program's 64 x 64 picture: the lathed vase of the splash picture.
@@ -23,7 +23,7 @@ public:
     QLabel* Label5 = nullptr;  // the link
     QLabel* Label6 = nullptr;  // the version
 
-    // Opens the link's page (http and https only).
+    // Opens the README with the system's viewer; nothing happens when it is no longer there.
     void Label5Click();
 };
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScopeGuard>
@@ -266,8 +267,15 @@ void TMainFrm::ATextureLoadExecute() {
 }
 
 void TMainFrm::Layout3DragDrop(const QStringList& files) {
-    // A dropped folder is no sculpt: read as a picture it would replace the sculpt with the default grid.
-    if (files.size() == 1 && QFileInfo(files.front()).isFile()) StLoadEx(files.front());
+    if (files.size() != 1) return;
+    // A file gone since the drag began, or a folder, gives no sculpt: it is named like any other such file.
+    const QFileInfo info(QDir::cleanPath(files.front()));  // a folder's name even with a closing slash
+    if (info.isFile())
+        StLoadEx(files.front());
+    else
+        Ui().Message(QStringLiteral("Cannot open \"") + info.fileName() +
+                     (info.exists() ? QStringLiteral("\". It is not a file.")
+                                    : QStringLiteral("\". It is no longer there: it was moved or deleted.")));
 }
 
 }  // namespace vortel

@@ -39,7 +39,9 @@ void TMainFrm::ConnectEvents() {
     Image1->OnWheel = [this](int delta) { Safe([&] { Image1MouseWheel(delta); }); };
     Image1->OnEnter = [this] { Safe([&] { Image1MouseEnter(); }); };
     Image1->OnLeave = [this] { Safe([&] { Image1MouseLeave(); }); };
+    Image1->OnMouseLost = [this] { Safe([this] { GestureEnd(); }); };
     Image1->OnDrop = [this](const QStringList& files) {
+        Safe([this] { GestureEnd(); });
         Safe([&] { Layout3DragDrop(files); }, TOnFault::KeepSculpt);
         Guarded([this] { ActionsUpdate(); });
     };
@@ -78,8 +80,12 @@ void TMainFrm::ConnectEvents() {
             if (!isFirst && isWhPaint != 3) isWhPaint = 2;
         });
     };
+    // A menu takes the mouse: a gesture still open is committed first, so the menu shows its step (Undo enabled).
     for (QMenu* menu : findChildren<QMenu*>())
-        connect(menu, &QMenu::aboutToShow, this, [this] { Safe([this] { ActionsUpdate(); }); });
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            Safe([this] { GestureEnd(); });
+            Safe([this] { ActionsUpdate(); });
+        });
 }
 
 bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
@@ -101,6 +107,8 @@ QAction* TMainFrm::NewAction(const QString& name, const QString& caption, const 
     action->setData(tag);
     addAction(action);  // its shortcut works whether or not a menu shows it
     connect(action, &QAction::triggered, this, [this, action, onFault, execute = std::move(execute)] {
+        // A command never runs under an open gesture: a dialog it opens would take the gesture's release.
+        Safe([this] { GestureEnd(); });
         Safe(
             [&] {
                 if (execute) execute(action);
@@ -129,14 +137,19 @@ void TMainFrm::Commit() {
     isTxPaint = true;
 }
 
+void TMainFrm::GestureEnd() {
+    if (isFirst || EditPage == nullptr) return;
+    if (EditPage->MouseLLost(TheSculpt, Pane())) Commit();
+}
+
 void TMainFrm::Image1MouseDown(const TPaneMouse& m) {
     if (isFirst || EditPage == nullptr) return;
-    if (m.Button == kLeftButton) {
-        // A drag whose release was lost ends at this press and is committed like any released one, before the press
-        // changes anything (a press selects a point at once): one Undo then reverts that drag alone.
-        if (EditPage->MouseLLost(TheSculpt, Pane(), ShiftOf(m))) Commit();
-        EditPage->MouseLDown(TheSculpt, Pane(), ShiftOf(m), m.X, m.Y);  // no gesture is open now: it ends none
-    } else
+    // A drag whose release was lost ends here and is committed like any released one, before the press changes
+    // anything (a press selects a point at once; the pop-up menu takes the mouse): one Undo then reverts that drag.
+    GestureEnd();
+    if (m.Button == kLeftButton)
+        EditPage->MouseLDown(TheSculpt, Pane(), ShiftOf(m), m.X, m.Y);
+    else
         PopupMenu1->popup(m.Global);
 }
 
@@ -180,6 +193,8 @@ void TMainFrm::FormKeyUp(TKey key, TModifiers shift) {
     if (isFirst || EditPage == nullptr) return;
     // Keys typed into a size box are the box's.
     if (qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget()) != nullptr) return;
+    // A key that nudges or zooms ends a gesture still open first: the drag maps from the state its press started from.
+    if (key != kKeyNone && key != kKeyOther && key != kKeySpace) GestureEnd();
     TKey released = key;
     const int r = EditPage->KeyLUp(TheSculpt, released, TShiftState{shift, ButtonsFromQt(QApplication::mouseButtons())});
     if (r == 0) return;

@@ -54,6 +54,8 @@ TMainFrm::TMainFrm(const QStringList& args) {
 }
 
 TMainFrm::~TMainFrm() {
+    // Closing the window while it is taken apart deactivates it: the pane must not call into what is gone.
+    Image1->OnMouseLost = nullptr;
     qApp->removeEventFilter(this);
     idleTimer_.stop();
     FMXCursorForm(nullptr);
@@ -256,6 +258,7 @@ void TMainFrm::resizeEvent(QResizeEvent* event) {
 
 void TMainFrm::closeEvent(QCloseEvent* event) {
     bool close = false;  // a question that failed keeps the window and the work
+    Safe([this] { GestureEnd(); });  // the question and its save see the gesture committed
     Guarded([&] { close = CloseQuery(); });
     if (!close) {
         event->ignore();

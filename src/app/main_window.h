@@ -293,6 +293,9 @@ private:
     bool CloseQuery();
     TPaneImage& Pane();      // PaneImage with the control's current size
     void Commit();           // a pane gesture changed the sculpt: backup, undo step, refreshes
+    // A pane gesture still open (its release lost or not yet come) ends where it was last seen and is committed as
+    // its release would commit it. Runs before every command and whenever the pane loses the mouse.
+    void GestureEnd();
 
     QTimer idleTimer_;
     bool inIdle_ = false;

@@ -87,6 +87,13 @@ void TPaneWidget::dropEvent(QDropEvent* event) {
     if (OnDrop) OnDrop(files);
 }
 
+bool TPaneWidget::event(QEvent* event) {
+    // Both reach the pane from its window: a modal window took the input, or another window took the focus.
+    if ((event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowDeactivate) && OnMouseLost)
+        OnMouseLost();
+    return QWidget::event(event);
+}
+
 void TPaneWidget::paintEvent(QPaintEvent* /*event*/) {
     QPainter p(this);
     p.fillRect(rect(), palette().window());

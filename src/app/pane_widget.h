@@ -45,10 +45,13 @@ public:
     std::function<void()> OnEnter;
     std::function<void()> OnLeave;
     std::function<void()> OnResized;
+    // The pane can no longer get the release of a press: a modal window blocks it, or its window was deactivated.
+    std::function<void()> OnMouseLost;
     // Files dropped on the pane (any drag is accepted); a drop that carries anything but local files gives none.
     std::function<void(const QStringList& files)> OnDrop;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

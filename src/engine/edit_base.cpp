@@ -137,37 +137,35 @@ void TEditBase::RubberBandDraw(TPaneImage& Image) {
     if (Image.Repaint) Image.Repaint();
 }
 
-bool TEditBase::MouseLLost(TCS& CS, TPaneImage& Image, TShiftState Shift) {
-    return isDrag && Release(CS, Image, ssShift(Shift), lastX, lastY);
+bool TEditBase::MouseLLost(TCS& CS, TPaneImage& Image) {
+    return isDrag && Release(CS, Image, lastShift, lastX, lastY);
 }
 
-bool TEditBase::MouseLDown(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y) {
-    const bool commit = MouseLLost(CS, Image, Shift);
+void TEditBase::MouseLDown(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y) {
     isDrag = true;
     mx0 = mx1 = lastX = X;
     my0 = my1 = lastY = Y;
+    lastShift = ssShift(Shift);
     if (isSpaceDown()) {
         CursorSet(kCursorHandClosed);
         RangeMode = kModeHandScroll;
-        return commit;
+        return;
     }
     MouseDown(CS, Image, Shift, X, Y);
     if (RangeMode == kModeRubberBand) {
         XorBitmap.Assign(Image.Picture);
         RubberBandDraw(Image);
     }
-    return commit;
 }
 
 int TEditBase::MouseMove(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y) {
     int result = mrNone;
-    if (isDrag && !HasButton(Shift.Buttons, kLeftButton)) {
-        // The release went elsewhere (a pop-up, a focus change): end the gesture at its last point.
-        if (Release(CS, Image, ssShift(Shift), lastX, lastY)) result = mrCommit;
-    }
+    // The release went elsewhere (a pop-up, a focus change): the gesture ends at its last point.
+    if (!HasButton(Shift.Buttons, kLeftButton) && MouseLLost(CS, Image)) result = mrCommit;
     if (isDrag) {
         lastX = X;
         lastY = Y;
+        lastShift = ssShift(Shift);
         switch (RangeMode) {
         case kModeHandScroll: return MouseScroll(X, Y) ? mrRepaint : mrNone;
         case kModeRubberBand:

@@ -76,13 +76,13 @@ public:
     // The repaint used while the mouse drags.
     void MainDispMove(TCS& CS, TPaneImage& Image);
 
-    // The left button goes down while a gesture is still open (its release was lost, outside the window say): the
-    // gesture ends where it was last seen. True when it asks for a commit, as after MouseLUp; the main window commits
-    // it before the press goes on, so that the press's own changes are not part of that step.
-    bool MouseLLost(TCS& CS, TPaneImage& Image, TShiftState Shift);
-    // Left button pressed at (X, Y), pane pixels. A gesture still open is ended first (MouseLLost); True when that
-    // asks for a commit.
-    bool MouseLDown(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y);
+    // The pane lost the mouse while a gesture is open (its release went to a window that opened, or elsewhere): the
+    // gesture ends where it was last seen, with the modifiers last seen. True when it asks for a commit, as after
+    // MouseLUp. Nothing happens when no gesture is open.
+    bool MouseLLost(TCS& CS, TPaneImage& Image);
+    // Left button pressed at (X, Y), pane pixels: a new gesture starts. A gesture still open must have been ended
+    // first (MouseLLost), so that what it changed is committed apart from what the press changes.
+    void MouseLDown(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y);
     // Mouse moved; see TMoveResult.
     int MouseMove(TCS& CS, TPaneImage& Image, TShiftState Shift, float X, float Y);
     // A button released: True when the main window must commit the gesture.
@@ -168,6 +168,7 @@ private:
 
     bool isDrag = false;
     float lastX = 0, lastY = 0;  // the last point of the current gesture
+    bool lastShift = false;      // whether Shift was held there
 };
 
 // Makes a pane and runs the second step of its construction.

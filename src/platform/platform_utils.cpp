@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
@@ -102,7 +103,14 @@ QString AppVersion() {
 
 void AppURLShow(const QString& url) {
     const QUrl link(url, QUrl::StrictMode);
-    if (!link.isValid() || (link.scheme() != u"http" && link.scheme() != u"https") || link.host().isEmpty()) return;
+    if (!link.isValid()) return;
+    if (link.isLocalFile()) {
+        // Handed to the system, a program would be run rather than shown.
+        const QFileInfo file(link.toLocalFile());
+        if (!file.isFile() || file.isExecutable()) return;
+    } else if ((link.scheme() != u"http" && link.scheme() != u"https") || link.host().isEmpty()) {
+        return;
+    }
     QDesktopServices::openUrl(link);
 }
 

@@ -42,7 +42,8 @@ QString AppVersion();
 // The rule AppVersion applies to a raw version text: one trailing "." removed.
 QString AppVersionText(const QString& raw);
 
-// Opens a web link (http or https) with the system; anything else, or an invalid link, is ignored. Reports nothing.
+// Opens a link with the system: a web link (http or https), or a file link to a document on this machine (an existing
+// file that is not a program). Anything else, or an invalid link, is ignored. Reports nothing.
 void AppURLShow(const QString& url);
 
 // The mouse position in screen coordinates.

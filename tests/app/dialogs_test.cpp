@@ -3,12 +3,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
 
 #include "app/about_dialog.h"
 #include "app/new_dialog.h"
@@ -20,6 +24,7 @@
 #include "engine/texture_pictures.h"
 #include "platform/platform_utils.h"
 #include "platform/textfile.h"
+#include "support/link_catcher.h"
 
 using namespace vortel;
 
@@ -497,9 +502,21 @@ TEST_F(Dialogs, AboutShowsTheProgramAndItsVersionAndCloses) {
         for (const QLabel* label : dlg.findChildren<QLabel*>()) texts << label->text();
         EXPECT_TRUE(texts.contains("VORTEL"));
         EXPECT_TRUE(texts.contains("- Sculpted Prim / Mesh Maker -"));
-        // The link leads to a web page.
+        // The link leads to the program's own README, the copy in the source folder it was built from, and says so;
+        // a click opens it with the system.
+        const QUrl link(kAboutLink);
+        EXPECT_TRUE(link.isLocalFile());
+        EXPECT_EQ(QFileInfo(link.toLocalFile()).fileName(), "README.md");
+        QFile file(link.toLocalFile());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readLine().trimmed(), "# VORTEL4");
         EXPECT_TRUE(dlg.Label5->text().contains("href=\"" + kAboutLink + "\""));
-        EXPECT_TRUE(kAboutLink.startsWith("https://"));
+        EXPECT_TRUE(dlg.Label5->text().contains(">Read the README (the copy in this build's source folder)</a>"));
+        LinkCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        Q_EMIT dlg.Label5->linkActivated(kAboutLink);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        EXPECT_EQ(catcher.opened, QList<QUrl>{link});
         dlg.show();
         Click(dlg, "OK");
         EXPECT_FALSE(dlg.isVisible());

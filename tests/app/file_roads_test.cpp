@@ -276,7 +276,7 @@ TEST_F(FileRoads, DroppingOneFileOpensItAndSeveralAreIgnored) {
     const QString b = SculptMap(SCTYPE_PLANE, 65, 17, "b.tga");
     Drop({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
     Drop({QUrl(QStringLiteral("https://example.com/b.tga"))});
-    Drop({QUrl::fromLocalFile(files.path())});
+    EXPECT_TRUE(ui.Messages.isEmpty());
     EXPECT_EQ(TheSculpt.CPMaxI, 33);
     EXPECT_EQ(TheSculpt.CPMaxJ, 33);
     EXPECT_EQ(Probe(w).StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
@@ -491,6 +491,28 @@ TEST_F(DamagedFiles, OpeningOneKeepsTheSculptAndSaysWhy) {
     ASSERT_EQ(ui.Messages.size(), 1);
     EXPECT_TRUE(ui.Messages[0].contains(Path("gone.obj"))) << ui.Messages[0].toStdString();
     OpenState::Of(w).ExpectSame(before);
+
+    // Dropped, a file deleted since its drag began and a folder (named with a closing slash) give the message of a
+    // file that gives no sculpt.
+    SaveBytes(Path("deleted.tga"), QByteArray("x"));
+    const QUrl deleted = QUrl::fromLocalFile(Path("deleted.tga"));
+    ASSERT_TRUE(QFile::remove(Path("deleted.tga")));
+    QDir(files.path()).mkdir(QStringLiteral("folder"));
+    const struct {
+        QUrl dropped;
+        QString message;
+    } gone[] = {
+        {deleted, "Cannot open \"deleted.tga\". It is no longer there: it was moved or deleted."},
+        {QUrl::fromLocalFile(Path("folder/")), "Cannot open \"folder\". It is not a file."},
+    };
+    for (const auto& g : gone) {
+        SCOPED_TRACE(g.dropped.toString().toStdString());
+        ui.Messages.clear();
+        Drop({g.dropped});
+        Settle();
+        EXPECT_EQ(ui.Messages, QStringList{g.message});
+        OpenState::Of(w).ExpectSame(before);
+    }
 
     // The undo ring still steps back from the sculpt as it was.
     Probe(w).AEditUndo->trigger();

@@ -1,17 +1,28 @@
+#include <cstring>
+
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include "app_fixture.h"
 #include "engine/lathe_pane.h"
+#include "engine/preview_mesh.h"
 #include "engine/selection.h"
 #include "engine/undo_ring.h"
 #include "engine/settings_values.h"
+#include "fileio/sculpt_map.h"
 
 using namespace vortel;
 
@@ -278,5 +289,175 @@ TEST_F(RoutingTest, TheScrollBarsFollowTheViewAtOnceAfterAResetOrSelectAll) {
         EXPECT_EQ(thumbs(), c.thumbs);
         EXPECT_EQ(thumbs(), view());
         Settle();
+    }
+}
+
+// ---- a gesture whose release is lost under a command or a window that opens ----
+
+class LostGestureTest : public RoutingTest {
+protected:
+    void SetUp() override {
+        RoutingTest::SetUp();
+        SPCtrlStatePush(TheSculpt, *start);
+        p0 = Probe(W()).UBuf.p0;
+    }
+
+    // Presses on a point of the profile and drags it upwards; the button stays down and its release never comes.
+    void DragAndHold() {
+        const QPointF at = PanePoint(W(), TheSculpt.CPMaxJ / 2);
+        SendMouse(Probe(W()).Image1, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(Probe(W()).Image1, QEvent::MouseMove, at + QPointF(0, -20), Qt::NoButton, Qt::LeftButton);
+        SPCtrlStatePush(TheSculpt, *dragged);
+        ASSERT_TRUE(isNotSameCS(TheSculpt, *start));
+        ASSERT_EQ(Probe(W()).UBuf.p0, p0);  // nothing committed yet
+    }
+
+    // The sculpt is as dragged, and the ring stands at the drag's step, the one after the start, holding it.
+    bool DragCommitted() {
+        const TUBuf& ring = Probe(W()).UBuf;
+        return ring.p0 == (p0 + 1) % kUBufSlots && !isNotSameCS(TheSculpt, *dragged) &&
+               !isNotSameCS(TheSculpt, ring.d[ring.p0]);
+    }
+
+    // One Undo from the drag's step gives the start sphere exactly, and there is nothing before it.
+    void ExpectUndoGivesTheStart() {
+        Keys("Ctrl+Z");
+        TUbufState now;
+        SPCtrlStatePush(TheSculpt, now);
+        EXPECT_EQ(now.CP, start->CP);
+        EXPECT_FALSE(isNotSameCS(TheSculpt, *start));
+        W().ActionsUpdate();
+        EXPECT_FALSE(Probe(W()).AEditUndo->isEnabled());
+    }
+
+    // After the idle passes the preview shows the sculpt as it is.
+    void ExpectPreviewUpToDate() {
+        Settle();
+        TPreviewModel fresh;
+        CSToMesh(TheSculpt, fresh);
+        const auto& shown = Probe(W()).Mesh1.Vertices;
+        ASSERT_EQ(shown.size(), fresh.Vertices.size());
+        EXPECT_EQ(std::memcmp(shown.data(), fresh.Vertices.data(), shown.size() * sizeof(TPreviewVertex)), 0);
+    }
+
+    void Keys(const char* keys) {
+        QApplication::setActiveWindow(&W());
+        QTest::keySequence(W().focusWidget() != nullptr ? W().focusWidget() : &W(), QKeySequence(QString::fromLatin1(keys)));
+    }
+
+    std::unique_ptr<TUbufState> start = std::make_unique<TUbufState>();
+    std::unique_ptr<TUbufState> dragged = std::make_unique<TUbufState>();
+    int p0 = 0;
+};
+
+// Ctrl+Alt+S with the button held: the format chooser takes the release. The drag is committed before the chooser
+// opens, as its release would commit it: the preview shows it and one Undo brings back the start sphere exactly.
+TEST_F(LostGestureTest, ADragUnderTheSaveShortcutIsCommittedBeforeTheChooserOpens) {
+    TMainFrm& w = W();
+    DragAndHold();
+    bool committedFirst = false;
+    ui.Dialogs.push_back([&](QDialog&) {
+        committedFirst = DragCommitted();
+        return int(QDialog::Rejected);  // Esc
+    });
+    Keys("Ctrl+Alt+S");
+    EXPECT_TRUE(ui.Dialogs.empty());
+    EXPECT_TRUE(committedFirst);
+    ExpectPreviewUpToDate();
+
+    // The gesture is over: a release that still comes, and the moves after it, change nothing.
+    const QPointF at = PanePoint(w, TheSculpt.CPMaxJ / 2);
+    SendMouse(Probe(w).Image1, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    SendMouse(Probe(w).Image1, QEvent::MouseMove, at + QPointF(0, 30), Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(isNotSameCS(TheSculpt, *dragged));
+    EXPECT_EQ(Probe(w).UBuf.p0, (p0 + 1) % kUBufSlots);
+
+    ASSERT_TRUE(DragCommitted());
+    ExpectUndoGivesTheStart();
+    EXPECT_TRUE(ui.Messages.isEmpty());
+}
+
+// Whatever else comes between the press and its lost release, a command or the window losing the mouse, the drag ends
+// there and is committed first, as its release would commit it; what the command does is a step of its own after it.
+TEST_F(LostGestureTest, EveryCommandAndEveryLossOfTheMouseCommitsTheOpenDragFirst) {
+    TMainFrm& w = W();
+    QTemporaryDir dir;
+    QString sphere = QDir(dir.path()).filePath(QStringLiteral("sphere.tga"));
+    CPSaveToTGA(TheSculpt, sphere);
+    const QString gone = QDir(dir.path()).filePath(QStringLiteral("gone.tga"));
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        int steps;  // undo steps the command records itself
+        QStringList messages;
+    } entries[] = {
+        {"File > Open",
+         [&] {
+             ui.Panels.push_back(ChooseFile(sphere));
+             Probe(w).AFileLoad->trigger();
+         },
+         1, {}},
+        {"a dropped file, gone since its drag began",
+         [&] {
+             QMimeData data;
+             data.setUrls({QUrl::fromLocalFile(gone)});
+             QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(Probe(w).Image1, &enter);
+             QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(Probe(w).Image1, &drop);
+         },
+         0, {"Cannot open \"gone.tga\". It is no longer there: it was moved or deleted."}},
+        {"the quit question, cancelled",
+         [&] {
+             ui.Answers.push_back(TMsgResult::Cancel);
+             EXPECT_FALSE(w.close());
+             EXPECT_EQ(ui.Questions.size(), 1);
+             ui.Questions.clear();
+         },
+         0, {}},
+        {"an arrow key", [&] { SendKeyRelease(&w, Qt::Key_Up); }, 1, {}},
+        {"the pop-up menu",
+         [&] {
+             const QPointF at = PanePoint(w, 3);
+             SendMouse(Probe(w).Image1, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+             EXPECT_TRUE(Probe(w).PopupMenu1->isVisible());
+             Probe(w).PopupMenu1->hide();
+         },
+         0, {}},
+        {"a menu of the menu bar",
+         [&] {
+             Probe(w).MEdit->popup(QPoint(0, 0));
+             Probe(w).MEdit->hide();
+         },
+         0, {}},
+        {"a modal window",
+         [&] {
+             QDialog modal(&w);
+             modal.setWindowModality(Qt::ApplicationModal);
+             modal.show();
+             modal.hide();
+         },
+         0, {}},
+        {"the window deactivated",
+         [&] {
+             QEvent deactivate(QEvent::WindowDeactivate);
+             QApplication::sendEvent(&w, &deactivate);
+         },
+         0, {}},
+    };
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.what);
+        ui.Messages.clear();
+        DragAndHold();
+        e.run();
+        EXPECT_EQ(ui.Messages, e.messages);
+        ExpectPreviewUpToDate();
+        for (int k = 0; k < e.steps; ++k) Keys("Ctrl+Z");
+        EXPECT_TRUE(DragCommitted());
+        ExpectUndoGivesTheStart();
+        // The release that comes late is no gesture.
+        SendMouse(Probe(w).Image1, QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton);
+        Settle();
+        EXPECT_EQ(Probe(w).UBuf.p0, p0);
     }
 }

@@ -155,27 +155,27 @@ TEST_F(EditBase, AMoveWithoutTheButtonEndsADragWhoseReleaseWasLost) {
     ExpectNear2D(D(0), TDbl2D{-0.375, -0.5}, 1e-12);
 }
 
-TEST_F(EditBase, APressWhileADragIsOpenEndsItFirst) {
+TEST_F(EditBase, ALostReleaseEndsTheOpenGestureWhereItWasLastSeen) {
     Select({0, 1, 2, 3});
+    EXPECT_FALSE(pane->MouseLLost(*cs, image));  // nothing open
     Press(300, 150, kAltModifier);
     Move(332, 150, kAltModifier);
-    // No release and no move without the button: the next press ends the open move and asks for its commit.
-    EXPECT_TRUE(pane->MouseLDown(*cs, image, TShiftState{kNone, kLeftButton}, 10, 10));
-    EXPECT_EQ(pane->RangeMode, kModeRubberBand);
-    ExpectNear2D(D(0), TDbl2D{-0.375, -0.5}, 1e-12);
-}
-
-TEST_F(EditBase, ALostReleaseEndsTheOpenDragOnItsOwnBeforeAPress) {
-    Select({0, 1, 2, 3});
-    EXPECT_FALSE(pane->MouseLLost(*cs, image, TShiftState{kNone, kLeftButton}));  // nothing open
-    Press(300, 150, kAltModifier);
-    Move(332, 150, kAltModifier);
-    // The open move ends where it was last seen and asks for its commit; the press that follows ends nothing.
-    EXPECT_TRUE(pane->MouseLLost(*cs, image, TShiftState{kNone, kLeftButton}));
+    // The open move ends where it was last seen and asks for its commit; the next press starts afresh.
+    EXPECT_TRUE(pane->MouseLLost(*cs, image));
     EXPECT_EQ(pane->RangeMode, kModeIdle);
     ExpectNear2D(D(0), TDbl2D{-0.375, -0.5}, 1e-12);
-    EXPECT_FALSE(pane->MouseLDown(*cs, image, TShiftState{kNone, kLeftButton}, 10, 10));
+    EXPECT_FALSE(pane->MouseLLost(*cs, image));
+    Press(10, 10);
     EXPECT_EQ(pane->RangeMode, kModeRubberBand);
+
+    // A rubber band drawn with Shift held adds to the selection, as its release with Shift would, whatever the keys
+    // are when the pane learns it lost the mouse.
+    Select({4});
+    Press(150, 50, kShiftModifier);
+    Move(250, 100, kShiftModifier);  // round row 0, now at (204, 72)
+    EXPECT_TRUE(pane->MouseLLost(*cs, image));
+    EXPECT_TRUE(cs->SP[0][0] && cs->SP[0][4]);
+    EXPECT_FALSE(cs->SP[0][1]);
 }
 
 TEST_F(EditBase, CommandPlusAndMinusZoomWithoutReachingTheEditor) {

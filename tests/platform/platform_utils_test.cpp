@@ -4,10 +4,15 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QUrl>
 
 #include "platform/platform_utils.h"
+#include "platform/textfile.h"
+#include "support/link_catcher.h"
 
 using namespace vortel;
 
@@ -102,38 +107,35 @@ TEST(PlatformUtils, VersionLosesOneTrailingDot) {
     EXPECT_EQ(AppVersion(), QStringLiteral(VORTEL_VERSION));
 }
 
-namespace {
+TEST(PlatformUtils, URLShowOpensWebLinksAndLocalDocumentsOnly) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString document = QDir(dir.path()).filePath(QStringLiteral("read me.md"));
+    const QString program = QDir(dir.path()).filePath(QStringLiteral("run.sh"));
+    for (const QString& file : {document, program}) SaveBytes(file, QByteArray("text\n"));
+    QFile(program).setPermissions(QFile(program).permissions() | QFile::ExeOwner);
 
-class LinkCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl& url) { opened.push_back(url); }
-};
-
-}  // namespace
-
-TEST(PlatformUtils, URLShowOpensOnlyWebLinks) {
     LinkCatcher catcher;
     for (const char* scheme : {"http", "https", "file", "ftp"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
     AppURLShow("https://example.org/vortel");
     AppURLShow("http://example.org");
-    AppURLShow("file:///bin/sh");
+    const auto link = [](const QString& file) { return QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded); };
+    AppURLShow(link(document));
+    // A program would be run, not shown; a folder or a file that is not there is no document.
+    AppURLShow(link(program));
+    AppURLShow(link(dir.path()));
+    AppURLShow(link(QDir(dir.path()).filePath(QStringLiteral("gone.md"))));
     AppURLShow("ftp://example.org/x");
     AppURLShow("not a link");
     AppURLShow("");
     for (const char* scheme : {"http", "https", "file", "ftp"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    ASSERT_EQ(catcher.opened.size(), 2);
-    EXPECT_EQ(catcher.opened[0], QUrl("https://example.org/vortel"));
-    EXPECT_EQ(catcher.opened[1], QUrl("http://example.org"));
+    EXPECT_EQ(catcher.opened, (QList<QUrl>{QUrl("https://example.org/vortel"), QUrl("http://example.org"),
+                                           QUrl::fromLocalFile(document)}));
 }
 
 TEST(PlatformUtils, MousePositionIsTheCursorPosition) {
     QCursor::setPos(100, 50);
     EXPECT_EQ(GetMousePos(), QPointF(100, 50));
 }
-
-#include "platform_utils_test.moc"
