@@ -48,6 +48,7 @@ void FileSet::RemoveTemporaries() {
 
 void FileSet::Add(const QString& path, const std::function<void(const QString&)>& write) {
     const QString target = SaveTarget(path);
+    CheckReplaceable(path, target);  // before its temporary is written, as a single-file save checks
     entries_.push_back({path, target, TemporaryBeside(target)});
     const QString temporary = entries_.back().temporary;
     try {
