@@ -67,6 +67,13 @@ void FileSet::AddLines(const QString& path, const QStringList& lines) {
     Add(path, [&](const QString& name) { SaveLines(name, lines); });
 }
 
+void WriteThrough(FileSet* set, const QString& path, const std::function<void(const QString&)>& write) {
+    if (set)
+        set->Add(path, write);
+    else
+        write(path);
+}
+
 void FileSet::Commit() {
     namespace fs = std::filesystem;
     // Keep each earlier file under a second name (a hard link: no copy) so that a failed rename can put back the

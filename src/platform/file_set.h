@@ -50,4 +50,8 @@ private:
     std::vector<Entry> entries_;
 };
 
+// Writes `path` by calling write(name): staged in `set` when there is one (name is then its temporary), else as a
+// single-file save at `path` itself. For writers that serve both kinds of save.
+void WriteThrough(FileSet* set, const QString& path, const std::function<void(const QString& name)>& write);
+
 }  // namespace vortel
