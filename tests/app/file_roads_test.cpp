@@ -236,6 +236,36 @@ TEST_F(FileRoads, AFailedSaveIsShownAndReportsNoSuccess) {
     }
 }
 
+// A read-only file is kept by every save road alike, one file or several: the save asks, is answered Yes, then stops
+// with one message naming the file, and the sculpt counts as not saved. (A file no one may write is read-only to the
+// superuser as well.)
+TEST_F(FileRoads, AReadOnlyFileIsKeptByEverySaveRoad) {
+    TMainFrm& w = Open();
+    const struct {
+        int format;
+        const char* readOnly;
+    } cases[] = {{1, "m.tga"}, {2, "m.obj"}, {3, "m.png"}, {4, "m.xml"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.readOnly);
+        const QString here = Path(QString::number(c.format));
+        ASSERT_TRUE(QDir().mkpath(here));
+        const QString name = here + "/" + c.readOnly;
+        w.StInit(SCTYPE_SPHERE, 9, 9);
+        Save(c.format, here + "/m");
+        ASSERT_TRUE(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup));
+        const auto before = FolderContents(here);
+        w.StInit(SCTYPE_TORUS, 9, 9);
+        ui.Messages.clear();
+        ui.Answers.push_back(TMsgResult::Yes);
+        Save(c.format, here + "/m");
+        EXPECT_TRUE(ui.Answers.empty()) << "the replace question was asked";
+        EXPECT_EQ(ui.Messages, QStringList("Cannot create file \"" + name + "\". Existing file " + name +
+                                           " is not writable"));
+        EXPECT_EQ(FolderContents(here), before);
+        EXPECT_TRUE(w.SculptChanged()) << "nothing was saved";
+    }
+}
+
 TEST_F(FileRoads, TheFormatChooserRemembersColladaAndCancelShowsNoPanel) {
     TMainFrm& w = Open();
     ui.Dialogs.push_back([](QDialog&) { return int(QDialog::Rejected); });
