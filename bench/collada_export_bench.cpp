@@ -9,6 +9,7 @@
 #include "engine/settings_values.h"
 #include "fileio/collada_export.h"
 #include "fileio/collada_writer.h"
+#include "platform/file_set.h"
 
 using namespace vortel;
 
@@ -26,7 +27,11 @@ void ColladaExportAll(benchmark::State& state) {
     ColOptimizeMesh = static_cast<int32_t>(state.range(0));
     QTemporaryDir dir;
     const TColladaFiles files = ColladaFileNames(dir.filePath(QStringLiteral("big.dae")));
-    for (auto _ : state) CSSaveToDAE(*cs, files);
+    for (auto _ : state) {
+        FileSet set;
+        CSSaveToDAE(*cs, files, set);
+        set.Commit();
+    }
     ColSaveLOD = lod;
     ColSaveOBJ2 = obj;
     ColSaveCubePhisics = cube;

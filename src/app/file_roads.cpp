@@ -195,17 +195,9 @@ void TMainFrm::StSave(const QString& fileName) {
         const TColladaFiles files = ColladaFileNames(name);
         if (!OverWriteFilesDlg(files.All())) break;
         name = files.Base + QStringLiteral(".dae");
-        try {
-            TBusyCursor busy;
-            CSSaveToCollada(TheSculpt, files);
-            written = true;
-        } catch (const VortelError& e) {
-            // The files written before the failure stay, so their numbered names belong in the report.
-            std::string text = e.what();
-            if (!FileNameNewMsg.isEmpty()) text += "\r\n" + FileNameNewMsg.toStdString();
-            FileNameNewMsg.clear();
-            throw VortelError(text);
-        }
+        TBusyCursor busy;
+        CSSaveToCollada(TheSculpt, files);  // all of its files or none: a failure has no renames to report
+        written = true;
         break;
     }
     default:

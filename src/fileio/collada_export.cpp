@@ -10,6 +10,7 @@
 #include "fileio/mesh_optimizer.h"
 #include "fileio/output_names.h"
 #include "platform/file_names.h"
+#include "platform/file_set.h"
 #include "platform/numbers.h"
 
 namespace vortel {
@@ -37,18 +38,17 @@ struct TMeshScope {
     ~TMeshScope() { ArVNFFree(); }
 };
 
-void WriteDae(const QString& file, const TColladaFiles& files) {
-    AVNFToDae(file, files.Base, files.Texture);
-    if (files.Renamed) FileNameRenamed(file);
-}
-
 }  // namespace
 
 void CSSaveToCollada(const TCS& S, const TColladaFiles& Files) {
+    FileSet set;
     QString texture = Files.Texture;
-    BitmapToFile(texture, TxBmp, true);
-    if (Files.Renamed) FileNameRenamed(texture);
-    CSSaveToDAE(S, Files);
+    BitmapToFile(texture, TxBmp, true, &set);
+    CSSaveToDAE(S, Files, set);
+    set.Commit();
+    // Only files that were written are reported.
+    if (Files.Renamed)
+        for (const QString& file : Files.All()) FileNameRenamed(file);
 }
 
 void LODToLv(int32_t Lv, int32_t I, int32_t J, int32_t& I2, int32_t& J2) {
@@ -167,7 +167,7 @@ TColladaFiles ColladaFileNames(const QString& FileName) {
     return files;
 }
 
-void CSSaveToDAE(const TCS& S, const TColladaFiles& Files) {
+void CSSaveToDAE(const TCS& S, const TColladaFiles& Files, FileSet& Set) {
     TMeshScope mesh;
     {
         TLODBufScope lod;
@@ -175,20 +175,15 @@ void CSSaveToDAE(const TCS& S, const TColladaFiles& Files) {
             const auto Lv = static_cast<int32_t>(Files.Levels.size() - 1 - k);  // lowest first
             CSToCSColladaLOD(S, *LODBuf, Lv);
             CS2Opt(*LODBuf);
-            WriteDae(Files.Levels[k], Files);
+            AVNFToDae(Files.Levels[k], Files.Base, Files.Texture, &Set);
         }
     }
-    if (!Files.Obj.isEmpty()) {  // the arrays still hold the finest level, the last one built
-        AVNFToObj(Files.Obj, Files.Mtl, Files.Texture);
-        if (Files.Renamed) {
-            FileNameRenamed(Files.Mtl);
-            FileNameRenamed(Files.Obj);
-        }
-    }
+    // The arrays still hold the finest level, the last one built.
+    if (!Files.Obj.isEmpty()) AVNFToObj(Files.Obj, Files.Mtl, Files.Texture, &Set);
     if (!Files.Physics.isEmpty()) {
         THardAngleScope angle(180);  // every triangle at a box corner counts for its normals
         CSToPhisicsCube(S);
-        WriteDae(Files.Physics, Files);
+        AVNFToDae(Files.Physics, Files.Base, Files.Texture, &Set);
     }
 }
 

@@ -15,6 +15,8 @@
 
 namespace vortel {
 
+class FileSet;
+
 // Grid size (points) of level Lv (0 finest .. 3 coarsest) for a sculpt of I x J points: each coarser level halves the
 // segments, keeps a short side of 4 segments (raising one side keeps the quad count by shortening the other) and,
 // for small sculpts, never goes below 4 segments a side or the sculpt's own count, nor above the sculpt's own count.
@@ -43,13 +45,14 @@ struct TColladaFiles {
 // and any of them present, the base is numbered once for all of them (model_001-lowest.dae, model_001-tx.png, ...).
 TColladaFiles ColladaFileNames(const QString& FileName);
 
-// Writes the levels (lowest first, or the single file), then the OBJ copy of the finest level, then the physics
-// shape, each with the texture Files.Texture (already written by the caller). Each file written under a numbered
-// name adds its line to FileNameNewMsg. A file that cannot be written ends the export with a VortelError naming it;
-// the files written before it stay. ColHardAngle and LODBuf are back as they were in every case.
-void CSSaveToDAE(const TCS& S, const TColladaFiles& Files);
+// Stages in Set the levels (lowest first, or the single file), then the OBJ copy of the finest level, then the
+// physics shape, each with the texture Files.Texture. A file that cannot be written ends the export with a VortelError
+// naming it. ColHardAngle and LODBuf are back as they were in every case.
+void CSSaveToDAE(const TCS& S, const TColladaFiles& Files, FileSet& Set);
 
-// The whole save: the texture picture TxBmp as Files.Texture, then CSSaveToDAE.
+// The whole save, all of its files or none: the texture picture TxBmp as Files.Texture and CSSaveToDAE in one file
+// set. A failure leaves every earlier file as it was and creates none. Once all are written, a numbered Files.Base
+// adds a line for each file to FileNameNewMsg.
 void CSSaveToCollada(const TCS& S, const TColladaFiles& Files);
 
 }  // namespace vortel

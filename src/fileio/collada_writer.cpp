@@ -11,6 +11,7 @@
 #include "fileio/export_mesh.h"
 #include "fileio/mesh_text.h"
 #include "platform/file_names.h"
+#include "platform/file_set.h"
 
 namespace vortel {
 
@@ -270,7 +271,7 @@ QString ColladaTexturePath(const QString& DocumentFile, const QString& TextureFi
     return path;
 }
 
-void AVNFToDae(const QString& FileName, const QString& Base, const QString& TextureFile) {
+void AVNFToDae(const QString& FileName, const QString& Base, const QString& TextureFile, FileSet* set) {
     TIds id;
     id.document = XmlText(NameToID(QFileInfo(Base).fileName()));  // Base has no extension: a dot in it stays
     id.geometry = id.document + "-Mesh";
@@ -278,46 +279,49 @@ void AVNFToDae(const QString& FileName, const QString& Base, const QString& Text
     std::string path;
     if (!TextureFile.isEmpty()) {
         id.texture = XmlText(FileNameToDAEID(TextureFile));
+        // From the folder of the file as named, not of a temporary beside the file a link leads to.
         path = XmlText(ColladaTexturePath(FileName, TextureFile));
     }
 
-    TMeshText text(FileName);
-    TColladaLines L(text);
-    L.Fixed(0, R"(<?xml version="1.0" encoding="utf-8"?>)");
-    L.Fixed(0, R"(<COLLADA  xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.0">)");
-    ColladaAsset(L);
-    L.Start(0, "library_effects");
-    ColladaEffects(L, id);
-    L.End(0, "library_effects");
-    if (!id.texture.empty()) {
-        L.Start(0, "library_images");
-        ColladaImages(L, id, path);
-        L.End(0, "library_images");
-    }
-    L.Start(0, "library_materials");
-    ColladaMaterials(L, id);
-    L.End(0, "library_materials");
-    L.Start(0, "library_geometries");
-    ColladaGeometries(L, id);
-    L.End(0, "library_geometries");
-    L.Start(0, "library_visual_scenes");
-    L.Start(2, "visual_scene", {{"id", "Scene"}});
-    L.Start(4, "node", {{"id", id.document}});
-    L.OpenElement(6, "scale", {});
-    const double scale = ColScale * 128 / 255;  // F3Scale: the value three times, no leading blank
-    text.Fixed5(scale) << ' ';
-    text.Fixed5(scale) << ' ';
-    text.Fixed5(scale);
-    L.CloseElement("scale");
-    ColladaNodes(L, id);
-    L.End(4, "node");
-    L.End(2, "visual_scene");
-    L.End(0, "library_visual_scenes");
-    L.Start(0, "scene");
-    L.Empty(2, "instance_visual_scene", {{"url", "#Scene"}});
-    L.End(0, "scene");
-    L.End(0, "COLLADA");
-    text.Commit();
+    WriteThrough(set, FileName, [&](const QString& name) {
+        TMeshText text(name);
+        TColladaLines L(text);
+        L.Fixed(0, R"(<?xml version="1.0" encoding="utf-8"?>)");
+        L.Fixed(0, R"(<COLLADA  xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.0">)");
+        ColladaAsset(L);
+        L.Start(0, "library_effects");
+        ColladaEffects(L, id);
+        L.End(0, "library_effects");
+        if (!id.texture.empty()) {
+            L.Start(0, "library_images");
+            ColladaImages(L, id, path);
+            L.End(0, "library_images");
+        }
+        L.Start(0, "library_materials");
+        ColladaMaterials(L, id);
+        L.End(0, "library_materials");
+        L.Start(0, "library_geometries");
+        ColladaGeometries(L, id);
+        L.End(0, "library_geometries");
+        L.Start(0, "library_visual_scenes");
+        L.Start(2, "visual_scene", {{"id", "Scene"}});
+        L.Start(4, "node", {{"id", id.document}});
+        L.OpenElement(6, "scale", {});
+        const double scale = ColScale * 128 / 255;  // F3Scale: the value three times, no leading blank
+        text.Fixed5(scale) << ' ';
+        text.Fixed5(scale) << ' ';
+        text.Fixed5(scale);
+        L.CloseElement("scale");
+        ColladaNodes(L, id);
+        L.End(4, "node");
+        L.End(2, "visual_scene");
+        L.End(0, "library_visual_scenes");
+        L.Start(0, "scene");
+        L.Empty(2, "instance_visual_scene", {{"url", "#Scene"}});
+        L.End(0, "scene");
+        L.End(0, "COLLADA");
+        text.Commit();
+    });
 }
 
 }  // namespace vortel

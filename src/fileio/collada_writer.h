@@ -10,6 +10,8 @@
 
 namespace vortel {
 
+class FileSet;
+
 // The id a document or texture gets from its file name: the name without folder and extension, with dots and blanks
 // turned into "_". An id must be an XML name, so any other character that cannot stand in one becomes "_" as well,
 // and an id that would start with a digit, "-" or "." gets a leading "_" ("2 cubes.png" gives "_2_cubes").
@@ -26,6 +28,7 @@ QString ColladaTexturePath(const QString& DocumentFile, const QString& TextureFi
 // Writes the mesh as the document FileName. The ids come from Base (the output name without extension, before any
 // level name); TextureFile empty means no texture. Numbers the used vertices, normals and texture coordinates from
 // 0 (their p). Throws VortelError naming the file when it cannot be written; an earlier file of that name then stays.
-void AVNFToDae(const QString& FileName, const QString& Base, const QString& TextureFile);
+// With a file set, the document is staged in it and takes its place when the set is committed.
+void AVNFToDae(const QString& FileName, const QString& Base, const QString& TextureFile, FileSet* set = nullptr);
 
 }  // namespace vortel

@@ -7,6 +7,7 @@
 #include "fileio/export_mesh.h"
 #include "fileio/mesh_text.h"
 #include "platform/file_names.h"
+#include "platform/file_set.h"
 #include "platform/textfile.h"
 
 namespace vortel {
@@ -56,14 +57,17 @@ QStringList ExportMTLLines(const QString& ObjFile, const QString& TextureFile) {
     return {QStringLiteral("newmtl dumel"), QStringLiteral("map_Kd ") + FilePathFrom(ObjFile, TextureFile)};
 }
 
-void AVNFToObj(const QString& ObjFile, const QString& MtlFile, const QString& TextureFile) {
-    SaveLines(MtlFile, ExportMTLLines(ObjFile, TextureFile));
-    TMeshText text(ObjFile);
-    text << "# Exported from MOLVEN\n";
-    text << "mtllib " << QFileInfo(MtlFile).fileName().toStdString() << '\n';
-    text << "o MOLVEN_TESKA\n";
-    ObjGeometries(text);
-    text.Commit();
+void AVNFToObj(const QString& ObjFile, const QString& MtlFile, const QString& TextureFile, FileSet* set) {
+    const QStringList library = ExportMTLLines(ObjFile, TextureFile);
+    WriteThrough(set, MtlFile, [&](const QString& name) { SaveLines(name, library); });
+    WriteThrough(set, ObjFile, [&](const QString& name) {
+        TMeshText text(name);
+        text << "# Exported from MOLVEN\n";
+        text << "mtllib " << QFileInfo(MtlFile).fileName().toStdString() << '\n';
+        text << "o MOLVEN_TESKA\n";
+        ObjGeometries(text);
+        text.Commit();
+    });
 }
 
 }  // namespace vortel

@@ -110,10 +110,7 @@ void BitmapToFile(QString& FileName, const Bitmap& Picture, bool WithAlpha, File
         file.hasAlpha = true;
         FileName = FileNameNew(FileName, ".tga");
     }
-    if (set)
-        set->Add(FileName, [&file](const QString& temporary) { file.SaveToFileEx(temporary); });
-    else
-        file.SaveToFileEx(FileName);
+    WriteThrough(set, FileName, [&file](const QString& name) { file.SaveToFileEx(name); });
 }
 
 int BitmapFromFile(const QString& FileName, Bitmap& Picture) {

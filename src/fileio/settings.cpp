@@ -23,7 +23,7 @@ QString gPathOverride;
 struct Setting {
     const char* section;
     const char* key;
-    std::variant<int32_t*, bool*, double*, TAlphaColor*, QString*> value;
+    TSettingVariable value;
 };
 
 // Every setting in the order of writing: a new file gets its sections and keys in this order.
@@ -246,30 +246,11 @@ QString SaveReg(bool maximised) {
     return {};
 }
 
-TSettingsRecord::TSettingsRecord()
-    : objectSize_(ObjectSize),
-      objectSizeRatio_(ObjectSizeRatio),
-      objectSizeAspect_(ObjectSizeAspect),
-      objectAspectMax_(ObjectAspectMax),
-      gridRadAngle_(GridRadAngle),
-      symmetryMode_(SymmetryMode),
-      authorName_(AuthorName) {
-    kept_.reserve(std::size(kSettings));
-    for (const Setting& s : kSettings)
-        kept_.push_back(std::visit([](auto* var) { return decltype(kept_)::value_type(*var); }, s.value));
-}
-
-void TSettingsRecord::Restore() const {
-    for (size_t k = 0; k < std::size(kSettings); ++k)
-        std::visit([&](auto* var) { *var = std::get<std::remove_pointer_t<decltype(var)>>(kept_[k]); },
-                   kSettings[k].value);
-    ObjectSize = objectSize_;
-    ObjectSizeRatio = objectSizeRatio_;
-    ObjectSizeAspect = objectSizeAspect_;
-    ObjectAspectMax = objectAspectMax_;
-    GridRadAngle = gridRadAngle_;
-    SymmetryMode = symmetryMode_;
-    AuthorName = authorName_;
+std::vector<TSettingVariable> SettingVariables() {
+    std::vector<TSettingVariable> variables;
+    variables.reserve(std::size(kSettings));
+    for (const Setting& s : kSettings) variables.push_back(s.value);
+    return variables;
 }
 
 }  // namespace vortel

@@ -29,19 +29,8 @@ QString LoadReg();
 // message to show when the folder or the file could not be written (an earlier file then stays intact).
 QString SaveReg(bool maximised);
 
-// Every setting at one moment: those "Setup.ini" keeps and those it does not (the object size with its derived
-// values, the snap angle, the symmetry choice, the author text). Restore puts each of them back as it was.
-class TSettingsRecord {
-public:
-    TSettingsRecord();  // takes the values of now
-    void Restore() const;
-
-private:
-    std::vector<std::variant<int32_t, bool, double, TAlphaColor, QString>> kept_;
-    TDbl3D objectSize_, objectSizeRatio_, objectSizeAspect_;
-    double objectAspectMax_, gridRadAngle_;
-    int32_t symmetryMode_;
-    QString authorName_;
-};
+// The variables "Setup.ini" keeps, in the order of writing.
+using TSettingVariable = std::variant<int32_t*, bool*, double*, TAlphaColor*, QString*>;
+std::vector<TSettingVariable> SettingVariables();
 
 }  // namespace vortel

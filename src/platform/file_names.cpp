@@ -1,7 +1,16 @@
 #include "platform/file_names.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include "platform/errors.h"
 
 namespace vortel {
 
@@ -39,6 +48,21 @@ QString SaveTarget(const QString& path) {
         info.setFile(info.symLinkTarget());  // absolute, also for a link that points to nothing
     }
     return info.filePath();
+}
+
+void CheckReplaceable(const QString& path, const QString& target) {
+    const QByteArray native = QFile::encodeName(target);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) return;
+    const auto refuse = [&](const QString& reason) {
+        throw VortelError("Cannot create file \"" + path.toStdString() + "\". " + reason.toStdString());
+    };
+    if (S_ISDIR(st.st_mode)) refuse(QStringLiteral("There is a folder of that name."));
+    // The system's check (the effective user, a read-only file system), then the permissions themselves, which the
+    // superuser's check passes whatever they say.
+    const bool denied = ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT;
+    const bool readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (denied || readOnly) refuse(QStringLiteral("Existing file %1 is not writable").arg(path));
 }
 
 }  // namespace vortel

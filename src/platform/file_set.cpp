@@ -48,6 +48,7 @@ void FileSet::RemoveTemporaries() {
 
 void FileSet::Add(const QString& path, const std::function<void(const QString&)>& write) {
     const QString target = SaveTarget(path);
+    CheckReplaceable(path, target);  // before its temporary is written, as a single-file save checks
     entries_.push_back({path, target, TemporaryBeside(target)});
     const QString temporary = entries_.back().temporary;
     try {
@@ -64,6 +65,13 @@ void FileSet::AddBytes(const QString& path, const QByteArray& bytes) {
 
 void FileSet::AddLines(const QString& path, const QStringList& lines) {
     Add(path, [&](const QString& name) { SaveLines(name, lines); });
+}
+
+void WriteThrough(FileSet* set, const QString& path, const std::function<void(const QString&)>& write) {
+    if (set)
+        set->Add(path, write);
+    else
+        write(path);
 }
 
 void FileSet::Commit() {

@@ -181,6 +181,7 @@ QByteArray ReadFileBytes(const QString& path, qint64 maxBytes) {
 // QSaveFile follows links by its own rule as well; handing it the end of the links keeps one rule for every save.
 SaveFileStream::SaveFileStream(const QString& path)
     : path_(path), file_(std::make_unique<QSaveFile>(SaveTarget(path))) {
+    CheckReplaceable(path_, file_->fileName());
     // Unbuffered: a buffered short write (disk full) is lost on commit and the cut file would replace the old one.
     if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         Fail("Cannot create file", path_, file_->errorString());

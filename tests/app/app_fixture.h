@@ -20,6 +20,7 @@
 #include "fileio/settings.h"
 #include "support/main_window_probe.h"
 #include "support/scripted_ui.h"
+#include "support/settings_record.h"
 
 using namespace vortel;
 

@@ -31,6 +31,7 @@
 #include "file_size_limit.h"
 #include "platform/cursors.h"
 #include "platform/textfile.h"
+#include "support/folder_contents.h"
 
 using namespace vortel;
 
@@ -232,6 +233,36 @@ TEST_F(FileRoads, AFailedSaveIsShownAndReportsNoSuccess) {
         EXPECT_EQ(TheSculpt.CPMaxI, 9);
         EXPECT_EQ(TheSculpt.ScType, SCTYPE_PLANE);
         EXPECT_EQ(TheSculpt.CP[8][8], corner);
+    }
+}
+
+// A read-only file is kept by every save road alike, one file or several: the save asks, is answered Yes, then stops
+// with one message naming the file, and the sculpt counts as not saved. (A file no one may write is read-only to the
+// superuser as well.)
+TEST_F(FileRoads, AReadOnlyFileIsKeptByEverySaveRoad) {
+    TMainFrm& w = Open();
+    const struct {
+        int format;
+        const char* readOnly;
+    } cases[] = {{1, "m.tga"}, {2, "m.obj"}, {3, "m.png"}, {4, "m.xml"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.readOnly);
+        const QString here = Path(QString::number(c.format));
+        ASSERT_TRUE(QDir().mkpath(here));
+        const QString name = here + "/" + c.readOnly;
+        w.StInit(SCTYPE_SPHERE, 9, 9);
+        Save(c.format, here + "/m");
+        ASSERT_TRUE(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup));
+        const auto before = FolderContents(here);
+        w.StInit(SCTYPE_TORUS, 9, 9);
+        ui.Messages.clear();
+        ui.Answers.push_back(TMsgResult::Yes);
+        Save(c.format, here + "/m");
+        EXPECT_TRUE(ui.Answers.empty()) << "the replace question was asked";
+        EXPECT_EQ(ui.Messages, QStringList("Cannot create file \"" + name + "\". Existing file " + name +
+                                           " is not writable"));
+        EXPECT_EQ(FolderContents(here), before);
+        EXPECT_TRUE(w.SculptChanged()) << "nothing was saved";
     }
 }
 
@@ -735,7 +766,49 @@ TEST_F(ColladaRoad, CancellingTheOptionsWritesNothingAndKeepsThem) {
     EXPECT_TRUE(ui.Questions.isEmpty());
 }
 
-TEST_F(ColladaRoad, AFailureMidwayNamesTheFileAndTheRenamesMadeSoFar) {
+// An export is all of its files or none. Export m in four levels with its physics shape, make m-medium.dae
+// unwritable (a folder in its place, or a read-only file), change the shape and export m again, answering Yes to the
+// question: the folder is byte for byte as it was, with one message naming m-medium.dae, and the sculpt counts as not
+// saved. Into a folder that holds nothing else, nothing is left behind.
+TEST_F(ColladaRoad, AFailedExportLeavesEveryFileAsItWas) {
+    TMainFrm& w = Open();
+    int k = 0;
+    for (const bool folder : {true, false})
+        for (const bool exported : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (folder ? "a folder" : "read-only")
+                                            << (exported ? " after an export" : " alone"));
+            const QString here = Path(QString::number(++k));
+            ASSERT_TRUE(QDir().mkpath(here));
+            const QString blocked = here + "/m-medium.dae";
+            w.StInit(SCTYPE_SPHERE, 33, 33);
+            if (exported) {
+                SaveCollada(here + "/m");
+                ASSERT_EQ(FolderContents(here).size(), 6u);
+            }
+            if (folder) {
+                QFile::remove(blocked);
+                ASSERT_TRUE(QDir().mkpath(blocked + "/inside"));
+            } else {
+                if (!exported) SaveBytes(blocked, "old");
+                ASSERT_TRUE(QFile::setPermissions(blocked, QFile::ReadOwner | QFile::ReadGroup));
+            }
+            const auto before = FolderContents(here);
+            w.StInit(SCTYPE_TORUS, 33, 33);
+            ui.Messages.clear();
+            ui.Answers.push_back(TMsgResult::Yes);
+            SaveCollada(here + "/m");
+            EXPECT_EQ(ui.Questions.size(), k) << "the replace question was asked";
+            ASSERT_EQ(ui.Messages.size(), 1);
+            EXPECT_TRUE(ui.Messages[0].startsWith("Cannot create file \"" + blocked + "\". "))
+                << ui.Messages[0].toStdString();
+            EXPECT_EQ(FolderContents(here), before);
+            EXPECT_TRUE(w.SculptChanged()) << "nothing was saved";
+        }
+}
+
+// With replacing off, an export that fails midway (the finest level cannot be written in full) reports only the
+// failure: no file was written under a numbered name, and the earlier file stays alone.
+TEST_F(ColladaRoad, AFailureMidwayWithNumberedNamesReportsNoRenames) {
     Open();
     FileOverWrite = false;
     const double angle = ColHardAngle;
@@ -744,16 +817,10 @@ TEST_F(ColladaRoad, AFailureMidwayNamesTheFileAndTheRenamesMadeSoFar) {
         FileSizeLimit limit(150000);  // the finest level (about 270 kB) cannot be written
         SaveCollada(Path("m"));
     }
-    ASSERT_EQ(ui.Messages.size(), 1);
-    const QString message = ui.Messages[0];
-    EXPECT_TRUE(message.startsWith("Cannot write file \"" + Path("m_001-high.dae") + "\".")) << message.toStdString();
-    for (const char* name : {"m_001-tx.png", "m_001-lowest.dae", "m_001-low.dae", "m_001-medium.dae"})
-        EXPECT_TRUE(message.contains(QStringLiteral("\r\nFile name was renamed to \"%1\".").arg(name))) << name;
-    EXPECT_FALSE(message.contains("renamed to \"m_001-high.dae\""));
-    EXPECT_EQ(Present(), QStringList({"m-high.dae", "m_001-low.dae", "m_001-lowest.dae", "m_001-medium.dae",
-                                      "m_001-tx.png"}));
+    EXPECT_EQ(ui.Messages, QStringList({"Cannot write file \"" + Path("m_001-high.dae") + "\". File too large"}));
+    EXPECT_EQ(FolderContents(files.path()), (std::map<QString, QByteArray>{{"m-high.dae", "old"}}));
     EXPECT_EQ(ColHardAngle, angle);
-    // The next save starts without the old report.
+    // The next save starts without an old report.
     ui.Messages.clear();
     ui.Panels.push_back(ChooseFile(Path("t")));
     ui.Dialogs.push_back(ChooseFormat(1));

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -169,36 +170,64 @@ TEST(ColladaExport, AFlatSculptsPhysicsBoxKeepsOnlyTopAndBottom) {
     CheckedDae(dir.Path("flat.dae"));
 }
 
-TEST(ColladaExport, AFailingWriteNamesTheFileKeepsWhatWasWrittenAndRestoresTheSettings) {
+// An export is all of its files or none. A file of it that cannot be replaced (a folder in its place, or a read-only
+// file), first, midway or last, stops it with a message naming that file: the files of an earlier export stay byte
+// for byte, and into a folder without one nothing is left behind. The physics shape's hard angle of 180 never
+// outlives the export, and the level grid and the mesh arrays are released.
+TEST(ColladaExport, AFailureLeavesEveryFileAsItWasAndRestoresTheSettings) {
+    ColladaDefaults defaults;
+    ScopedValue<bool> obj(ColSaveOBJ2, true);
+    auto earlier = Sculpt(SCTYPE_SPHERE, 9, 9);
+    auto changed = Sculpt(SCTYPE_TORUS, 9, 9);
+    for (const char* blocked : {"m-tx.png", "m-lowest.dae", "m-medium.dae", "m-Collada.obj", "m-phisics.dae"})
+        for (const bool folder : {true, false})
+            for (const bool exported : {false, true}) {
+                SCOPED_TRACE(testing::Message() << blocked << (folder ? ", a folder" : ", read-only")
+                                                << (exported ? ", after an export" : ""));
+                TempFolder dir;
+                const QString name = dir.Path(blocked);
+                if (exported) CSSaveToCollada(*earlier, ColladaFileNames(dir.Path("m.dae")));
+                if (folder) {
+                    QFile::remove(name);
+                    ASSERT_TRUE(QDir().mkpath(name + "/inside"));
+                } else {
+                    if (!exported) dir.Touch(blocked);
+                    ASSERT_TRUE(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadOther));
+                }
+                const auto before = dir.Contents();
+                try {
+                    CSSaveToCollada(*changed, ColladaFileNames(dir.Path("m.dae")));
+                    ADD_FAILURE() << "no error";
+                } catch (const VortelError& e) {
+                    EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Cannot create file \"" + name + "\". "))
+                        << e.what();
+                }
+                EXPECT_EQ(dir.Contents(), before);
+                EXPECT_EQ(ColHardAngle, 75.0);
+                EXPECT_EQ(LODBuf, nullptr);
+                EXPECT_TRUE(ArF.empty());
+            }
+}
+
+// An export through links writes the files they lead to and leaves the links; each document refers to the texture
+// from the folder of its own name, where readers find it.
+TEST(ColladaExport, AnExportThroughLinksWritesTheFilesTheyLeadTo) {
     ColladaDefaults defaults;
     ScopedValue<bool> obj(ColSaveOBJ2, true);
     auto cs = Sculpt(SCTYPE_SPHERE, 9, 9);
-    struct Case {
-        QString blocked;        // a folder stands where this file would go
-        QStringList written;    // what is there afterwards, besides the folder
-    } cases[] = {
-        {"m-lowest.dae", {"m-tx.png"}},
-        {"m-medium.dae", {"m-low.dae", "m-lowest.dae", "m-tx.png"}},
-        {"m-phisics.dae",
-         {"m-Collada.mtl", "m-Collada.obj", "m-high.dae", "m-low.dae", "m-lowest.dae", "m-medium.dae", "m-tx.png"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.blocked.toStdString());
-        TempFolder dir;
-        ASSERT_TRUE(QDir().mkpath(dir.Path(c.blocked + "/inside")));
-        try {
-            CSSaveToCollada(*cs, ColladaFileNames(dir.Path("m.dae")));
-            ADD_FAILURE() << "no error";
-        } catch (const VortelError& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(dir.Path(c.blocked))) << e.what();
-        }
-        QStringList present = dir.Files();
-        EXPECT_EQ(present, c.written);
-        // The physics shape's hard angle of 180 never outlives the export, and the level grid is released.
-        EXPECT_EQ(ColHardAngle, 75.0);
-        EXPECT_EQ(LODBuf, nullptr);
-        EXPECT_TRUE(ArF.empty());
-    }
+    TempFolder dir;
+    ASSERT_TRUE(QDir().mkpath(dir.Path("shared")));
+    dir.Touch("shared/high.dae");
+    ASSERT_TRUE(QFile::link("shared/high.dae", dir.Path("m-high.dae")));
+    ASSERT_TRUE(QFile::link("shared/tx.png", dir.Path("m-tx.png")));  // leads to no file yet
+    CSSaveToCollada(*cs, ColladaFileNames(dir.Path("m.dae")));
+    for (const char* link : {"m-high.dae", "m-tx.png"}) EXPECT_TRUE(QFileInfo(dir.Path(link)).isSymLink()) << link;
+    EXPECT_EQ(QDir(dir.Path("shared")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"high.dae", "tx.png"}));
+    EXPECT_TRUE(Text(dir.Path("shared/high.dae")).contains("<init_from>m-tx.png</init_from>"));
+    EXPECT_EQ(CheckedDae(dir.Path("m-high.dae")), StatedTriangles(Text(dir.Path("shared/high.dae"))));
+    EXPECT_TRUE(AssimpFindsTexture(dir.Path("m-high.dae")));
+    EXPECT_TRUE(AssimpFindsTexture(dir.Path("m-Collada.obj")));
 }
 
 TEST(ColladaExport, ADottedNameKeepsItsDotsInEveryFile) {
@@ -259,7 +288,7 @@ TEST(ColladaExport, ReplacingOffNumbersAllFilesOfAnExportAlike) {
     const TColladaFiles files = ColladaFileNames(dir.Path("m.dae"));
     EXPECT_TRUE(files.Renamed);
     EXPECT_EQ(files.Base, dir.Path("m_001"));
-    EXPECT_TRUE(FileNameNewMsg.isEmpty()) << "renames are reported as the files are written";
+    EXPECT_TRUE(FileNameNewMsg.isEmpty()) << "renames are reported once the files are written";
     CSSaveToCollada(*cs, files);
     const QStringList written = {"m_001-tx.png", "m_001-lowest.dae", "m_001-low.dae", "m_001-medium.dae",
                                  "m_001-high.dae", "m_001-phisics.dae"};

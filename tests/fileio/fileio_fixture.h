@@ -3,6 +3,8 @@
 // Shared pieces of the file tests: scripted answers for the user (support/scripted_ui.h), a folder of their own,
 // small pictures.
 
+#include <map>
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -11,7 +13,9 @@
 #include "imaging/tga.h"
 #include "platform/bitmap.h"
 #include "platform/textfile.h"
+#include "support/folder_contents.h"
 #include "support/scripted_ui.h"
+#include "support/settings_record.h"
 
 using namespace vortel;
 
@@ -27,6 +31,7 @@ public:
     QString Path(const QString& name) const { return dir_.filePath(name); }
     void Touch(const QString& name) const { SaveBytes(Path(name), "x"); }
     QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files, QDir::Name); }
+    std::map<QString, QByteArray> Contents() const { return FolderContents(dir_.path()); }
 
 private:
     QTemporaryDir dir_;

@@ -1,6 +1,7 @@
 // Saves that write several files replace all of them or none.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "fileio/output_names.h"
 #include "fileio/sculpt_map.h"
 #include "fileio/texture_files.h"
+#include "fileio/xml_object.h"
 #include "platform/errors.h"
 
 using namespace vortel;
@@ -29,14 +31,7 @@ protected:
         cs_ = std::make_unique<TCS>();
         ASSERT_TRUE(CSInit(*cs_, SCTYPE_SPHERE, 33, 33));
     }
-    // Every file of the folder (hidden temporaries included) with its bytes.
-    std::map<QString, QByteArray> Contents() const {
-        std::map<QString, QByteArray> files;
-        const QDir dir(dir_.Path(""));
-        for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            files[name] = QFileInfo(dir.filePath(name)).isFile() ? ReadFileBytes(dir.filePath(name)) : "(folder)";
-        return files;
-    }
+    std::map<QString, QByteArray> Contents() const { return dir_.Contents(); }
 
     // The message of the VortelError that `save` throws; empty when it throws none.
     template <typename F>
@@ -163,6 +158,56 @@ TEST_F(SaveSets, SplitSculptMapWritesThroughLinks) {
     EXPECT_EQ(QDir(dir_.Path("")).entryList(QDir::Files | QDir::Hidden).size(), 17);
     EXPECT_EQ(QDir(dir_.Path("shared")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({"p1.tga", "p16.tga", "regions.txt"}));
+}
+
+// A read-only file among the files of a save stops the whole save before anything is replaced, with the message a
+// single-file save gives, also when a link leads to it: the OBJ's mesh or picture, a piece or the region text of a
+// split sculpt map, a texture band, and an XML file on its own. A file no one may write is read-only to the superuser
+// too, so this runs alike for every user.
+TEST_F(SaveSets, AReadOnlyFileStopsTheWholeSave) {
+    ASSERT_TRUE(CSInit(*cs_, SCTYPE_CYLINDER, 65, 33));  // a sculpt map in two pieces, a texture in two bands
+    TxBmp.Clear(0xFF102030u);
+    const auto obj = [&](const TempFolder& d) {
+        QString name = d.Path("m.obj");
+        CSSaveToOBJ(*cs_, name, true);
+    };
+    const auto map = [&](const TempFolder& d) {
+        QString name = d.Path("big.tga");
+        CPSaveToTGA(*cs_, name);
+    };
+    const struct {
+        const char* readOnly;  // made read-only after a first save
+        std::function<void(const TempFolder&)> save;
+    } cases[] = {
+        {"m.obj", obj},
+        {"m.png", obj},
+        {"big-02.tga", map},
+        {"big.txt", map},
+        {"t-02.png", [](const TempFolder& d) { DivTxSave(d.Path("t"), ".png", QString(), 64, 32); }},
+        {"x.xml", [&](const TempFolder& d) { CSSaveToXML(*cs_, d.Path("x.xml")); }},
+    };
+    const TDbl3D point = cs_->CP[5][5];
+    for (const auto& c : cases)
+        for (const bool link : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.readOnly << (link ? " behind a link" : ""));
+            TempFolder d;
+            const QString name = d.Path(c.readOnly);
+            c.save(d);
+            if (link) {
+                ASSERT_TRUE(QFile::rename(name, d.Path("kept")));
+                ASSERT_TRUE(QFile::link("kept", name));
+            }
+            ASSERT_TRUE(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            const auto before = d.Contents();
+            cs_->CP[5][5] = {0.5, 0.5, 0.5};
+            TxBmp.Clear(0xFF405060u);
+            EXPECT_EQ(Failure([&] { c.save(d); }),
+                      "Cannot create file \"" + name + "\". Existing file " + name + " is not writable");
+            EXPECT_EQ(d.Contents(), before);
+            EXPECT_EQ(QFile::permissions(name) & 0x7077, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            cs_->CP[5][5] = point;
+            TxBmp.Clear(0xFF102030u);
+        }
 }
 
 // A save into a folder that does not exist names the first file it could not create, as the user asked for it.

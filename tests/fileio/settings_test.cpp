@@ -10,6 +10,7 @@
 #include "fileio/settings.h"
 #include "platform/ini_file.h"
 #include "platform/textfile.h"
+#include "support/settings_record.h"
 
 using namespace vortel;
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -56,8 +60,8 @@ TEST_F(FileSetTest, CommitReplacesEveryFileAndKeepsPermissions) {
     EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png", "c.mtl"}));
 }
 
-// A writer failing after others have written, a set dropped without commit, and a rename failing halfway (the last
-// target is a folder) all leave every earlier file as it was and no temporary behind.
+// A writer failing after others have written, a set dropped without commit, and a rename failing halfway (a folder
+// took the last target's name after it was staged) all leave every earlier file as it was and no temporary behind.
 TEST_F(FileSetTest, FailureLeavesEveryEarlierFile) {
     EXPECT_THROW(
         {
@@ -77,12 +81,12 @@ TEST_F(FileSetTest, FailureLeavesEveryEarlierFile) {
     ExpectUntouched();
     EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png"}));
 
-    ASSERT_TRUE(QDir(dir_.path()).mkpath("d.txt/inside"));
     FileSet files;
     files.AddBytes(Path("a.txt"), "new a");
     files.AddBytes(Path("new.txt"), "new");
     files.AddBytes(Path("b.png"), "new b");
     files.AddBytes(Path("d.txt"), "new d");
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("d.txt/inside"));  // after its check
     EXPECT_THROW(files.Commit(), VortelError);
     ExpectUntouched();
     EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png", "d.txt"}));
@@ -101,8 +105,8 @@ TEST_F(FileSetTest, ErrorsNameTheFileAskedFor) {
         {"missing/x.png", "Cannot create file \"%1\". No such file or directory", false},
         {"lost.txt", "Cannot create file \"%1\". No such file or directory", false},
         {"a.txt", "Cannot write file \"%1\". File too large", true},
-        {"folder.txt", "Cannot write file \"%1\". ", false},  // then the system's reason
-        {"tofolder.txt", "Cannot write file \"%1\". ", false},
+        {"folder.txt", "Cannot create file \"%1\". There is a folder of that name.", false},
+        {"tofolder.txt", "Cannot create file \"%1\". There is a folder of that name.", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -124,6 +128,63 @@ TEST_F(FileSetTest, ErrorsNameTheFileAskedFor) {
         ExpectUntouched();
     }
     EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png", "folder.txt", "lost.txt", "tofolder.txt"}));
+}
+
+// A file whose permissions deny writing is kept by every kind of save: a single-file save and a set (where a rename
+// alone would replace it) refuse alike before anything is replaced, naming the file as asked for, also behind a link.
+// A file no one may write is refused to the superuser as well, so this runs the same for every user.
+TEST_F(FileSetTest, AReadOnlyFileStopsEverySave) {
+    SaveBytes(Path("shared.txt"), "old shared");
+    ASSERT_TRUE(QFile::link("shared.txt", Path("link.txt")));
+    for (const char* name : {"a.txt", "shared.txt"})
+        ASSERT_TRUE(QFile::setPermissions(Path(name), QFile::ReadOwner | QFile::ReadGroup));
+    const QFile::Permissions readOnly = QFile::permissions(Path("a.txt"));
+    const auto refusal = [&](const QString& name) {
+        return "Cannot create file \"" + Path(name) + "\". Existing file " + Path(name) + " is not writable";
+    };
+    const auto failure = [](const auto& save) {
+        try {
+            save();
+        } catch (const VortelError& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    for (const char* name : {"a.txt", "link.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(failure([&] { SaveBytes(Path(name), "new"); }), refusal(name));
+        EXPECT_EQ(failure([&] {
+                      FileSet files;
+                      files.AddBytes(Path("b.png"), "new b");
+                      files.AddBytes(Path(name), "new");
+                      files.Commit();
+                  }),
+                  refusal(name));
+        ExpectUntouched();
+        EXPECT_EQ(ReadFileBytes(Path("shared.txt")), "old shared");
+        EXPECT_EQ(QFile::permissions(Path("a.txt")), readOnly);
+    }
+    EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png", "link.txt", "shared.txt"}));
+
+    // Writable by anyone at all is writable: the new file keeps the permissions, as before.
+    ASSERT_TRUE(QFile::setPermissions(Path("a.txt"), readOnly | QFile::WriteOther));
+    SaveBytes(Path("a.txt"), "new a");
+    EXPECT_EQ(ReadFileBytes(Path("a.txt")), "new a");
+}
+
+// The system's own answer counts too: a file that the user who saves may not write (another user's file, here tried
+// by a superuser acting as nobody) is not writable, though its permissions let its owner write.
+TEST_F(FileSetTest, AFileOfAnotherUserIsNotWritable) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs a file of another user, which only the superuser can make here";
+    ASSERT_EQ(chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
+    const QString file = Path("a.txt");
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    CheckReplaceable(file, file);  // writable by its owner, the superuser
+    ASSERT_EQ(seteuid(65534), 0);
+    const auto back = qScopeGuard([] { EXPECT_EQ(seteuid(0), 0); });
+    if (!QFileInfo::exists(file)) GTEST_SKIP() << "nobody cannot reach the temporary folder";
+    EXPECT_THROW(CheckReplaceable(file, file), VortelError);
+    CheckReplaceable(Path("absent.txt"), Path("absent.txt"));  // creating a file is not this check's concern
 }
 
 // A link is written through to the end of its chain of links, also when that file does not exist yet; the links stay
@@ -149,10 +210,10 @@ TEST_F(FileSetTest, LinksAreWrittenThrough) {
     };
 
     // A failed commit: every file behind a link as it was, the link to nothing still leads to nothing.
-    ASSERT_TRUE(QDir(dir_.path()).mkpath("d.txt/inside"));
     {
         FileSet files;
         for (const char* name : {"link.txt", "chain.txt", "broken.txt", "d.txt"}) files.AddBytes(Path(name), "new");
+        ASSERT_TRUE(QDir(dir_.path()).mkpath("d.txt/inside"));
         EXPECT_THROW(files.Commit(), VortelError);
     }
     links();
