@@ -2,9 +2,13 @@
 
 #include <memory>
 
+#include <QTemporaryDir>
+
 #include "engine/grid_setup.h"
 #include "engine/texture_overlay.h"
 #include "engine/texture_pictures.h"
+#include "fileio/texture_files.h"
+#include "platform/numbers.h"
 #include "platform/qt_canvas.h"
 
 using namespace vortel;
@@ -42,17 +46,13 @@ void LockAndGroup(TCS& CS) {
     TxCtrlPBmpUpdate(CS);
 }
 
-// Select every point (argument 1) or clear a selection of every point (0): the whole overlay is redrawn. Wall
-// time (the overlay runs on a few threads); the opposite change that sets up each step is not timed. The second
-// argument 1 locks every point and puts it in a group first.
-void SelectAll(benchmark::State& state) {
-    auto cs = LargeSculpt();
-    const bool select = state.range(0) != 0;
-    if (state.range(1) != 0) LockAndGroup(*cs);
+// Select every point (select) or clear a selection of every point: the whole overlay is redrawn. The opposite
+// change that sets up each step is not timed.
+void SelectAllSteps(benchmark::State& state, TCS& CS, bool select) {
     const auto set = [&](bool on) {
         for (int i = 0; i < 257; ++i)
-            for (int j = 0; j < 257; ++j) cs->SP[i][j] = on;
-        TxCtrlPBmpUpdate(*cs);
+            for (int j = 0; j < 257; ++j) CS.SP[i][j] = on;
+        TxCtrlPBmpUpdate(CS);
     };
     for (auto _ : state) {
         state.PauseTiming();
@@ -60,6 +60,34 @@ void SelectAll(benchmark::State& state) {
         state.ResumeTiming();
         set(select);
     }
+}
+
+// Select All (argument 1) or its undoing (0). Wall time (the overlay runs on a few threads). The second argument 1
+// locks every point and puts it in a group first.
+void SelectAll(benchmark::State& state) {
+    auto cs = LargeSculpt();
+    if (state.range(1) != 0) LockAndGroup(*cs);
+    SelectAllSteps(state, *cs, state.range(0) != 0);
+}
+
+// Select All over every point locked and grouped, after a texture picture of the grid's own size was loaded from a
+// PNG file of the given resolution in dots an inch (painting programs mostly save 72; the generated texture's is
+// 96). Such a picture keeps its resolution, since it is not resampled.
+void SelectAllOverTexture(benchmark::State& state) {
+    auto cs = LargeSculpt();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("texture.png");
+    {
+        Bitmap picture;
+        picture.Assign(TxBmp);
+        const int dotsPerMeter = Round(double(state.range(0)) / 0.0254);
+        picture.SetDotsPerMeter(dotsPerMeter, dotsPerMeter);
+        picture.SaveAsPng(file);
+    }
+    TxBaseBmpFromFile(file);
+    TxCtrlPBmpUpdate(*cs);  // as the shell does after a texture change
+    LockAndGroup(*cs);
+    SelectAllSteps(state, *cs, true);
 }
 
 // A changed texture under a selection of every other point: the overlay is redrawn whole, with its layers.
@@ -118,6 +146,7 @@ void BaseTexture(benchmark::State& state) {
 
 BENCHMARK(SelectionChange)->Arg(1)->Arg(16)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(SelectAll)->ArgsProduct({{1, 0}, {0, 1}})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SelectAllOverTexture)->Arg(72)->Arg(96)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(TextureChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainOverlay)->Unit(benchmark::kMillisecond);
 BENCHMARK(SelectionChangeToPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

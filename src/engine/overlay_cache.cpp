@@ -35,10 +35,10 @@ namespace {
 
 // What a picture's drawing depends on besides the flags and marks it keeps itself.
 struct LayerInputs {
-    int32_t I, J, txW, txH, divStep, topCapRow;
+    int32_t I, J, txW, txH, divStep, topCapRow, dpmX, dpmY;
     bool dividedHorizontal;
     TAlphaColor line, current;
-    qint64 baseKey;  // TxBmp's contents
+    qint64 baseKey;  // TxBmp's contents (its resolution, above, may change without them)
     bool operator==(const LayerInputs&) const = default;
 };
 struct MarksInputs {
@@ -62,6 +62,8 @@ struct MarksState {
 };
 MarksState gMarks;
 
+overlay_cache::UpdateWay gLastWay = overlay_cache::UpdateWay::kCopied;
+
 // Areas of TxCtrlPBmp changed since the last TextureUpdate.
 std::vector<QRect> gTexturePending;
 bool gTexturePendingAll = true;
@@ -73,8 +75,8 @@ uint64_t gTextureMeshVersion = 0;
 uint8_t PointMarks(const TCS& CS, int32_t i, int32_t j) { return uint8_t(CS.SP[i][j] | (CS.RP[i][j] << 1)); }
 
 LayerInputs LayerInputsNow(const TCS& CS) {
-    return {CS.CPMaxI, CS.CPMaxJ, TxW, TxH, DivStep, TopCapRow, DividedHorizontal, TxLineColor, TxCurrentColor,
-            TxBmp.ContentKey()};
+    return {CS.CPMaxI, CS.CPMaxJ, TxW, TxH, DivStep, TopCapRow, TxBmp.DotsPerMeterX(), TxBmp.DotsPerMeterY(),
+            DividedHorizontal, TxLineColor, TxCurrentColor, TxBmp.ContentKey()};
 }
 
 MarksInputs MarksInputsNow(const TCS& CS) { return {CS.CPMaxI, CS.CPMaxJ, TxSelectColor, TxLockColor}; }
@@ -647,7 +649,7 @@ bool Compose(const TCS& CS, bool changedOnly, bool few = false) {
                         gMarks.marks.size() != std::size_t(I) * std::size_t(J)))
         return false;
     if (TxCtrlPBmp.Width() != w || TxCtrlPBmp.Height() != h) TxCtrlPBmp.Assign(TxBmp);
-    // Text is sized by the resolution of the picture it is drawn on.
+    // Text is sized by the resolution of the picture it is drawn on, which Update gives TxCtrlPBmp from TxBmp.
     if (TxCtrlPBmp.DotsPerMeterX() != gCompose.inputs.dpmX || TxCtrlPBmp.DotsPerMeterY() != gCompose.inputs.dpmY)
         return false;
     uint8_t* out = TxCtrlPBmp.Bits();
@@ -797,8 +799,13 @@ void Update(const TCS& CS) {
         gMarks.valid = false;
         gTexturePendingAll = true;
         gCtrlKey = TxCtrlPBmp.ContentKey();
+        gLastWay = UpdateWay::kCopied;
         return;
     }
+    // TxCtrlPBmp stands for a copy of TxBmp, and its pixels are redrawn in place: it must carry TxBmp's resolution
+    // (by which text is sized) as a copy would. A texture picture of the grid's size read from a file keeps the
+    // file's own.
+    TxCtrlPBmp.TakePropertiesOf(TxBmp);
     static std::vector<int32_t> columns, rows;
     static std::vector<QRect> areas;
     const bool layerKept = LayerUpdate(CS, columns, rows);
@@ -806,18 +813,23 @@ void Update(const TCS& CS) {
     LayerSave(CS);
     const bool marksKept = layerKept && MarksCurrent(CS);
     const bool few = marksKept && ChangedAreas(CS, columns, rows, areas);
-    if (few && areas.empty()) return;
+    if (few && areas.empty()) {
+        gLastWay = UpdateWay::kNothingChanged;
+        return;
+    }
     // A few tiles are drawn quicker than every point is looked at.
     std::size_t tiles = 0;
     for (const QRect& r : areas) tiles += std::size_t((r.width() + kTile - 1) / kTile) * ((r.height() + kTile - 1) / kTile);
     constexpr std::size_t kDrawnTiles = 64;
     if (marksKept && columns.empty() && rows.empty() && !(few && tiles <= kDrawnTiles) && Compose(CS, true, few)) {
         // Only marks changed: the tiles of those points are composed again.
+        gLastWay = UpdateWay::kComposedChanges;
         if (few)
             for (const QRect& r : areas) AddPending(r);
         else
             gTexturePendingAll = true;
     } else if (few) {
+        gLastWay = UpdateWay::kDrawnAreas;
         const auto scene = NewCanvas(TxCtrlPBmp);
         Canvas& canvas = *scene;
         for (const QRect& r : areas) {
@@ -825,12 +837,18 @@ void Update(const TCS& CS) {
             AddPending(r);
         }
     } else {
-        if (!Compose(CS, false)) RedrawAll(TxCtrlPBmp, TxBmp, DrawOverlay, CS);
+        gLastWay = UpdateWay::kComposedWhole;
+        if (!Compose(CS, false)) {
+            RedrawAll(TxCtrlPBmp, TxBmp, DrawOverlay, CS);
+            gLastWay = UpdateWay::kDrawnWhole;
+        }
         gTexturePendingAll = true;
     }
     MarksSave(CS);
     gCtrlKey = gMarks.ctrlKey;
 }
+
+UpdateWay LastUpdateWay() { return gLastWay; }
 
 void HandOver(TPreviewModel& mesh) {
     const Bitmap& source = TxCtrlPBmp;

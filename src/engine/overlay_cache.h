@@ -83,6 +83,10 @@ void RunOnThreads(int threads, const Run& run) {
 
 // What TxCtrlPBmpUpdate does: TxCtrlPBmp brought up to date from what is kept.
 void Update(const TCS& CS);
+// How the last Update did it. Every way gives the pixels of a full redraw; composing is the quick one, and drawing
+// whole is what is left when composing cannot give those pixels.
+enum class UpdateWay { kNothingChanged, kCopied, kComposedChanges, kDrawnAreas, kComposedWhole, kDrawnWhole };
+UpdateWay LastUpdateWay();
 // What TextureUpdate does: the preview model gets what changed.
 void HandOver(TPreviewModel& mesh);
 

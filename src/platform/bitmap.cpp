@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QBuffer>
+#include <QColorSpace>
 
 #include "platform/errors.h"
 #include "platform/textfile.h"
@@ -90,6 +91,15 @@ void Bitmap::SetImage(const QImage& image) {
         return;
     }
     image_ = image.format() == QImage::Format_RGBA8888 ? image : image.convertToFormat(QImage::Format_RGBA8888);
+    image_.setDevicePixelRatio(1);
+}
+
+void Bitmap::TakePropertiesOf(const Bitmap& other) {
+    if (image_.isNull() || other.image_.isNull()) return;
+    // Each setter leaves the image alone when the value is the same.
+    image_.setDotsPerMeterX(other.image_.dotsPerMeterX());
+    image_.setDotsPerMeterY(other.image_.dotsPerMeterY());
+    image_.setColorSpace(other.image_.colorSpace());
 }
 
 bool Bitmap::LoadWithPlatformCodec(const QString& path) {

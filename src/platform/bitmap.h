@@ -71,6 +71,9 @@ public:
         image_.setDotsPerMeterX(x);
         image_.setDotsPerMeterY(y);
     }
+    // Take what another picture carries besides its pixels (its resolution and colour space), as a copy of it
+    // would; the pixels stay. Nothing changes when they are the same already.
+    void TakePropertiesOf(const Bitmap& other);
 
     // A picture over rows y0..y1-1 of this one's pixels (no copy), with its resolution: drawing on it draws here.
     // This picture must outlive it, keep its size meanwhile and own its pixels (Bits() was called), so that bands
@@ -80,7 +83,8 @@ public:
     // The underlying image, always Format_RGBA8888 (or null when empty).
     const QImage& Image() const { return image_; }
     QImage& Image() { return image_; }
-    // Take over any image, converted to the picture format.
+    // Take over any image, converted to the picture format, at one pixel a drawing unit (a reader gives a file
+    // named "name@2x" a device pixel ratio of 2, by which drawing on it would be scaled).
     void SetImage(const QImage& image);
 
 private:

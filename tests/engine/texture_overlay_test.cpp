@@ -5,7 +5,11 @@
 #include <random>
 #include <set>
 
+#include <QColorSpace>
+#include <QTemporaryDir>
+
 #include "engine/grid_setup.h"
+#include "engine/overlay_cache.h"
 #include "engine/settings_values.h"
 #include "engine/texture_overlay.h"
 #include "engine/texture_pictures.h"
@@ -447,6 +451,62 @@ TEST_F(TextureOverlay, ChangesMadeBehindTheOverlaysBackAreSeen) {
     EXPECT_TRUE(TxCtrlPBmp.Image() == Plain().Image());
 }
 
+// A texture picture of the grid's own size is read as it is (no resampling), with the resolution and colour space
+// its file holds; most painting programs save 72 dots an inch. The overlay over it stays the plain drawing over a
+// copy of the texture, and a change of marks is still composed, the quick way, rather than drawn whole.
+TEST_F(TextureOverlay, ATextureReadWithItsOwnResolutionKeepsTheQuickWay) {
+    using overlay_cache::LastUpdateWay;
+    using overlay_cache::UpdateWay;
+    QTemporaryDir dir;
+    for (auto [format, dotsPerMeter] : {std::pair{"png", 2835}, std::pair{"jpeg", 2835}, std::pair{"png", 11811}}) {
+        SCOPED_TRACE(std::string(format) + " " + std::to_string(dotsPerMeter));
+        const int I = 33, J = 33;
+        Make(SCTYPE_SPHERE, I, J);
+        for (int i = 0; i < I; ++i)
+            for (int j = 0; j < J; ++j) {
+                cs->RP[i][j] = true;
+                cs->GP[i][j] = (i / 4) * 9 + j / 4;
+            }
+        TxCtrlPBmpUpdate(*cs);
+        Bitmap painted;
+        painted.Assign(TxBmp);
+        painted.FillRect(40, 40, 200, 100, 0xFF3366CCu);
+        painted.SetDotsPerMeter(dotsPerMeter, dotsPerMeter);
+        painted.Image().setColorSpace(QColorSpace::SRgb);
+        const QString file = dir.filePath(QString("texture.") + format);
+        painted.SaveWithPlatformCodec(file, format);
+        Bitmap read;
+        ASSERT_TRUE(read.LoadWithPlatformCodec(file));
+        // The file's resolution (a JPEG file holds whole dots an inch), not the overlay's so far.
+        const int resolution = read.DotsPerMeterX();
+        ASSERT_NEAR(resolution, dotsPerMeter, 1);
+        ASSERT_NE(resolution, TxCtrlPBmp.DotsPerMeterX());
+        ASSERT_EQ(read.Width(), TxW);
+        TxBaseBmp.Assign(read);  // what reading a texture of this size does
+        TxBmp.Assign(TxBaseBmp);
+        TxCtrlPBmpUpdate(*cs);
+        EXPECT_EQ(LastUpdateWay(), UpdateWay::kComposedWhole);
+        ASSERT_TRUE(TxCtrlPBmp.Image() == Plain().Image());
+        EXPECT_EQ(TxCtrlPBmp.DotsPerMeterX(), resolution);
+        // Select All, then a few points let go.
+        for (int i = 0; i < I; ++i)
+            for (int j = 0; j < J; ++j) cs->SP[i][j] = true;
+        TxCtrlPBmpUpdate(*cs);
+        EXPECT_EQ(LastUpdateWay(), UpdateWay::kComposedChanges);
+        ASSERT_TRUE(TxCtrlPBmp.Image() == Plain().Image());
+        cs->SP[3][4] = cs->SP[20][30] = false;
+        TxCtrlPBmpUpdate(*cs);
+        ASSERT_TRUE(TxCtrlPBmp.Image() == Plain().Image());
+    }
+    // The resolution alone changed: what was drawn under the old one is drawn again.
+    TxBmp.SetDotsPerMeter(3780, 3780);
+    for (int i = 0; i < 33; ++i) cs->SP[i][0] = false;
+    TxCtrlPBmpUpdate(*cs);
+    EXPECT_EQ(LastUpdateWay(), UpdateWay::kComposedWhole);
+    EXPECT_EQ(TxCtrlPBmp.DotsPerMeterX(), 3780);
+    EXPECT_TRUE(TxCtrlPBmp.Image() == Plain().Image());
+}
+
 TEST_F(TextureOverlay, TextureUpdateHandsOverOnlyWhatChanged) {
     Make(SCTYPE_SPHERE, 33, 33);
     TxCtrlPBmpUpdate(*cs);
@@ -474,3 +534,4 @@ TEST_F(TextureOverlay, TextureUpdateHandsOverOnlyWhatChanged) {
     TextureUpdate(other);
     EXPECT_EQ(other.TextureDirty[0], QRect(0, 0, 512, 512));
 }
+

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QTemporaryDir>
+
 #include "platform/qt_canvas.h"
 #include "platform/recording_canvas.h"
 
@@ -131,6 +133,25 @@ TEST(QtCanvas, PolygonsFillAndOutline) {
     EXPECT_EQ(b.Pixel(18, 15), kRed);
     EXPECT_NE(b.Pixel(15, 15), kWhite);  // the closing edge back to the first point
     EXPECT_EQ(b.Pixel(13, 17), kWhite);
+}
+
+// A picture read from a file named "name@2x" is drawn on pixel for pixel like any other, not at twice the scale.
+TEST(QtCanvas, APictureReadFromAnAt2xFileIsDrawnOnAtItsPixels) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("texture@2x.png");
+    WhitePicture(20, 20).SaveAsPng(file);
+    Bitmap read;
+    ASSERT_TRUE(read.LoadWithPlatformCodec(file));
+    Bitmap fresh = WhitePicture(20, 20);
+    for (Bitmap* b : {&read, &fresh}) {
+        QtCanvas c(*b);
+        c.SetStrokeColor(kBlack);
+        c.SetStrokeThickness(1);
+        c.DrawLine({2, 3}, {9, 8}, 1);
+        c.SetFillColor(kRed);
+        c.FillPolygon({{1, 12}, {8, 12}, {1, 18}}, 1);
+    }
+    EXPECT_TRUE(read.Image() == fresh.Image());
 }
 
 TEST(QtCanvas, DotsAlternateWithTheStrokeWidth) {
