@@ -46,8 +46,9 @@ void RgbToDblVectorN(TAlphaColor c, TDbl3D& p);
 void RgbToDblVectorS(TAlphaColor c, TDbl3D& p);
 // Reads a sculpt map: size from the picture's shape, points sampled, type by FSCType(hint), seams and poles merged.
 // Returns 0. Any picture it cannot take gives the default 33 x 33 sphere (CSInit32) and says why: -1 when the file
-// holds no picture that can be read, -2 when the picture's size is none of a sculpt map's. Selection, locks and
-// groups are kept.
+// holds no picture that can be read (also one cut short or damaged), -2 when the picture's size is none of a sculpt
+// map's. The size is taken from the file's header first, so a picture of another size is refused before it is
+// decoded. Selection, locks and groups are kept.
 int32_t CSLoadFromBitmap(TCS& CS, const QString& FileName, int32_t hint);
 
 }  // namespace vortel

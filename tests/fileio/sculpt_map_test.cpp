@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QBuffer>
 #include <QFileInfo>
 
 #include "engine/grid_setup.h"
@@ -214,12 +215,25 @@ TEST_F(SculptMap, ForeignPictureIsDecodedWithSwappedAxes) {
 TEST_F(SculptMap, PicturesThatAreNoSculptMapGiveTheDefaultGrid) {
     auto fallback = std::make_unique<TCS>();
     CSInit32(*fallback);
-    // A header that promises 65535 x 65535 pixels and carries none.
+    // Headers that promise 65535 x 65535 pixels (no sculpt map's size, refused by the header alone) and 64 x 64
+    // pixels (a sculpt map's), and carry no pixels.
     QByteArray huge(18, '\0');
     huge[2] = 2;
     huge[12] = huge[13] = huge[14] = huge[15] = char(0xFF);
     huge[16] = 32;
     SaveBytes(dir_.Path("huge.tga"), huge);
+    huge[12] = huge[14] = 64;
+    huge[13] = huge[15] = 0;
+    SaveBytes(dir_.Path("nopixels.tga"), huge);
+    // The headers alone of a 96 x 96 PNG (up to its first pixel data) and a 16384 x 16384 PSD: the size is known
+    // before any pixel is looked for.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Filled(96, 96, 0xFF808080u).Image().save(&buffer, "png"));
+    SaveBytes(dir_.Path("header.png"), png.left(png.indexOf("IDAT") + 8));
+    QByteArray psd = QByteArray("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\x40\0\0\0\x40\0\0\x08\0\3", 26);
+    SaveBytes(dir_.Path("header.psd"), psd);
     SaveBytes(dir_.Path("empty.tga"), "");
     SaveBytes(dir_.Path("garbage.png"), "garbage");
     SaveBytes(dir_.Path("note.xyz"), "abc");
@@ -230,7 +244,8 @@ TEST_F(SculptMap, PicturesThatAreNoSculptMapGiveTheDefaultGrid) {
         int32_t result;
     } cases[] = {{"step3.png", 96, 96, -2},  {"step1.png", 32, 32, -2},  {"one.png", 1, 1, -2},
                  {"big.png", 4096, 4096, -2}, {"shape.png", 100, 30, -2}, {"odd.png", 130, 130, -2},
-                 {"tall.tga", 2, 150, -2},   {"huge.tga", 0, 0, -1},    {"empty.tga", 0, 0, -1},
+                 {"tall.tga", 2, 150, -2},   {"huge.tga", 0, 0, -2},    {"nopixels.tga", 0, 0, -1}, {"empty.tga", 0, 0, -1},
+                 {"header.png", 0, 0, -2},  {"header.psd", 0, 0, -2},
                  {"garbage.png", 0, 0, -1},  {"note.xyz", 0, 0, -1},    {"missing.png", 0, 0, -1}};
     for (const auto& c : cases) {
         if (c.width > 0) {
