@@ -138,21 +138,21 @@ void BM_SculptMapOpenPeak(benchmark::State& state) {
     state.SetLabel(std::string(c.name) + ", " + std::to_string(QFileInfo(c.file).size() >> 20) + " MB");
     auto grid = std::make_unique<TCS>();
     double peak = 0, rise = 0;
-    int32_t result = 0;
+    bool read = false;
     for (auto _ : state) {
         if (!ResetPeak()) {
             state.SkipWithError("the peak resident size cannot be reset here");
             return;
         }
         const double before = StatusMB("VmRSS:");
-        result = CSLoadFromBitmap(*grid, c.file, 0);
+        read = CSLoadFromBitmap(*grid, c.file, 0).Ok();
         const double after = StatusMB("VmHWM:");
         peak = std::max(peak, after);
         rise = std::max(rise, after - before);
     }
     state.counters["peak_MB"] = peak;
     state.counters["rise_MB"] = rise;
-    state.counters["result"] = result;
+    state.counters["read"] = read;
 }
 BENCHMARK(BM_SculptMapOpenPeak)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -179,28 +179,30 @@ void RgbToDblVectorS(TAlphaColor c, TDbl3D& p) {
     p = {(r - 127) / 128.0, (g - 127) / 128.0, (b - 127) / 128.0};
 }
 
-int32_t CSLoadFromBitmap(TCS& CS, const QString& FileName, int32_t hint) {
-    const auto fallBack = [&](int32_t result) {
+TReadResult CSLoadFromBitmap(TCS& CS, const QString& FileName, int32_t hint) {
+    const auto fallBack = [&](const char* reason) {
         CSInit32(CS);
-        return result;
+        return TReadResult::NoSculpt(QString::fromUtf8(reason));
     };
+    const char* const noPicture = "It holds no picture that can be read.";
+    const char* const noSculptMapSize = "Its picture's size is not that of a sculpt map.";
     // The size first, from the header: a picture of no sculpt map's size is refused before it is decoded, so that a
     // large one costs no memory.
     QSize size;
     try {
         size = PictureFileSize(FileName);
     } catch (const std::exception&) {
-        return fallBack(-1);
+        return fallBack(noPicture);
     }
     int32_t I = 0, J = 0, s = 0;
-    if (!size.isValid()) return fallBack(-1);
-    if (!SculptMapGrid(size.width(), size.height(), I, J, s)) return fallBack(-2);
+    if (!size.isValid()) return fallBack(noPicture);
+    if (!SculptMapGrid(size.width(), size.height(), I, J, s)) return fallBack(noSculptMapSize);
 
     Bitmap picture;
     const int kind = BitmapFromFile(FileName, picture);
-    if (kind < 0 || picture.IsEmpty()) return fallBack(-1);
+    if (kind < 0 || picture.IsEmpty()) return fallBack(noPicture);
     const int W = picture.Width(), H = picture.Height();
-    if (!SculptMapGrid(W, H, I, J, s)) return fallBack(-2);
+    if (!SculptMapGrid(W, H, I, J, s)) return fallBack(noSculptMapSize);
 
     CS.CPMaxI = I;
     CS.CPMaxJ = J;
@@ -215,7 +217,7 @@ int32_t CSLoadFromBitmap(TCS& CS, const QString& FileName, int32_t hint) {
     }
     CS.ScType = FSCType(CS, hint);
     CSMarge(CS, (I - 1) / 2);
-    return 0;
+    return TReadResult::Read();
 }
 
 }  // namespace vortel

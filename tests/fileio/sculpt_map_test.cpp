@@ -92,7 +92,7 @@ TEST_F(SculptMap, SphereRoundTripKeepsColoursAndType) {
             }
 
         auto back = Grid(SCTYPE_PLANE, 5, 5);
-        EXPECT_EQ(CSLoadFromBitmap(*back, name, 0), 0);
+        EXPECT_TRUE(CSLoadFromBitmap(*back, name, 0));
         EXPECT_EQ(back->ScType, SCTYPE_SPHERE);
         ASSERT_EQ(back->CPMaxI, 33);
         ASSERT_EQ(back->CPMaxJ, 33);
@@ -241,12 +241,15 @@ TEST_F(SculptMap, PicturesThatAreNoSculptMapGiveTheDefaultGrid) {
     const struct {
         QString name;
         int width, height;  // 0: the file is made above
-        int32_t result;
-    } cases[] = {{"step3.png", 96, 96, -2},  {"step1.png", 32, 32, -2},  {"one.png", 1, 1, -2},
-                 {"big.png", 4096, 4096, -2}, {"shape.png", 100, 30, -2}, {"odd.png", 130, 130, -2},
-                 {"tall.tga", 2, 150, -2},   {"huge.tga", 0, 0, -2},    {"nopixels.tga", 0, 0, -1}, {"empty.tga", 0, 0, -1},
-                 {"header.png", 0, 0, -2},  {"header.psd", 0, 0, -2},
-                 {"garbage.png", 0, 0, -1},  {"note.xyz", 0, 0, -1},    {"missing.png", 0, 0, -1}};
+        const QString& reason;
+    } cases[] = {{"step3.png", 96, 96, kNoSculptMapSize},  {"step1.png", 32, 32, kNoSculptMapSize},
+                 {"one.png", 1, 1, kNoSculptMapSize},      {"big.png", 4096, 4096, kNoSculptMapSize},
+                 {"shape.png", 100, 30, kNoSculptMapSize}, {"odd.png", 130, 130, kNoSculptMapSize},
+                 {"tall.tga", 2, 150, kNoSculptMapSize},   {"huge.tga", 0, 0, kNoSculptMapSize},
+                 {"nopixels.tga", 0, 0, kNoPicture},       {"empty.tga", 0, 0, kNoPicture},
+                 {"header.png", 0, 0, kNoSculptMapSize},   {"header.psd", 0, 0, kNoSculptMapSize},
+                 {"garbage.png", 0, 0, kNoPicture},        {"note.xyz", 0, 0, kNoPicture},
+                 {"missing.png", 0, 0, kNoPicture}};
     for (const auto& c : cases) {
         if (c.width > 0) {
             const Bitmap picture = Filled(c.width, c.height, 0xFF808080u);
@@ -254,7 +257,7 @@ TEST_F(SculptMap, PicturesThatAreNoSculptMapGiveTheDefaultGrid) {
             else TGASaveToFile(dir_.Path(c.name), picture, "", true);
         }
         auto cs = Grid(SCTYPE_PLANE, 5, 9);
-        EXPECT_EQ(CSLoadFromBitmap(*cs, dir_.Path(c.name), 0), c.result) << c.name.toStdString();
+        EXPECT_EQ(CSLoadFromBitmap(*cs, dir_.Path(c.name), 0).Reason(), c.reason) << c.name.toStdString();
         EXPECT_EQ(cs->CPMaxI, 33) << c.name.toStdString();
         EXPECT_EQ(cs->CPMaxJ, 33) << c.name.toStdString();
         EXPECT_EQ(cs->ScType, SCTYPE_SPHERE);
