@@ -1,6 +1,6 @@
 // Peak memory of opening large picture files as sculpt maps (CSLoadFromBitmap, as File > Open reads every picture):
-// a 16384 x 16384 run-length TGA, a 16384 x 16384 PackBits PSD, 16384 x 16384 PNG, BMP and JPEG files, and a
-// 4096 x 64 sculpt map that is read. The peak resident size is reset before each read (/proc/self/clear_refs), so
+// a 16384 x 16384 run-length TGA, a 16384 x 16384 PackBits PSD, 16384 x 16384 PNG, BMP and JPEG files, a 64 MB
+// BMP, and a 4096 x 64 sculpt map that is read. The peak resident size is reset before each read (/proc/self/clear_refs), so
 // `peak_MB` is the process's peak during the read alone and `rise_MB` what the read added to the memory already there.
 //   build-rel/bench/vortel_bench --benchmark_filter=SculptMapOpenPeak
 
@@ -96,6 +96,34 @@ void WriteLargePsd(const QString& path) {
     for (int r = 0; r < kRows; ++r) out << row;
 }
 
+// A 32-bit BMP of 8192 x 2047 pixels: a 64 MB file (4 : 1, but 128 pixels a cell).
+void WriteLargeBmp(const QString& path) {
+    constexpr uint32_t kWidth = 8192, kHeight = 2047, kData = kWidth * kHeight * 4;
+    std::string header("BM");
+    const auto le32 = [&](uint32_t v) {
+        Put16Le(header, v & 0xFFFF);
+        Put16Le(header, v >> 16);
+    };
+    le32(54 + kData);
+    le32(0);
+    le32(54);
+    le32(40);
+    le32(kWidth);
+    le32(kHeight);
+    Put16Le(header, 1);
+    Put16Le(header, 32);
+    le32(0);
+    le32(kData);
+    le32(2835);
+    le32(2835);
+    le32(0);
+    le32(0);
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out << header;
+    const std::string row(kWidth * 4, char(0x7F));
+    for (uint32_t y = 0; y < kHeight; ++y) out << row;
+}
+
 struct Case {
     const char* name;
     QString file;
@@ -109,6 +137,7 @@ const std::vector<Case>& Cases() {
         const auto path = [](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
         WriteLargeTga(path("large.tga"));
         WriteLargePsd(path("large.psd"));
+        WriteLargeBmp(path("large32.bmp"));
         {
             // A two-colour picture: 32 MB in memory, a 32 MB BMP and a small PNG.
             QImage mono(16384, 16384, QImage::Format_Mono);
@@ -126,7 +155,8 @@ const std::vector<Case>& Cases() {
             map.Clear(0xFF7F7F7Fu);
             TGASaveToFile(path("read.tga"), map, "TESKA PROJECT Ver.3.0", true);
         }
-        for (const char* name : {"large.tga", "large.psd", "large.png", "large.bmp", "large.jpg", "read.tga"})
+        for (const char* name :
+             {"large.tga", "large.psd", "large.png", "large.bmp", "large.jpg", "large32.bmp", "read.tga"})
             c.push_back({name, path(name)});
         return c;
     }();
@@ -135,7 +165,8 @@ const std::vector<Case>& Cases() {
 
 void BM_SculptMapOpenPeak(benchmark::State& state) {
     const Case& c = Cases()[size_t(state.range(0))];
-    state.SetLabel(std::string(c.name) + ", " + std::to_string(QFileInfo(c.file).size() >> 20) + " MB");
+    const double megabytes = double(QFileInfo(c.file).size()) / (1 << 20);
+    state.SetLabel(std::string(c.name) + ", " + QString::number(megabytes, 'f', 1).toStdString() + " MB");
     auto grid = std::make_unique<TCS>();
     double peak = 0, rise = 0;
     bool read = false;
@@ -154,6 +185,6 @@ void BM_SculptMapOpenPeak(benchmark::State& state) {
     state.counters["rise_MB"] = rise;
     state.counters["read"] = read;
 }
-BENCHMARK(BM_SculptMapOpenPeak)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SculptMapOpenPeak)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
