@@ -14,7 +14,6 @@ namespace vortel {
 
 namespace {
 
-constexpr int kHeaderSize = 26;
 constexpr int kMaxChannels = 56;
 constexpr int kMaxWrittenSide = 30000;
 constexpr uint32_t kMaxFormatSide = 300000;
@@ -23,7 +22,8 @@ constexpr uint16_t kModeBitmap = 0, kModeGrey = 1, kModeRgb = 3;
 // Big-endian reading from a device, every length checked against the data that is left.
 class Reader {
 public:
-    explicit Reader(QIODevice& in) : in_(in), start_(in.pos()), size_(uint64_t(std::max<qint64>(in.size() - start_, 0))) {}
+    explicit Reader(QIODevice& in)
+        : in_(in), start_(in.pos()), size_(uint64_t(std::max<qint64>(in.size() - start_, 0))) {}
 
     uint64_t Pos() const { return pos_; }
     uint64_t Left() const { return size_ - pos_; }
