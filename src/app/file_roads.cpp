@@ -26,13 +26,17 @@
 #include "fileio/texture_files.h"
 #include "fileio/xml_object.h"
 #include "platform/cursors.h"
-#include "platform/errors.h"
 
 namespace vortel {
 
 namespace {
 
 QString NameOnly(const QString& fileName) { return QFileInfo(fileName).fileName(); }
+
+// What the user is told when a file gives no sculpt: the file's name and the reason.
+QString CannotOpen(const QString& fileName, const QString& reason) {
+    return QStringLiteral("Cannot open \"%1\". %2").arg(NameOnly(fileName), reason);
+}
 
 const QString kOpenSculptFilter = QStringLiteral(
     "All File|*.tga;*.bmp;*.jpg;*.png;*.obj;*.xml|BMP File|*.bmp|TGA File|*.tga|JPEG File|*.jpg|PNG File|*.png|"
@@ -58,32 +62,12 @@ void SizeValuesPutBack(const TexturePictures& kept) {
     ARSet(TheSculpt);  // the pictures have the sculpt's size again, so they keep their pixels
 }
 
-// Reads a sculpt file into `read` by its extension (ext upper-cased). Returns what the user is told when the file
-// gives no sculpt, naming the file and what is wrong with it; empty when it gives one.
-QString ReadSculpt(TCS& read, const QString& fileName, const QString& ext, QString& materialFile) {
-    const QString cannot = QStringLiteral("Cannot open \"") + NameOnly(fileName) + QStringLiteral("\". ");
-    if (ext == ".OBJ") {
-        switch (CSLoadFromOBJ(read, fileName, materialFile, -1)) {
-        case 0: return QString();
-        case -1:
-            return cannot + QStringLiteral("Neither its texture coordinates nor its number of vertices give a grid "
-                                           "size.");
-        default: return cannot + QStringLiteral("Some grid points have no vertex; the file may be cut short.");
-        }
-    }
-    if (ext == ".XML") {
-        QString message;
-        return CSLoadFromXML(read, fileName, true, &message) ? QString() : cannot + message;
-    }
-    if (ext == ".TXT") {
-        if (CSLoadFromTXT(read, fileName)) return QString();
-        return cannot + QStringLiteral("It is no lathe template: its markers or its rows do not make one.");
-    }
-    switch (CSLoadFromBitmap(read, fileName, 0)) {
-    case 0: return QString();
-    case -1: return cannot + QStringLiteral("It holds no picture that can be read.");
-    default: return cannot + QStringLiteral("Its picture's size is not that of a sculpt map.");
-    }
+// Reads a sculpt file into `read` by its extension (ext upper-cased): every other extension is a sculpt-map picture.
+TReadResult ReadSculpt(TCS& read, const QString& fileName, const QString& ext, QString& materialFile) {
+    if (ext == ".OBJ") return CSLoadFromOBJ(read, fileName, materialFile, -1);
+    if (ext == ".XML") return CSLoadFromXML(read, fileName, true);
+    if (ext == ".TXT") return CSLoadFromTXT(read, fileName);
+    return CSLoadFromBitmap(read, fileName, 0);
 }
 
 }  // namespace
@@ -111,7 +95,9 @@ bool TMainFrm::StLoad(const QString& fileName) {
         {
             const TexturePictures kept{TxBaseBmp, TxBmp, TxCtrlPBmp};
             try {
-                fault = ReadSculpt(*read, fileName, ext, materialFile);
+                const TReadResult result = ReadSculpt(*read, fileName, ext, materialFile);
+                // The user is told which file gives no sculpt, and why.
+                if (!result) fault = CannotOpen(fileName, result.Reason());
             } catch (...) {
                 SizeValuesPutBack(kept);
                 throw;
@@ -261,13 +247,13 @@ void TMainFrm::ATextureLoadExecute() {
 void TMainFrm::Layout3DragDrop(const QStringList& files) {
     if (files.size() != 1) return;
     // A file gone since the drag began, or a folder, gives no sculpt: it is named like any other such file.
-    const QFileInfo info(QDir::cleanPath(files.front()));  // a folder's name even with a closing slash
+    const QString file = QDir::cleanPath(files.front());  // a folder's name even with a closing slash
+    const QFileInfo info(file);
     if (info.isFile())
         StLoadEx(files.front());
     else
-        Ui().Message(QStringLiteral("Cannot open \"") + info.fileName() +
-                     (info.exists() ? QStringLiteral("\". It is not a file.")
-                                    : QStringLiteral("\". It is no longer there: it was moved or deleted.")));
+        Ui().Message(CannotOpen(file, info.exists() ? QStringLiteral("It is not a file.")
+                                                    : QStringLiteral("It is no longer there: it was moved or deleted.")));
 }
 
 }  // namespace vortel

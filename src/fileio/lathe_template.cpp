@@ -65,7 +65,11 @@ void CSLoadFromRTMP(TCS& CS, std::vector<TDbl2D>& profile) {
     }
 }
 
-bool CSLoadFromTXT(TCS& CS, const QString& fileName) {
+TReadResult CSLoadFromTXT(TCS& CS, const QString& fileName) {
+    const auto noTemplate = [] {
+        return TReadResult::NoSculpt(
+            QStringLiteral("It is no lathe template: its markers or its rows do not make one."));
+    };
     // Walked in place: two passes over the lines, the profile the only thing kept.
     const QByteArray bytes = LoadTextUtf8(fileName);
     const std::string_view text(bytes.constData(), size_t(bytes.size()));
@@ -85,9 +89,9 @@ bool CSLoadFromTXT(TCS& CS, const QString& fileName) {
         }
     }
     const int64_t n = last - first + 1;
-    if (startVersion == 0 || startVersion != endVersion) return false;
+    if (startVersion == 0 || startVersion != endVersion) return noTemplate();
     const bool countValid = startVersion == 3 ? (n == 17 || n == 33 || n == 65) : (n == 16 || n == 32 || n == 64);
-    if (!countValid) return false;
+    if (!countValid) return noTemplate();
 
     const std::string point = QLocale::system().decimalPoint().toStdString();
     std::vector<TDbl2D> profile;
@@ -95,14 +99,14 @@ bool CSLoadFromTXT(TCS& CS, const QString& fileName) {
     for (k = 0; lines.Next(line) && k <= last; ++k) {
         if (k < first) continue;
         std::string_view radius, height;
-        if (!TwoFields(line, radius, height)) return false;
+        if (!TwoFields(line, radius, height)) return noTemplate();
         profile.push_back({TemplateValue(radius, point) / 128, (TemplateValue(height, point) - 127) / 128});
     }
     if (startVersion != 3) profile.push_back(profile.back());
     CSLoadFromRTMP(CS, profile);
     CSMarge(CS, 0);
     CSOptimize(CS);
-    return true;
+    return TReadResult::Read();
 }
 
 }  // namespace vortel

@@ -411,8 +411,17 @@ namespace {
 
 // The fallback proper; `recognised` tells whether the vertex count was one of the export's. `eachLine` calls its
 // argument with every line of the file, trimmed.
+// Why a file gives no grid, in the user's words.
+TReadResult NoGridSize() {
+    return TReadResult::NoSculpt(
+        QStringLiteral("Neither its texture coordinates nor its number of vertices give a grid size."));
+}
+TReadResult PointsMissing() {
+    return TReadResult::NoSculpt(QStringLiteral("Some grid points have no vertex; the file may be cut short."));
+}
+
 template <typename EachLineOfFile>
-int32_t LoadSphereVertices(TCS& CS, EachLineOfFile eachLine, bool& recognised) {
+TReadResult LoadSphereVertices(TCS& CS, EachLineOfFile eachLine, bool& recognised) {
     struct TSize { int32_t vertices, columns, rows; };
     static constexpr TSize kSizes[] = {{994, 33, 33},  {962, 65, 17},  {898, 129, 9}, {770, 257, 5},
                                        {1010, 17, 65}, {1018, 9, 129}, {1022, 5, 257}};
@@ -423,14 +432,14 @@ int32_t LoadSphereVertices(TCS& CS, EachLineOfFile eachLine, bool& recognised) {
     for (const TSize& s : kSizes)
         if (s.vertices == count) size = &s;
     recognised = size != nullptr;
-    if (!recognised) return -1;
+    if (!recognised) return NoGridSize();
 
     CS.ScType = SCTYPE_SPHERE;
     CS.CPMaxI = size->columns;
     CS.CPMaxJ = size->rows;
     ARSet(CS);
     const int32_t I1 = CS.CPMaxI - 1, J1 = CS.CPMaxJ - 1;
-    int32_t result = 0;
+    bool whole = true;
     int32_t index = 0;
     eachLine([&](std::string_view line) {
         if (!isVertex(line)) return;
@@ -439,7 +448,7 @@ int32_t LoadSphereVertices(TCS& CS, EachLineOfFile eachLine, bool& recognised) {
         bool complete = false;
         const TDbl3D p = VertexPoint(line, complete);
         if (!complete) {
-            result = -2;
+            whole = false;
             return;
         }
         if (k == 0) {
@@ -452,14 +461,14 @@ int32_t LoadSphereVertices(TCS& CS, EachLineOfFile eachLine, bool& recognised) {
             if (i == 0) CS.CP[I1][j] = p;
         }
     });
-    return result;
+    return whole ? TReadResult::Read() : PointsMissing();
 }
 
 bool IsPowerOfTwo(int32_t v) { return v > 0 && (v & (v - 1)) == 0; }
 
 }  // namespace
 
-int32_t CSLoadFromOBJR(TCS& CS, const QStringList& lines) {
+TReadResult CSLoadFromOBJR(TCS& CS, const QStringList& lines) {
     bool recognised = false;
     const auto eachLine = [&](auto line) {
         for (const QString& l : lines) {
@@ -472,7 +481,7 @@ int32_t CSLoadFromOBJR(TCS& CS, const QStringList& lines) {
 
 // The file is walked in place in a few passes, each keeping only what the next one needs (a number per texture
 // entry, one per grid position), so that no file, however made, takes more memory than a small multiple of itself.
-int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, int32_t typeHint) {
+TReadResult CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, int32_t typeHint) {
     materialFile.clear();
     const QString folder = QFileInfo(fileName).absolutePath();
     const QByteArray bytes = LoadTextUtf8(fileName);
@@ -539,7 +548,7 @@ int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, i
                 return true;
             });
         };
-        const int32_t result = LoadSphereVertices(CS, eachLine, recognised);
+        TReadResult result = LoadSphereVertices(CS, eachLine, recognised);
         // An unrecognised file leaves the grid exactly as it was.
         if (recognised) CSOptimize(CS);
         return result;
@@ -619,7 +628,7 @@ int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, i
     CS.ScType = FSCType(CS, typeHint);
     CSMarge(CS, 0);
     CSOptimize(CS);
-    return whole ? 0 : -2;
+    return whole ? TReadResult::Read() : PointsMissing();
 }
 
 void CSSaveToOBJ(const TCS& CS, QString& FileName, bool triangles) {

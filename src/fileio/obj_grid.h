@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "engine/sculpt_grid.h"
+#include "fileio/read_result.h"
 
 namespace vortel {
 
@@ -42,17 +43,18 @@ void CSSaveToOBJ(const TCS& CS, QString& FileName, bool triangles);
 // Reads an OBJ file into the grid. The grid size comes from the texture coordinates (a power of two of cells from 4
 // to 256 on each axis); files without usable ones go to CSLoadFromOBJR. `typeHint` 0..3 forces the type, any other
 // value detects it. `materialFile` receives the last "mtllib" name made absolute against the file's folder (empty
-// when none). Returns 0, or the fallback's result; when neither way recognises the file the grid is left exactly as
-// it was and the result is -1. The result is -2 when the file gives the grid but not all of its points: a grid point
-// that no face corner names with a vertex of the file (a file cut short) is put at the origin, or keeps its value in
-// a single-pole sphere, whose two corners that the program's triangle export leaves out are filled from the corners
-// beside them and count as found. Throws VortelError (the grid unchanged) when the file cannot be read or is larger
-// than kMaxTextFileBytes.
-int32_t CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, int32_t typeHint);
+// when none). Gives the fallback's result when it went there. When neither way recognises the file the grid is left
+// exactly as it was and there is no sculpt: "Neither its texture coordinates nor its number of vertices give a grid
+// size.". Nor is there one when the file gives the grid but not all of its points ("Some grid points have no vertex;
+// the file may be cut short."): a grid point that no face corner names with a vertex of the file (a file cut short)
+// is put at the origin, or keeps its value in a single-pole sphere, whose two corners that the program's triangle
+// export leaves out are filled from the corners beside them and count as found. Throws VortelError (the grid
+// unchanged) when the file cannot be read or is larger than kMaxTextFileBytes.
+TReadResult CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFile, int32_t typeHint);
 // The fallback for files without usable texture coordinates: the bare vertices of a triangle sphere export, whose
-// count gives the grid size. `lines` are the file's lines. Returns 0; -1 when the count is not one of the export's
-// (the grid is then unchanged); -2 when a vertex line was malformed (that point keeps its value).
-int32_t CSLoadFromOBJR(TCS& CS, const QStringList& lines);
+// count gives the grid size. `lines` are the file's lines. No sculpt, as CSLoadFromOBJ says, when the count is not
+// one of the export's (the grid is then unchanged) and when a vertex line was malformed (that point keeps its value).
+TReadResult CSLoadFromOBJR(TCS& CS, const QStringList& lines);
 
 // A number in '.' notation; 0 when unreadable (NaN and infinity included).
 double S2FB(const QString& s);

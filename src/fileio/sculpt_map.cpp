@@ -10,6 +10,7 @@
 #include "engine/preview_mesh.h"
 #include "engine/settings_values.h"
 #include "fileio/output_names.h"
+#include "imaging/bitmapex.h"
 #include "platform/file_set.h"
 #include "platform/numbers.h"
 #include "platform/platform_utils.h"
@@ -67,6 +68,14 @@ bool GridFromShape(int W, int H, int32_t& I, int32_t& J) {
     else return false;
     J = kSculptMapCells / (I - 1) + 1;
     return true;
+}
+
+// The grid of a sculpt map of W x H pixels and its step s (pixels a cell): its shape must be one of the table's and
+// the step 2, 4, 8 or 16.
+bool SculptMapGrid(int W, int H, int32_t& I, int32_t& J, int32_t& s) {
+    if (!GridFromShape(W, H, I, J) || W % (I - 1) != 0) return false;
+    s = W / (I - 1);
+    return s == 2 || s == 4 || s == 8 || s == 16;
 }
 
 }  // namespace
@@ -170,19 +179,30 @@ void RgbToDblVectorS(TAlphaColor c, TDbl3D& p) {
     p = {(r - 127) / 128.0, (g - 127) / 128.0, (b - 127) / 128.0};
 }
 
-int32_t CSLoadFromBitmap(TCS& CS, const QString& FileName, int32_t hint) {
+TReadResult CSLoadFromBitmap(TCS& CS, const QString& FileName, int32_t hint) {
+    const auto fallBack = [&](const char* reason) {
+        CSInit32(CS);
+        return TReadResult::NoSculpt(QString::fromUtf8(reason));
+    };
+    const char* const noPicture = "It holds no picture that can be read.";
+    const char* const noSculptMapSize = "Its picture's size is not that of a sculpt map.";
+    // The size first, from the header: a picture of no sculpt map's size is refused before it is decoded, so that a
+    // large one costs no memory.
+    QSize size;
+    try {
+        size = PictureFileSize(FileName);
+    } catch (const std::exception&) {
+        return fallBack(noPicture);
+    }
+    int32_t I = 0, J = 0, s = 0;
+    if (!size.isValid()) return fallBack(noPicture);
+    if (!SculptMapGrid(size.width(), size.height(), I, J, s)) return fallBack(noSculptMapSize);
+
     Bitmap picture;
     const int kind = BitmapFromFile(FileName, picture);
-    const auto fallBack = [&](int32_t result) {
-        CSInit32(CS);
-        return result;
-    };
-    if (kind < 0 || picture.IsEmpty()) return fallBack(-1);
+    if (kind < 0 || picture.IsEmpty()) return fallBack(noPicture);
     const int W = picture.Width(), H = picture.Height();
-    int32_t I = 0, J = 0;
-    if (!GridFromShape(W, H, I, J) || W % (I - 1) != 0) return fallBack(-2);
-    const int s = W / (I - 1);
-    if (s != 2 && s != 4 && s != 8 && s != 16) return fallBack(-2);
+    if (!SculptMapGrid(W, H, I, J, s)) return fallBack(noSculptMapSize);
 
     CS.CPMaxI = I;
     CS.CPMaxJ = J;
@@ -197,7 +217,7 @@ int32_t CSLoadFromBitmap(TCS& CS, const QString& FileName, int32_t hint) {
     }
     CS.ScType = FSCType(CS, hint);
     CSMarge(CS, (I - 1) / 2);
-    return 0;
+    return TReadResult::Read();
 }
 
 }  // namespace vortel

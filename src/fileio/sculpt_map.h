@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "engine/sculpt_grid.h"
+#include "fileio/read_result.h"
 #include "platform/bitmap.h"
 
 namespace vortel {
@@ -45,9 +46,10 @@ void CPSaveToTGA(const TCS& CS, QString& FileName);
 void RgbToDblVectorN(TAlphaColor c, TDbl3D& p);
 void RgbToDblVectorS(TAlphaColor c, TDbl3D& p);
 // Reads a sculpt map: size from the picture's shape, points sampled, type by FSCType(hint), seams and poles merged.
-// Returns 0. Any picture it cannot take gives the default 33 x 33 sphere (CSInit32) and says why: -1 when the file
-// holds no picture that can be read, -2 when the picture's size is none of a sculpt map's. Selection, locks and
-// groups are kept.
-int32_t CSLoadFromBitmap(TCS& CS, const QString& FileName, int32_t hint);
+// Any picture it cannot take gives the default 33 x 33 sphere (CSInit32) and a result that says why: "It holds no
+// picture that can be read." (also one cut short or damaged), or "Its picture's size is not that of a sculpt map.".
+// The size is taken from the file's header first, so a picture of another size is refused before it is decoded.
+// Selection, locks and groups are kept.
+TReadResult CSLoadFromBitmap(TCS& CS, const QString& FileName, int32_t hint);
 
 }  // namespace vortel

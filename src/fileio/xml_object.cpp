@@ -608,7 +608,7 @@ void CSSaveToXML(const TCS& CS, const QString& fileName) {
     out.Save(fileName);
 }
 
-bool CSLoadFromXML(TCS& CS, const QString& fileName, bool reset, QString* message) {
+TReadResult CSLoadFromXML(TCS& CS, const QString& fileName, bool reset) {
     QString error;
     try {
         const QByteArray bytes = ReadFileBytes(fileName, kMaxTextFileBytes);
@@ -636,11 +636,7 @@ bool CSLoadFromXML(TCS& CS, const QString& fileName, bool reset, QString* messag
     if (!error.isEmpty() && reset) CSInit32(CS);
     if (error.isEmpty() || reset) CSOptimize(CS);
     const QString text = error.isEmpty() ? QString() : QStringLiteral("XML Read Error: ") + error;
-    if (message != nullptr)
-        *message = text;
-    else if (!text.isEmpty())
-        Ui().Message(text);
-    return error.isEmpty();
+    return error.isEmpty() ? TReadResult::Read() : TReadResult::NoSculpt(text);
 }
 
 }  // namespace vortel

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "engine/sculpt_grid.h"
+#include "fileio/read_result.h"
 
 namespace vortel {
 
@@ -19,14 +20,13 @@ inline constexpr const char* kXmlObjectVersion = "TESKA PROJECT Object DATA Ver1
 void CSSaveToXML(const TCS& CS, const QString& fileName);
 
 // Reads the grid from an XML object data file; with `reset` the grid first becomes the default 33 x 33 sphere.
-// The whole file is read and checked before the grid takes any of it: on the first problem the user sees
-// "XML Read Error: " and the reason, the result is false and the grid stays as it was (after the reset, when asked
-// for). Locks, selections and groups the grid held stay where the file does not set them; groups get fresh ids.
-// On success the seams are merged, and (as after the reset) the grid is scaled into the coordinate range. The size-
-// derived values and the texture pictures (ARSet) are set once, for the grid as the read leaves it. Given `message`,
-// the reader shows nothing and puts the message's text there instead (empty on success), for a caller that tells the
-// user itself.
-bool CSLoadFromXML(TCS& CS, const QString& fileName, bool reset, QString* message = nullptr);
+// The whole file is read and checked before the grid takes any of it: on the first problem there is no sculpt, for
+// "XML Read Error: " and the reason (the reader shows nothing; its caller tells the user), and the grid stays as it
+// was (after the reset, when asked for). Locks, selections and groups the grid held stay where the file does not set
+// them; groups get fresh ids. On success the seams are merged, and (as after the reset) the grid is scaled into the
+// coordinate range. The size-derived values and the texture pictures (ARSet) are set once, for the grid as the read
+// leaves it.
+TReadResult CSLoadFromXML(TCS& CS, const QString& fileName, bool reset);
 
 // The type word of the file ("Sphere", "Torus", "Plane", "Cylinder") and back; an unknown word, in any case, or
 // the empty text gives SCTYPE_SPHERE.

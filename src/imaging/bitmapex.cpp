@@ -1,11 +1,13 @@
 #include "imaging/bitmapex.h"
 
+#include <QFile>
 #include <QTransform>
 
 #include "imaging/psd.h"
 #include "imaging/tga.h"
 #include "platform/errors.h"
 #include "platform/file_names.h"
+#include "platform/textfile.h"
 
 namespace vortel {
 
@@ -14,6 +16,13 @@ namespace {
 void TurnPicture(Bitmap& picture, float degrees) {
     if (degrees == 0 || picture.IsEmpty()) return;
     picture.SetImage(picture.Image().transformed(QTransform().rotate(degrees)));
+}
+
+// The reader a file goes to: its kind, except that the platform reads GIF too (a background picture may be one); it
+// cannot write it, so saving one stays nothing.
+TFMXFileKind ReadKind(const QString& fileName) {
+    const TFMXFileKind kind = FileExt(fileName);
+    return kind == fkOther && FileNameExtOf(fileName).toLower() == ".gif" ? fkPlatform : kind;
 }
 
 }  // namespace
@@ -26,11 +35,19 @@ TFMXFileKind FileExt(const QString& fileName) {
     return fkOther;
 }
 
+QSize PictureFileSize(const QString& fileName) {
+    const TFMXFileKind kind = ReadKind(fileName);
+    if (kind == fkPlatform) return PlatformPictureSize(fileName);
+    if (kind == fkOther) return QSize();
+    QFile file(fileName);
+    OpenForReading(file);
+    QSize size;
+    if (!(kind == fkTGA ? ReadTGASize(file, size) : PSDReadSize(file, size))) return QSize();
+    return size;
+}
+
 void TFMXBitmapEx::LoadFromFileEx(const QString& AFileName, float Rotate) {
-    TFMXFileKind kind = FileExt(AFileName);
-    // The platform reads GIF too (a background picture may be one); it cannot write it, so saving one stays nothing.
-    if (kind == fkOther && FileNameExtOf(AFileName).toLower() == ".gif") kind = fkPlatform;
-    switch (kind) {
+    switch (ReadKind(AFileName)) {
     case fkPlatform:
         if (!LoadWithPlatformCodec(AFileName))
             throw VortelError("Cannot read picture file \"" + AFileName.toStdString() + "\".");

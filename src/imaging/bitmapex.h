@@ -14,6 +14,12 @@ enum TFMXFileKind { fkPlatform = 0, fkPSD = 1, fkTGA = 2, fkOther = 3 };
 // ".jpg", ".jpeg", ".png", ".bmp": fkPlatform; ".psd": fkPSD; ".tga": fkTGA; anything else fkOther.
 TFMXFileKind FileExt(const QString& fileName);
 
+// The size of the picture in a file from its header alone, nothing decoded: TGA and PSD by our readers, the other
+// kinds LoadFromFileEx reads by the platform's codecs. An invalid size when the header is not of a picture the reader
+// of its kind takes. A valid size promises no load: the picture may be too large to read (PictureSizeAllowed) or its
+// data cut short. Throws VortelError when a TGA or PSD file cannot be opened.
+QSize PictureFileSize(const QString& fileName);
+
 class TFMXBitmapEx : public Bitmap {
 public:
     explicit TFMXBitmapEx(int AWidth = 0, int AHeight = 0) : Bitmap(AWidth, AHeight) {}

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include <QBuffer>
+#include <QFile>
+
 #include "platform/errors.h"
 #include "platform/textfile.h"
 
@@ -11,40 +14,45 @@ namespace vortel {
 
 namespace {
 
-constexpr int kHeaderSize = 26;
 constexpr int kMaxChannels = 56;
 constexpr int kMaxWrittenSide = 30000;
+constexpr uint32_t kMaxFormatSide = 300000;
 constexpr uint16_t kModeBitmap = 0, kModeGrey = 1, kModeRgb = 3;
 
-// Big-endian reading with every length checked against the data.
+// Big-endian reading from a device, every length checked against the data that is left.
 class Reader {
 public:
-    explicit Reader(QByteArrayView data)
-        : p_(reinterpret_cast<const uint8_t*>(data.data())), size_(uint64_t(data.size())) {}
+    explicit Reader(QIODevice& in)
+        : in_(in), start_(in.pos()), size_(uint64_t(std::max<qint64>(in.size() - start_, 0))) {}
 
     uint64_t Pos() const { return pos_; }
     uint64_t Left() const { return size_ - pos_; }
-    const uint8_t* At(uint64_t pos) const { return p_ + pos; }
     bool Skip(uint64_t n) {
-        if (n > Left()) return false;
+        if (n > Left() || !in_.seek(start_ + qint64(pos_ + n))) return false;
+        pos_ += n;
+        return true;
+    }
+    bool Read(void* dst, uint64_t n) {
+        if (n > Left() || in_.read(static_cast<char*>(dst), qint64(n)) != qint64(n)) return false;
         pos_ += n;
         return true;
     }
     bool U16(uint16_t& v) {
-        if (Left() < 2) return false;
-        v = uint16_t((p_[pos_] << 8) | p_[pos_ + 1]);
-        pos_ += 2;
+        uint8_t b[2];
+        if (!Read(b, 2)) return false;
+        v = uint16_t((b[0] << 8) | b[1]);
         return true;
     }
     bool U32(uint32_t& v) {
-        if (Left() < 4) return false;
-        v = (uint32_t(p_[pos_]) << 24) | (uint32_t(p_[pos_ + 1]) << 16) | (uint32_t(p_[pos_ + 2]) << 8) | p_[pos_ + 3];
-        pos_ += 4;
+        uint8_t b[4];
+        if (!Read(b, 4)) return false;
+        v = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
         return true;
     }
 
 private:
-    const uint8_t* p_;
+    QIODevice& in_;
+    qint64 start_;
     uint64_t size_;
     uint64_t pos_ = 0;
 };
@@ -56,23 +64,22 @@ bool SkipSection(Reader& r) {
 }
 
 bool PSDLoadHeader(Reader& r, TPSDFile& f) {
-    if (r.Left() < kHeaderSize || std::memcmp(r.At(0), "8BPS", 4) != 0) return false;
+    uint8_t signature[4];
     uint16_t version;
     uint32_t height, width;
-    r.Skip(4);
-    r.U16(version);
-    r.Skip(6);
-    r.U16(f.Channels);
-    r.U32(height);
-    r.U32(width);
-    r.U16(f.Depth);
-    r.U16(f.ColorMode);
-    f.Height = int32_t(height);
-    f.Width = int32_t(width);
+    uint8_t reserved[6];
+    if (!r.Read(signature, 4) || std::memcmp(signature, "8BPS", 4) != 0 || !r.U16(version) || !r.Read(reserved, 6) ||
+        !r.U16(f.Channels) || !r.U32(height) || !r.U32(width) || !r.U16(f.Depth) || !r.U16(f.ColorMode))
+        return false;
     const bool modeFits = (f.Depth == 1 && f.ColorMode == kModeBitmap) ||
                           (f.Depth == 8 && (f.ColorMode == kModeGrey || f.ColorMode == kModeRgb));
-    return version == 1 && modeFits && f.Channels >= 1 && f.Channels <= kMaxChannels && f.Width >= 1 &&
-           f.Width <= kMaxPictureSide && f.Height >= 1 && f.Height <= kMaxPictureSide;
+    // Sides past the format's own limit of 300000 pixels are no document at all.
+    if (version != 1 || !modeFits || f.Channels < 1 || f.Channels > kMaxChannels || width < 1 || height < 1 ||
+        width > kMaxFormatSide || height > kMaxFormatSide)
+        return false;
+    f.Height = int32_t(height);
+    f.Width = int32_t(width);
+    return true;
 }
 
 // PackBits: copies at most `outLength` bytes and reads at most `length`; a header of $80 is skipped.
@@ -132,10 +139,10 @@ void PutU16At(QByteArray& out, qsizetype pos, uint32_t v) {
 
 }  // namespace
 
-bool PSDLoadFromBytes(QByteArrayView data, Bitmap& picture) {
-    Reader r(data);
+bool PSDLoadFromDevice(QIODevice& in, Bitmap& picture) {
+    Reader r(in);
     TPSDFile f;
-    if (!PSDLoadHeader(r, f)) return false;
+    if (!PSDLoadHeader(r, f) || !PictureSizeAllowed(f.Width, f.Height)) return false;
     uint32_t colourModeLength;
     if (!r.U32(colourModeLength) || colourModeLength != 0) return false;
     // Image resources, then layers and masks: each is passed at its stated length.
@@ -148,39 +155,56 @@ bool PSDLoadFromBytes(QByteArrayView data, Bitmap& picture) {
     std::vector<uint32_t> lengths(rows, uint32_t(rowLength));
     if (compression == 1) {
         if (r.Left() < rows * 2) return false;
-        for (uint32_t& n : lengths) {
-            uint16_t v = 0;
-            r.U16(v);
-            n = v;
-        }
+        std::vector<uint8_t> table(rows * 2);
+        if (!r.Read(table.data(), table.size())) return false;
+        for (size_t i = 0; i < rows; ++i) lengths[i] = (uint32_t(table[2 * i]) << 8) | table[2 * i + 1];
     }
-    // Channels 0..3 carry red, green, blue and alpha; a bitmap document has its one channel only.
+    // Channels 0..3 carry red, green, blue and alpha; a bitmap document has its one channel only. Their rows follow
+    // one another and must all be in the data before the picture is made.
     const int used = f.ColorMode == kModeBitmap ? 1 : std::min<int>(f.Channels, 4);
-    std::vector<uint64_t> starts(size_t(used) * f.Height);
-    uint64_t pos = r.Pos();
-    for (size_t i = 0; i < starts.size(); ++i) {
-        starts[i] = pos;
-        pos += lengths[i];
-    }
-    if (pos - r.Pos() > r.Left()) return false;
+    uint64_t needed = 0;
+    for (size_t i = 0; i < size_t(used) * f.Height; ++i) needed += lengths[i];
+    if (needed > r.Left()) return false;
 
     Bitmap layer(f.Width, f.Height);
     layer.Clear(0xFFFFFFFFu);
+    std::vector<uint8_t> packed(compression == 1 ? 65535 : 0);
     std::vector<uint8_t> row(static_cast<size_t>(rowLength));
     for (int c = 0; c < used; ++c) {
-        if (f.ColorMode == kModeGrey && (c == 1 || c == 2)) continue;
         for (int y = 0; y < f.Height; ++y) {
-            const size_t i = size_t(c) * f.Height + y;
+            const uint32_t n = lengths[size_t(c) * f.Height + y];
+            // The second and third planes of a greyscale document are passed over.
+            if (f.ColorMode == kModeGrey && (c == 1 || c == 2)) {
+                if (!r.Skip(n)) return false;
+                continue;
+            }
             std::fill(row.begin(), row.end(), 0);
-            if (compression == 0)
-                std::memcpy(row.data(), r.At(starts[i]), size_t(rowLength));
-            else
-                UnpackBits(r.At(starts[i]), lengths[i], row.data(), rowLength);
+            if (compression == 0) {
+                if (!r.Read(row.data(), n)) return false;
+            } else {
+                if (!r.Read(packed.data(), n)) return false;
+                UnpackBits(packed.data(), n, row.data(), rowLength);
+            }
             CopyRow(f, c, row.data(), layer.ScanLine(y));
         }
     }
     picture.Assign(layer);
     return true;
+}
+
+bool PSDReadSize(QIODevice& in, QSize& size) {
+    Reader r(in);
+    TPSDFile f;
+    if (!PSDLoadHeader(r, f)) return false;
+    size = QSize(f.Width, f.Height);
+    return true;
+}
+
+bool PSDLoadFromBytes(QByteArrayView data, Bitmap& picture) {
+    QByteArray bytes = QByteArray::fromRawData(data.data(), data.size());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return PSDLoadFromDevice(buffer, picture);
 }
 
 void PSDCompressBytes(const uint8_t* row, int length, QByteArray& out) {
@@ -261,7 +285,9 @@ QByteArray PSDSaveToBytes(const Bitmap& picture) {
 }
 
 bool PSDLoadFrmoFile(const QString& fileName, Bitmap& picture) {
-    return PSDLoadFromBytes(ReadFileBytes(fileName), picture);
+    QFile file(fileName);
+    OpenForReading(file);
+    return PSDLoadFromDevice(file, picture);
 }
 
 bool PSDSaveToFile(const QString& fileName, const Bitmap& picture) {

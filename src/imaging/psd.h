@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 
 #include "platform/bitmap.h"
@@ -22,12 +23,18 @@ struct TPSDFile {
     int32_t Height = 0;
 };
 
-// Reads the merged image of a document held in memory. Returns false, leaving the picture
-// unchanged, for any document it does not take: another signature or version, a depth that does
-// not match the colour mode (1 bit only for bitmap, 8 bits only for greyscale and RGB), other colour
-// modes, colour-mode data, sizes outside 1..16384, a compression other than raw or PackBits, or
-// sections and rows that do not fit the data.
+// Reads the merged image of the document that starts at the device's position, reading only the headers, the row
+// table and the rows it uses. Returns false, leaving the picture unchanged, for any document it does not take:
+// another signature or version, a depth that does not match the colour mode (1 bit only for bitmap, 8 bits only for
+// greyscale and RGB), other colour modes, colour-mode data, a size PictureSizeAllowed does not let (refused before
+// anything is allocated for it), a compression other than raw or PackBits, or sections and rows that do not fit the
+// data (a file cut short).
+bool PSDLoadFromDevice(QIODevice& in, Bitmap& picture);
+// The same for a document held in memory.
 bool PSDLoadFromBytes(QByteArrayView data, Bitmap& picture);
+// The document's size from its header, without reading further: false when the header is not one PSDLoadFromDevice
+// takes (its size aside).
+bool PSDReadSize(QIODevice& in, QSize& size);
 
 // The document bytes of a picture: red, green and blue planes, alpha not written.
 // Throws VortelError for pictures of a side outside 1..30000.

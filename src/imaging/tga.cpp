@@ -270,6 +270,58 @@ void TTGAParamsVals::ResetInfo() {
     fTGA_ImageName.clear();
 }
 
+namespace {
+
+// What the header says of the pixels, once it is accepted.
+struct TgaLayout {
+    int imageType = 0, width = 0, height = 0, bytes = 0, descriptor = 0;
+    QByteArray id;
+    uint64_t pixelStart = 0;  // from the start position
+};
+
+// Reads and checks the header: a type and depth this reader takes, an ID and colour map within the data, a size
+// PictureSizeAllowed lets, and at least as much data as the pixels take. Nothing is allocated for the pixels here.
+bool ReadTgaLayout(QIODevice& stream, qint64 start, uint64_t size, TgaLayout& out) {
+    const auto readAt = [&](uint64_t offset, void* dst, qint64 n) {
+        return stream.seek(start + qint64(offset)) && stream.read(static_cast<char*>(dst), n) == n;
+    };
+    uint8_t h[kHeaderSize];
+    if (size < kHeaderSize || !readAt(0, h, kHeaderSize)) return false;
+    const int idLength = h[0], colourMapType = h[1], imageType = h[2];
+    const int colourMapLength = Le16(h + 5), colourMapEntryBits = h[7];
+    const int width = Le16(h + 12), height = Le16(h + 14), depth = h[16];
+    if ((imageType != 2 && imageType != 10) || (depth != 24 && depth != 32)) return false;
+
+    uint64_t pos = kHeaderSize;
+    QByteArray id(idLength, '\0');
+    if (size - pos < uint64_t(idLength) || !readAt(pos, id.data(), idLength)) return false;
+    pos += idLength;
+    if (colourMapType == 1) {
+        const uint64_t mapBytes = uint64_t(colourMapLength) * ((colourMapEntryBits + 7) / 8);
+        if (size - pos < mapBytes) return false;
+        pos += mapBytes;
+    }
+    if (!PictureSizeAllowed(width, height)) return false;
+    const int bytes = depth / 8;
+    const uint64_t pixels = uint64_t(width) * height;
+    // The least data that can hold the pixels: raw rows, or run packets of 128 pixels each.
+    const uint64_t least = imageType == 2 ? pixels * bytes : (pixels + 127) / 128 * (1 + bytes);
+    if (size - pos < least) return false;
+    out = TgaLayout{imageType, width, height, bytes, h[17], id, pos};
+    return true;
+}
+
+}  // namespace
+
+bool ReadTGASize(QIODevice& stream, QSize& size) {
+    uint8_t h[kHeaderSize];
+    if (stream.read(reinterpret_cast<char*>(h), kHeaderSize) != kHeaderSize) return false;
+    const int imageType = h[2], width = Le16(h + 12), height = Le16(h + 14), depth = h[16];
+    if ((imageType != 2 && imageType != 10) || (depth != 24 && depth != 32) || width == 0 || height == 0) return false;
+    size = QSize(width, height);
+    return true;
+}
+
 bool ReadTGAStream(QIODevice& stream, Bitmap& picture, TTGAParamsVals& rec) {
     const qint64 start = stream.pos();
     const uint64_t size = uint64_t(std::max<qint64>(stream.size() - start, 0));
@@ -295,54 +347,29 @@ bool ReadTGAStream(QIODevice& stream, Bitmap& picture, TTGAParamsVals& rec) {
         readAt(extensionOffset, e, kExtensionSize))
         ReadExtensionArea(e, rec);
 
-    uint8_t h[kHeaderSize];
-    if (size < kHeaderSize || !readAt(0, h, kHeaderSize)) return false;
-    const int idLength = h[0], colourMapType = h[1], imageType = h[2];
-    const int colourMapLength = Le16(h + 5), colourMapEntryBits = h[7];
-    const int width = Le16(h + 12), height = Le16(h + 14), depth = h[16], descriptor = h[17];
-    if ((imageType != 2 && imageType != 10) || (depth != 24 && depth != 32)) return false;
-
-    uint64_t pos = kHeaderSize;
-    QByteArray id(idLength, '\0');
-    if (size - pos < uint64_t(idLength) || !readAt(pos, id.data(), idLength)) return false;
-    pos += idLength;
-    if (colourMapType == 1) {
-        const uint64_t mapBytes = uint64_t(colourMapLength) * ((colourMapEntryBits + 7) / 8);
-        if (size - pos < mapBytes) return false;
-        pos += mapBytes;
-    }
-    if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
-    const int bytes = depth / 8;
-    const uint64_t pixels = uint64_t(width) * height;
-    // The least data that can hold the pixels: raw rows, or run packets of 128 pixels each.
-    const uint64_t least = imageType == 2 ? pixels * bytes : (pixels + 127) / 128 * (1 + bytes);
-    if (size - pos < least || !stream.seek(start + qint64(pos))) return false;
-
-    rec.fTGA_Descriptor = id;
-    rec.fTGA_Compressed = imageType == 10;
+    TgaLayout layout;
+    if (!ReadTgaLayout(stream, start, size, layout) || !stream.seek(start + qint64(layout.pixelStart))) return false;
+    const int width = layout.width, height = layout.height, bytes = layout.bytes;
+    rec.fTGA_Descriptor = layout.id;
+    rec.fTGA_Compressed = layout.imageType == 10;
     rec.fWidth = rec.fOriginalWidth = width;
     rec.fHeight = rec.fOriginalHeight = height;
     rec.fBitsPerSample = 8;
     rec.fSamplesPerPixel = bytes;
 
-    // Every row is written below; only rows the data does not reach are cleared.
+    // Every row is written below.
     QImage image(width, height, QImage::Format_RGBA8888);
     if (image.isNull()) throw VortelError("Not enough memory for a picture of " + std::to_string(width) + " x " +
                                           std::to_string(height) + " pixels.");
-    const bool topFirst = (descriptor & 0x20) != 0;
-    const bool mirrored = (descriptor & 0x10) != 0;
-    CachedReader in(stream, size - pos);
+    const bool topFirst = (layout.descriptor & 0x20) != 0;
+    const bool mirrored = (layout.descriptor & 0x10) != 0;
+    CachedReader in(stream, size - layout.pixelStart);
     RleDecoder rle(in, bytes);
-    bool complete = true;
     for (int i = 0; i < height; ++i) {
         auto* row = reinterpret_cast<uint32_t*>(image.scanLine(topFirst ? i : height - 1 - i));
-        if (!complete) {
-            std::fill(row, row + width, 0u);
-            continue;
-        }
-        const int decoded = imageType == 2 ? TakePixels(in, row, width, bytes) : rle.DecodeRow(row, width);
-        complete = decoded == width;
-        std::fill(row + decoded, row + width, 0u);
+        const int decoded = layout.imageType == 2 ? TakePixels(in, row, width, bytes) : rle.DecodeRow(row, width);
+        // Data that ends before the last pixel is a file cut short: it holds no picture.
+        if (decoded < width) return false;
         if (mirrored) std::reverse(row, row + width);
     }
     picture.SetImage(image);

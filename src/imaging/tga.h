@@ -61,10 +61,13 @@ public:
 
 // Reads the picture that begins at the stream's current position (the start position) and ends at
 // its end, where the footer is looked for. Returns false and leaves the picture unchanged when the
-// file is not one this reader takes or cannot hold the pixels its header promises; the extension
-// area's values are set either way. Data that ends early keeps the rows decoded so far, the rest of
-// the picture being 0.
+// file is not one this reader takes, is larger than PictureSizeAllowed lets (nothing is allocated
+// for it), or does not hold all the pixels its header promises (a file cut short); the extension
+// area's values are set either way.
 bool ReadTGAStream(QIODevice& stream, Bitmap& picture, TTGAParamsVals& params);
+// The size from the header of the picture at the stream's current position, nothing else read: false when the
+// header is not of a kind ReadTGAStream takes (true-colour, 24 or 32 bits, no side 0), whatever its size.
+bool ReadTGASize(QIODevice& stream, QSize& size);
 // The same for a file held in memory.
 bool ReadTGAStream(QByteArrayView data, Bitmap& picture, TTGAParamsVals& params);
 

@@ -1,17 +1,73 @@
 #include "platform/bitmap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
-#include <QImageReader>
-#include <QImageWriter>
 #include <QBuffer>
+#include <QFile>
+#include <QImageReader>
 #include <QColorSpace>
+#include <QImageWriter>
 
 #include "platform/errors.h"
+#include "platform/picture_data.h"
 #include "platform/textfile.h"
 
 namespace vortel {
+
+namespace {
+
+// Catches, while it lives, the JPEG codec's warnings that its data is corrupt or ends early: the codec then still
+// hands back a whole picture (the rows it never read filled in), and only this warning tells. Other messages, and
+// messages of other threads, go on to the handler there was before.
+class JpegDamageWatch {
+public:
+    JpegDamageWatch() {
+        active_ = this;
+        previous_ = qInstallMessageHandler(&Handler);
+    }
+    ~JpegDamageWatch() {
+        qInstallMessageHandler(previous_.load());
+        active_ = nullptr;
+    }
+    JpegDamageWatch(const JpegDamageWatch&) = delete;
+    JpegDamageWatch& operator=(const JpegDamageWatch&) = delete;
+
+    bool Damaged() const { return damaged_; }
+
+private:
+    static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (active_ != nullptr && type == QtWarningMsg && context.category != nullptr &&
+            qstrcmp(context.category, "qt.gui.imageio.jpeg") == 0 &&
+            (text.startsWith(QLatin1String("Corrupt JPEG data")) ||
+             text.startsWith(QLatin1String("Premature end of JPEG file")))) {
+            active_->damaged_ = true;
+            return;
+        }
+        if (const QtMessageHandler previous = previous_.load()) previous(type, context, text);
+    }
+
+    static thread_local JpegDamageWatch* active_;  // the watch of the reading thread
+    static inline std::atomic<QtMessageHandler> previous_{nullptr};
+    bool damaged_ = false;
+};
+
+thread_local JpegDamageWatch* JpegDamageWatch::active_ = nullptr;
+
+}  // namespace
+
+bool PictureSizeAllowed(int64_t width, int64_t height) {
+    if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
+    const int64_t limitMB = QImageReader::allocationLimit();
+    return limitMB <= 0 || width * height * 4 <= (limitMB << 20);
+}
+
+QSize PlatformPictureSize(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    return reader.size();
+}
 
 Bitmap::Bitmap(int width, int height) { SetSize(width, height); }
 
@@ -105,10 +161,26 @@ void Bitmap::TakePropertiesOf(const Bitmap& other) {
 bool Bitmap::LoadWithPlatformCodec(const QString& path) {
     QImageReader reader(path);
     reader.setAutoTransform(false);
+    // The size from the header, before anything is decoded.
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)) return false;
-    QImage image = reader.read();
-    if (image.isNull() || image.width() > kMaxPictureSide || image.height() > kMaxPictureSide) return false;
+    if (size.isValid() && !PictureSizeAllowed(size.width(), size.height())) return false;
+    {
+        // The file's structure, read in place (mapped, not copied).
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        const qint64 length = file.size();
+        const uchar* mapped = length > 0 ? file.map(0, length) : nullptr;
+        const QByteArray bytes = mapped == nullptr ? file.readAll() : QByteArray();
+        const QByteArrayView data = mapped != nullptr ? QByteArrayView(mapped, length) : QByteArrayView(bytes);
+        if (!PictureDataWhole(reader.format(), data)) return false;
+    }
+    QImage image;
+    {
+        const JpegDamageWatch watch;
+        image = reader.read();
+        if (watch.Damaged()) return false;
+    }
+    if (image.isNull() || !PictureSizeAllowed(image.width(), image.height())) return false;
     SetImage(image);
     return true;
 }

@@ -53,8 +53,10 @@ public:
     TAlphaColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, TAlphaColor color);
 
-    // Reading and writing with the platform's codecs (PNG, JPEG, BMP). Load returns false when the
-    // file cannot be read as a picture and leaves this picture unchanged.
+    // Reading and writing with the platform's codecs (PNG, JPEG, BMP, GIF). Load returns false and leaves this
+    // picture unchanged when the file cannot be read as a picture: also when it is larger than PictureSizeAllowed
+    // lets (told by its header, before anything is decoded), and when its data is cut short or damaged, as the codec
+    // reports it or as the file's own structure shows (PictureDataWhole).
     bool LoadWithPlatformCodec(const QString& path);
     // Writes a PNG through a temporary file; throws VortelError when it cannot be written.
     void SaveAsPng(const QString& path) const { SaveWithPlatformCodec(path, "png"); }
@@ -93,5 +95,14 @@ private:
 
 // Largest side the program accepts for any picture it reads or makes.
 inline constexpr int kMaxPictureSide = 16384;
+
+// Whether a picture of that size may be read: sides of 1 to kMaxPictureSide pixels, and its pixels (4 bytes each) no
+// more than the platform codecs' allocation limit allows them (QImageReader::allocationLimit), so that every reader,
+// ours and the platform's, bounds what a file can make it allocate alike.
+bool PictureSizeAllowed(int64_t width, int64_t height);
+
+// The size a picture file's header gives, as the platform's codecs read it, without decoding the pixels; an invalid
+// size when the file holds no picture they know.
+QSize PlatformPictureSize(const QString& path);
 
 }  // namespace vortel

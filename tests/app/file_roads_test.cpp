@@ -29,6 +29,7 @@
 #include "fileio/sculpt_map.h"
 #include "fileio/xml_object.h"
 #include "file_size_limit.h"
+#include "imaging/imaging_fixtures.h"
 #include "platform/cursors.h"
 #include "platform/textfile.h"
 #include "support/folder_contents.h"
@@ -430,6 +431,14 @@ struct OpenState {
     }
 };
 
+// A 64 x 64 sculpt map with detail in every row, so that a cut lands inside its pixel data.
+QImage DetailedMap() {
+    QImage image(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) image.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 0xFF));
+    return image;
+}
+
 class DamagedFiles : public FileRoads {
 protected:
     // A window with work in it: a 17 x 9 torus with a lock opened from an XML file, a point moved, and a texture.
@@ -455,10 +464,10 @@ protected:
 
     double openedZ = 0;  // of point (5, 5) as the XML file gave it
 
-    // The first half of a file.
-    void CutShort(const QString& file) {
+    // The first half of a file (or another share of it).
+    void CutShort(const QString& file, double share = 0.5) {
         const QByteArray bytes = Bytes(file);
-        SaveBytes(file, bytes.left(bytes.size() / 2));
+        SaveBytes(file, bytes.left(qsizetype(double(bytes.size()) * share)));
     }
 
     // Damaged files of every kind the open road reads, each with a word its message must hold. Made before the
@@ -474,6 +483,10 @@ protected:
         CutShort(cutTga);
         SaveBytes(Path("garbage.tga"), QByteArray("this is no picture, only words"));
         EXPECT_TRUE(QImage(96, 96, QImage::Format_RGBA8888).save(Path("odd.png")));
+        // Sculpt maps through the platform's codecs, cut short: the codecs would hand back whole pictures.
+        for (const char* name : {"cut.bmp", "cut.jpg"}) EXPECT_TRUE(DetailedMap().save(Path(name)));
+        CutShort(Path("cut.bmp"));
+        CutShort(Path("cut.jpg"), 0.9);
         QString cutObj = Path("cut.obj");
         CSSaveToOBJ(*cs, cutObj, true);
         CutShort(cutObj);
@@ -482,6 +495,7 @@ protected:
         CutShort(Path("cut.xml"));
         SaveBytes(Path("wrong.txt"), QByteArray("--VORTEL DATA V3\n127 127\n--END OF VORTEL DATA V3\n"));
         return {{cutTga, "no picture"},           {Path("garbage.tga"), "no picture"},
+                {Path("cut.bmp"), "no picture"},  {Path("cut.jpg"), "no picture"},
                 {Path("odd.png"), "sculpt map"},  {cutObj, "no vertex"},
                 {Path("garbage.obj"), "grid size"}, {Path("cut.xml"), "XML Read Error: "},
                 {Path("wrong.txt"), "lathe template"}};
@@ -564,6 +578,39 @@ TEST_F(DamagedFiles, NamedAtStartItLeavesTheDefaultSphere) {
         EXPECT_EQ(TheSculpt.CPMaxJ, 33);
         EXPECT_EQ(Probe(started).StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
         EXPECT_NE(SclpFile, QFileInfo(d.file).absoluteFilePath());
+    }
+}
+
+// Sound sculpt maps of every kind the platform's codecs read still open, each as the grid its picture's shape gives.
+TEST_F(FileRoads, SoundPicturesOfThePlatformKindsOpen) {
+    TMainFrm& w = Open();
+    const QImage map = DetailedMap();
+    for (const char* name : {"sound.bmp", "sound.jpg", "sound.png"}) EXPECT_TRUE(map.save(Path(name)));
+    std::vector<uint32_t> colours;
+    for (uint32_t i = 0; i < 128; ++i) colours.push_back(i * 0x020201u);
+    std::vector<uint8_t> indices;
+    for (int i = 0; i < 128 * 32; ++i) indices.push_back(uint8_t((i % 128 + i / 128) % 128));
+    SaveBytes(Path("sound.gif"), GifOf(128, 32, colours, indices));
+    const struct {
+        const char* name;
+        int columns;
+        QRgb pixel;  // of the picture at (2, 1), which gives grid point (1, rows - 2); 0 for a lossy kind
+    } cases[] = {{"sound.bmp", 33, map.pixel(2, 1)}, {"sound.jpg", 33, 0}, {"sound.png", 33, map.pixel(2, 1)},
+                 {"sound.gif", 65, colours[(2 + 1) % 128]}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.Messages.clear();
+        ui.Panels.push_back(ChooseFile(Path(c.name)));
+        Probe(w).AFileLoad->trigger();
+        Settle();
+        EXPECT_TRUE(ui.Messages.isEmpty()) << ui.Messages.join('/').toStdString();
+        EXPECT_EQ(TheSculpt.CPMaxI, c.columns);
+        EXPECT_EQ(Probe(w).StatusbarLabel2->text(), QStringLiteral("Sculpted Prim:") + c.name);
+        if (c.pixel != 0) {
+            TDbl3D expected;
+            RgbToDblVectorN(TAlphaColor(c.pixel) | 0xFF000000u, expected);
+            EXPECT_EQ(TheSculpt.CP[1][TheSculpt.CPMaxJ - 2], expected);
+        }
     }
 }
 

@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "app_fixture.h"
 #include "engine/lathe_pane.h"
 #include "engine/settings_values.h"
+#include "engine/texture_pictures.h"
 #include "imaging/imaging_fixtures.h"
 #include "platform/textfile.h"
 
@@ -192,4 +194,35 @@ TEST_F(TextureCommands, ABackgroundPictureIsLoadedShownAndHidden) {
     EXPECT_EQ(ui.Messages, QStringList({"\"broken.png\" holds no picture that can be read."}));
     EXPECT_EQ(BkgdFile, Path("bg.gif"));
     EXPECT_TRUE(Probe(w).ScPage->isBitmap);
+}
+
+// A picture cut short, which the platform's codecs would hand back whole with its missing rows made up, holds no
+// picture: as a texture or as a background it is reported by name and changes nothing.
+TEST_F(TextureCommands, ADamagedPictureIsNoTextureAndNoBackground) {
+    TMainFrm& w = *window;
+    QImage picture(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) picture.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) & 0xFF));
+    for (const char* name : {"cut.bmp", "cut.jpg"}) ASSERT_TRUE(picture.save(Path(name)));
+    const QByteArray bmp = Bytes(Path("cut.bmp")), jpeg = Bytes(Path("cut.jpg"));
+    SaveBytes(Path("cut.bmp"), bmp.left(bmp.size() / 2));
+    SaveBytes(Path("cut.jpg"), jpeg.left(jpeg.size() * 9 / 10));
+    for (const char* name : {"cut.bmp", "cut.jpg"}) {
+        SCOPED_TRACE(name);
+        const QImage texture = TxBaseBmp.Image();
+        ui.Messages.clear();
+        ui.Panels.push_back(ChooseFile(Path(name)));
+        Action("ATextureLoad")->trigger();
+        ASSERT_EQ(ui.Messages.size(), 1);
+        EXPECT_TRUE(ui.Messages[0].contains(name)) << ui.Messages[0].toStdString();
+        EXPECT_TRUE(TxBaseBmp.Image() == texture);
+        EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:Initial Data");
+
+        ui.Messages.clear();
+        ui.Panels.push_back(ChooseFile(Path(name)));
+        Action("AViewBackgroundLoad")->trigger();
+        EXPECT_EQ(ui.Messages, QStringList({u'"' + QString::fromLatin1(name) + "\" holds no picture that can be read."}));
+        EXPECT_FALSE(Probe(w).ScPage->bkLoaded);
+        EXPECT_TRUE(BkgdFile.isEmpty());
+    }
 }

@@ -19,6 +19,13 @@
 
 using namespace vortel;
 
+// The reasons the readers give for a file that gives no sculpt, as the user reads them after the file's name.
+inline const QString kNoGridSize =
+    QStringLiteral("Neither its texture coordinates nor its number of vertices give a grid size.");
+inline const QString kPointsMissing = QStringLiteral("Some grid points have no vertex; the file may be cut short.");
+inline const QString kNoPicture = QStringLiteral("It holds no picture that can be read.");
+inline const QString kNoSculptMapSize = QStringLiteral("Its picture's size is not that of a sculpt map.");
+
 // Every setting a test changes (the object size and author text that files carry among them), put back after it.
 struct SettingsKept {
     TSettingsRecord record;

@@ -339,7 +339,8 @@ TEST_F(GoldenFiles, OBJReaderGivesTheRecordedGrids) {
         QString material = "stale", result;
         try {
             const int32_t typeHint = k++ % 5 == 4 ? SCTYPE_CYLINDER : -1;
-            result = QString::number(CSLoadFromOBJ(*cs, Write("in.obj", bytes), material, typeHint));
+            const TReadResult read = CSLoadFromOBJ(*cs, Write("in.obj", bytes), material, typeHint);
+            result = read ? QStringLiteral("read") : read.Reason();
         } catch (const VortelError& e) {
             result = QStringLiteral("error ") + e.what();
         }
@@ -391,11 +392,10 @@ TEST_F(GoldenFiles, XMLReaderGivesTheRecordedGridsAndMessages) {
     for (const auto& [name, bytes] : inputs) {
         auto cs = StartGrid();
         ObjectSize = {1, 1, 1};
-        ui_.Messages.clear();
         const bool reset = k++ % 2 == 0;
-        const bool ok = CSLoadFromXML(*cs, Write("in.xml", bytes), reset);
-        lines << Local(name + " | " + (reset ? "reset " : "") + (ok ? "read" : "refused") + " | " +
-                       ui_.Messages.join(" / ") + " | " + GridDigest(*cs) +
+        const TReadResult read = CSLoadFromXML(*cs, Write("in.xml", bytes), reset);
+        lines << Local(name + " | " + (reset ? "reset " : "") + (read ? "read" : "refused") + " | " +
+                       read.Reason() + " | " + GridDigest(*cs) +
                        QStringLiteral(" size %1 %2 %3")
                            .arg(QString::fromStdString(FormatGeneral(ObjectSize[0])),
                                 QString::fromStdString(FormatGeneral(ObjectSize[1])),

@@ -36,7 +36,7 @@ protected:
         auto cs = std::make_unique<TCS>();
         EXPECT_TRUE(CSInit(*cs, SCTYPE_TORUS, 9, 5));
         SaveLines(dir_.filePath("t.txt"), lines);
-        const bool ok = CSLoadFromTXT(*cs, dir_.filePath("t.txt"));
+        const bool ok = CSLoadFromTXT(*cs, dir_.filePath("t.txt")).Ok();
         if (read != nullptr) *read = ok;
         return cs;
     }

@@ -10,6 +10,7 @@
 #include "engine/grid_setup.h"
 #include "engine/scoped_value.h"
 #include "engine/settings_values.h"
+#include "fileio/fileio_fixture.h"
 #include "fileio/obj_grid.h"
 #include "fileio/output_names.h"
 #include "platform/textfile.h"
@@ -224,7 +225,7 @@ TEST_F(OBJGrid, EveryTypeReadsBack) {
             CSSaveToOBJ(*cs, Names("rt"), triangles);
             auto back = std::make_unique<TCS>();
             QString material;
-            ASSERT_EQ(CSLoadFromOBJ(*back, Path("rt.obj"), material, type), 0);
+            ASSERT_TRUE(CSLoadFromOBJ(*back, Path("rt.obj"), material, type));
             EXPECT_EQ(material, Path("rt.mtl"));
             ASSERT_EQ(back->CPMaxI, 5);
             ASSERT_EQ(back->CPMaxJ, 9);
@@ -252,7 +253,7 @@ TEST_F(OBJGrid, ForeignSpellingsReadAlike) {
     const QString file = WriteText("foreign.obj", lines.join('\n'));
     auto back = std::make_unique<TCS>();
     QString material;
-    ASSERT_EQ(CSLoadFromOBJ(*back, file, material, -1), 0);
+    ASSERT_TRUE(CSLoadFromOBJ(*back, file, material, -1));
     EXPECT_EQ(material, Path("second lib.mtl"));
     EXPECT_EQ(back->ScType, SCTYPE_PLANE);
     for (int32_t i = 0; i < 5; ++i)
@@ -276,7 +277,7 @@ TEST_F(OBJGrid, BadNumbersNameNoVertex) {
                                    "f 1/1 2/2 1/1 2/2 1/1\n");
     auto cs = Grid(SCTYPE_SPHERE, 9, 9);
     QString material;
-    ASSERT_EQ(CSLoadFromOBJ(*cs, file, material, SCTYPE_PLANE), -2);
+    ASSERT_EQ(CSLoadFromOBJ(*cs, file, material, SCTYPE_PLANE).Reason(), kPointsMissing);
     EXPECT_EQ(material, QString());
     ASSERT_EQ(cs->CPMaxI, 5);
     ASSERT_EQ(cs->CPMaxJ, 5);
@@ -303,10 +304,11 @@ TEST_F(OBJGrid, PointsWithoutAVertexAreReported) {
             const QStringList lines = detail::OBJGridLines(*cs, "m.mtl", triangles);
             auto back = std::make_unique<TCS>();
             QString material;
-            EXPECT_EQ(CSLoadFromOBJ(*back, WriteText("whole.obj", lines.join('\n')), material, -1), 0);
+            EXPECT_TRUE(CSLoadFromOBJ(*back, WriteText("whole.obj", lines.join('\n')), material, -1));
             // Cut in the faces: the texture coordinates still give the size.
             const QStringList cut = lines.mid(0, lines.size() - 5);
-            EXPECT_EQ(CSLoadFromOBJ(*back, WriteText("cut.obj", cut.join('\n')), material, -1), -2);
+            EXPECT_EQ(CSLoadFromOBJ(*back, WriteText("cut.obj", cut.join('\n')), material, -1).Reason(),
+                      kPointsMissing);
             EXPECT_EQ(back->CPMaxI, 9);
         }
     }
@@ -318,10 +320,11 @@ TEST_F(OBJGrid, PointsWithoutAVertexAreReported) {
     QStringList lines = detail::OBJGridLines(*sphere, "m.mtl", true);
     auto back = std::make_unique<TCS>();
     QString material;
-    ASSERT_EQ(CSLoadFromOBJ(*back, WriteText("sphere.obj", lines.join('\n')), material, -1), 0);
+    ASSERT_TRUE(CSLoadFromOBJ(*back, WriteText("sphere.obj", lines.join('\n')), material, -1));
     ASSERT_TRUE(lines.last().endsWith(" 58/79/")) << lines.last().toStdString();  // the top pole, entry (8, 8)
     lines.last().replace(" 58/79/", " 58/78/");
-    EXPECT_EQ(CSLoadFromOBJ(*back, WriteText("corners.obj", lines.join('\n')), material, -1), -2);
+    EXPECT_EQ(CSLoadFromOBJ(*back, WriteText("corners.obj", lines.join('\n')), material, -1).Reason(),
+              kPointsMissing);
 }
 
 // Files whose texture coordinates give no usable size and whose vertex count is not the sphere export's are
@@ -341,7 +344,8 @@ TEST_F(OBJGrid, UnrecognisedFilesLeaveTheGrid) {
         auto before = Grid(SCTYPE_TORUS, 9, 5);
         Scatter(*before);
         QString material;
-        EXPECT_EQ(CSLoadFromOBJ(*cs, WriteText("refused.obj", text), material, -1), -1) << text;
+        EXPECT_EQ(CSLoadFromOBJ(*cs, WriteText("refused.obj", text), material, -1).Reason(), kNoGridSize)
+            << text;
         EXPECT_EQ(cs->ScType, SCTYPE_TORUS);
         ASSERT_EQ(cs->CPMaxI, 9);
         ASSERT_EQ(cs->CPMaxJ, 5);
@@ -358,7 +362,7 @@ TEST_F(OBJGrid, BareSphereVerticesFallBack) {
     lines.prepend("vt 0.02083333 0.02083333");  // 48 cells: not a power of two
     auto back = Grid(SCTYPE_PLANE, 5, 5);
     QString material;
-    ASSERT_EQ(CSLoadFromOBJ(*back, WriteText("bare.obj", lines.join('\n')), material, -1), 0);
+    ASSERT_TRUE(CSLoadFromOBJ(*back, WriteText("bare.obj", lines.join('\n')), material, -1));
     EXPECT_EQ(back->ScType, SCTYPE_SPHERE);
     ASSERT_EQ(back->CPMaxI, 33);
     ASSERT_EQ(back->CPMaxJ, 33);
@@ -370,7 +374,8 @@ TEST_F(OBJGrid, BareSphereVerticesFallBack) {
     // they belong.
     lines[1 + 40] = "v 1 2";  // the 40th vertex: column 7 of row 2 (after the pole and the 32 points of row 1)
     auto partial = std::make_unique<TCS>();
-    ASSERT_EQ(CSLoadFromOBJ(*partial, WriteText("bare.obj", lines.join('\n')), material, -1), -2);
+    ASSERT_EQ(CSLoadFromOBJ(*partial, WriteText("bare.obj", lines.join('\n')), material, -1).Reason(),
+              kPointsMissing);
     EXPECT_EQ(partial->CP[7][2], (TDbl3D{0, 0, 0}));
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(partial->CP[8][2][k], cs->CP[8][2][k], 5e-9);
 }
@@ -382,7 +387,7 @@ TEST_F(OBJGrid, NamesWithBlanksAndCommasReadBack) {
     SaveBytes(names.Texture, "png");
     CSSaveToOBJ(*cs, names, true);
     QString material, texture;
-    ASSERT_EQ(CSLoadFromOBJ(*cs, names.Mesh, material, -1), 0);
+    ASSERT_TRUE(CSLoadFromOBJ(*cs, names.Mesh, material, -1));
     EXPECT_EQ(material, names.Material);
     GetTxFileFromMTL(material, texture);
     EXPECT_EQ(texture, names.Texture);
@@ -412,7 +417,7 @@ TEST_F(OBJGrid, WholeSaveNumbersEveryFileItMustNotReplace) {
     EXPECT_EQ(ReadFileBytes(Path("s_001.mtl")), kBom + QByteArray("newmtl dumel\nmap_Kd s_001.png\n"));
     EXPECT_TRUE(ReadFileBytes(Path("s_001.obj")).contains("mtllib s_001.mtl\n"));
     QString material;
-    ASSERT_EQ(CSLoadFromOBJ(*cs, name, material, -1), 0);
+    ASSERT_TRUE(CSLoadFromOBJ(*cs, name, material, -1));
     EXPECT_EQ(material, Path("s_001.mtl"));
     FileNameNewMsg.clear();
 }

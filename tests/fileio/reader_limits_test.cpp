@@ -40,22 +40,22 @@ QString HugeFile(const QTemporaryDir& dir, const QString& name) {
 // why, the grid stays exactly as it was, and the process's peak memory grows by far less than the file's size.
 TEST(ReaderLimits, HugeFilesAreRefusedBeforeTheyAreRead) {
     QTemporaryDir dir;
-    ScriptedUi ui;
     struct Case {
         const char* name;
-        std::function<void(TCS&, const QString&)> read;
+        std::function<QString(TCS&, const QString&)> read;  // the reason a reader gives for no sculpt, if any
     };
     const Case cases[] = {
         {"sculpt.obj", [](TCS& cs, const QString& path) {
              QString material;
-             CSLoadFromOBJ(cs, path, material, -1);
+             return CSLoadFromOBJ(cs, path, material, -1).Reason();
          }},
-        {"template.txt", [](TCS& cs, const QString& path) { CSLoadFromTXT(cs, path); }},
+        {"template.txt", [](TCS& cs, const QString& path) { return CSLoadFromTXT(cs, path).Reason(); }},
         {"library.mtl", [](TCS&, const QString& path) {
              QString texture;
              GetTxFileFromMTL(path, texture);
+             return QString();
          }},
-        {"object.xml", [](TCS& cs, const QString& path) { EXPECT_FALSE(CSLoadFromXML(cs, path, false)); }},
+        {"object.xml", [](TCS& cs, const QString& path) { return CSLoadFromXML(cs, path, false).Reason(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,16 +65,14 @@ TEST(ReaderLimits, HugeFilesAreRefusedBeforeTheyAreRead) {
         cs->RP[2][3] = true;
         auto before = std::make_unique<TCS>();
         ASSERT_TRUE(CSInit(*before, SCTYPE_TORUS, 9, 5));
-        ui.Messages.clear();
 
         const long peak = PeakBytes();
         std::string message;
         try {
-            c.read(*cs, path);
+            message = c.read(*cs, path).toStdString();
         } catch (const VortelError& e) {
             message = e.what();
         }
-        if (!ui.Messages.isEmpty()) message = ui.Messages.join('\n').toStdString();
         EXPECT_LT(PeakBytes() - peak, 16L << 20);
 
         EXPECT_NE(message.find("Cannot read file \"" + path.toStdString() + "\". The file is too large."),
@@ -108,7 +106,7 @@ TEST(ReaderLimits, FilesOfEmptyLinesOrEndlessWordsTakeLittleMoreThanThemselves) 
         ASSERT_TRUE(CSInit(*before, SCTYPE_TORUS, 9, 5));
         const long peak = PeakBytes();
         QString material;
-        EXPECT_EQ(CSLoadFromOBJ(*cs, path, material, -1), -1);
+        EXPECT_EQ(CSLoadFromOBJ(*cs, path, material, -1).Reason(), kNoGridSize);
         CSLoadFromTXT(*cs, path);
         EXPECT_LT(PeakBytes() - peak, 4 * kBytes);
         EXPECT_EQ(cs->CPMaxI, 9);

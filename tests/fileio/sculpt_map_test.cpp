@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QBuffer>
 #include <QFileInfo>
 
 #include "engine/grid_setup.h"
@@ -91,7 +92,7 @@ TEST_F(SculptMap, SphereRoundTripKeepsColoursAndType) {
             }
 
         auto back = Grid(SCTYPE_PLANE, 5, 5);
-        EXPECT_EQ(CSLoadFromBitmap(*back, name, 0), 0);
+        EXPECT_TRUE(CSLoadFromBitmap(*back, name, 0));
         EXPECT_EQ(back->ScType, SCTYPE_SPHERE);
         ASSERT_EQ(back->CPMaxI, 33);
         ASSERT_EQ(back->CPMaxJ, 33);
@@ -214,12 +215,25 @@ TEST_F(SculptMap, ForeignPictureIsDecodedWithSwappedAxes) {
 TEST_F(SculptMap, PicturesThatAreNoSculptMapGiveTheDefaultGrid) {
     auto fallback = std::make_unique<TCS>();
     CSInit32(*fallback);
-    // A header that promises 65535 x 65535 pixels and carries none.
+    // Headers that promise 65535 x 65535 pixels (no sculpt map's size, refused by the header alone) and 64 x 64
+    // pixels (a sculpt map's), and carry no pixels.
     QByteArray huge(18, '\0');
     huge[2] = 2;
     huge[12] = huge[13] = huge[14] = huge[15] = char(0xFF);
     huge[16] = 32;
     SaveBytes(dir_.Path("huge.tga"), huge);
+    huge[12] = huge[14] = 64;
+    huge[13] = huge[15] = 0;
+    SaveBytes(dir_.Path("nopixels.tga"), huge);
+    // The headers alone of a 96 x 96 PNG (up to its first pixel data) and a 16384 x 16384 PSD: the size is known
+    // before any pixel is looked for.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Filled(96, 96, 0xFF808080u).Image().save(&buffer, "png"));
+    SaveBytes(dir_.Path("header.png"), png.left(png.indexOf("IDAT") + 8));
+    QByteArray psd = QByteArray("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\x40\0\0\0\x40\0\0\x08\0\3", 26);
+    SaveBytes(dir_.Path("header.psd"), psd);
     SaveBytes(dir_.Path("empty.tga"), "");
     SaveBytes(dir_.Path("garbage.png"), "garbage");
     SaveBytes(dir_.Path("note.xyz"), "abc");
@@ -227,11 +241,15 @@ TEST_F(SculptMap, PicturesThatAreNoSculptMapGiveTheDefaultGrid) {
     const struct {
         QString name;
         int width, height;  // 0: the file is made above
-        int32_t result;
-    } cases[] = {{"step3.png", 96, 96, -2},  {"step1.png", 32, 32, -2},  {"one.png", 1, 1, -2},
-                 {"big.png", 4096, 4096, -2}, {"shape.png", 100, 30, -2}, {"odd.png", 130, 130, -2},
-                 {"tall.tga", 2, 150, -2},   {"huge.tga", 0, 0, -1},    {"empty.tga", 0, 0, -1},
-                 {"garbage.png", 0, 0, -1},  {"note.xyz", 0, 0, -1},    {"missing.png", 0, 0, -1}};
+        const QString& reason;
+    } cases[] = {{"step3.png", 96, 96, kNoSculptMapSize},  {"step1.png", 32, 32, kNoSculptMapSize},
+                 {"one.png", 1, 1, kNoSculptMapSize},      {"big.png", 4096, 4096, kNoSculptMapSize},
+                 {"shape.png", 100, 30, kNoSculptMapSize}, {"odd.png", 130, 130, kNoSculptMapSize},
+                 {"tall.tga", 2, 150, kNoSculptMapSize},   {"huge.tga", 0, 0, kNoSculptMapSize},
+                 {"nopixels.tga", 0, 0, kNoPicture},       {"empty.tga", 0, 0, kNoPicture},
+                 {"header.png", 0, 0, kNoSculptMapSize},   {"header.psd", 0, 0, kNoSculptMapSize},
+                 {"garbage.png", 0, 0, kNoPicture},        {"note.xyz", 0, 0, kNoPicture},
+                 {"missing.png", 0, 0, kNoPicture}};
     for (const auto& c : cases) {
         if (c.width > 0) {
             const Bitmap picture = Filled(c.width, c.height, 0xFF808080u);
@@ -239,7 +257,7 @@ TEST_F(SculptMap, PicturesThatAreNoSculptMapGiveTheDefaultGrid) {
             else TGASaveToFile(dir_.Path(c.name), picture, "", true);
         }
         auto cs = Grid(SCTYPE_PLANE, 5, 9);
-        EXPECT_EQ(CSLoadFromBitmap(*cs, dir_.Path(c.name), 0), c.result) << c.name.toStdString();
+        EXPECT_EQ(CSLoadFromBitmap(*cs, dir_.Path(c.name), 0).Reason(), c.reason) << c.name.toStdString();
         EXPECT_EQ(cs->CPMaxI, 33) << c.name.toStdString();
         EXPECT_EQ(cs->CPMaxJ, 33) << c.name.toStdString();
         EXPECT_EQ(cs->ScType, SCTYPE_SPHERE);

@@ -306,18 +306,17 @@ TEST_F(XmlObject, RefusesBadFilesWithAMessageAndLeavesTheGridAsItWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ui_.Messages.clear();
         auto cs = Grid(SCTYPE_PLANE, 5, 5);
         cs->RP[1][1] = true;
         cs->GP[2][2] = 4;
         auto before = Grid(SCTYPE_PLANE, 5, 5);
         before->CP = cs->CP;
         ObjectSize = {1, 1, 1};
-        EXPECT_FALSE(CSLoadFromXML(*cs, Write(c.bytes), false));
-        ASSERT_EQ(ui_.Messages.size(), 1);
-        EXPECT_TRUE(ui_.Messages[0].startsWith(QStringLiteral("XML Read Error: ") + c.message))
-            << ui_.Messages[0].toStdString();
-        EXPECT_GT(ui_.Messages[0].size(), 16);  // a reason follows
+        const TReadResult read = CSLoadFromXML(*cs, Write(c.bytes), false);
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(read.Reason().startsWith(QStringLiteral("XML Read Error: ") + c.message))
+            << read.Reason().toStdString();
+        EXPECT_GT(read.Reason().size(), 16);  // a reason follows
         EXPECT_EQ(cs->ScType, SCTYPE_PLANE);
         EXPECT_EQ(cs->CPMaxI, 5);
         EXPECT_EQ(cs->CPMaxJ, 5);
@@ -328,24 +327,25 @@ TEST_F(XmlObject, RefusesBadFilesWithAMessageAndLeavesTheGridAsItWas) {
     }
 }
 
-// A caller that tells the user itself gets the message's text instead of a box.
-TEST_F(XmlObject, TheMessageCanBeTakenInsteadOfShown) {
+// The reader shows nothing: its result carries the message's text for the caller, who tells the user.
+TEST_F(XmlObject, TheMessageComesWithTheResult) {
     auto cs = Grid(SCTYPE_TORUS, 9, 9);
-    QString message = "stale";
-    EXPECT_FALSE(CSLoadFromXML(*cs, Write("<other/>"), false, &message));
-    EXPECT_EQ(message, "XML Read Error: document not found.");
+    const TReadResult refused = CSLoadFromXML(*cs, Write("<other/>"), false);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.Reason(), "XML Read Error: document not found.");
     EXPECT_TRUE(ui_.Messages.isEmpty());
     CSSaveToXML(*cs, Path("good.xml"));
-    EXPECT_TRUE(CSLoadFromXML(*cs, Path("good.xml"), true, &message));
-    EXPECT_EQ(message, QString());
+    const TReadResult read = CSLoadFromXML(*cs, Path("good.xml"), true);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(read.Reason(), QString());
 }
 
 TEST_F(XmlObject, AMissingFileIsReportedAndTheResetGridStays) {
     auto cs = Grid(SCTYPE_TORUS, 9, 9);
-    EXPECT_FALSE(CSLoadFromXML(*cs, Path("missing.xml"), true));
-    ASSERT_EQ(ui_.Messages.size(), 1);
-    EXPECT_TRUE(ui_.Messages[0].startsWith("XML Read Error: ")) << ui_.Messages[0].toStdString();
-    EXPECT_TRUE(ui_.Messages[0].contains("missing.xml"));
+    const TReadResult read = CSLoadFromXML(*cs, Path("missing.xml"), true);
+    EXPECT_FALSE(read);
+    EXPECT_TRUE(read.Reason().startsWith("XML Read Error: ")) << read.Reason().toStdString();
+    EXPECT_TRUE(read.Reason().contains("missing.xml"));
     auto reset = std::make_unique<TCS>();
     CSInit32(*reset);
     CSOptimize(*reset);
@@ -401,10 +401,13 @@ TEST_F(XmlObject, TheWrittenLayoutReadsAsAnyOtherLayout) {
         cs->GP[3][3] = 0;
         cs->SP[4][4] = true;
         ObjectSize = {1, 1, 1};
-        ui_.Messages.clear();
-        const bool ok = CSLoadFromXML(*cs, Write(bytes), reset);
-        digest = QStringLiteral("%1 %2 %3x%4 | %5").arg(ok).arg(int(cs->ScType)).arg(cs->CPMaxI).arg(cs->CPMaxJ)
-                     .arg(ui_.Messages.join('/'));
+        const TReadResult read = CSLoadFromXML(*cs, Write(bytes), reset);
+        digest = QStringLiteral("%1 %2 %3x%4 | %5")
+                     .arg(read.Ok())
+                     .arg(int(cs->ScType))
+                     .arg(cs->CPMaxI)
+                     .arg(cs->CPMaxJ)
+                     .arg(read.Reason());
         for (int i = 0; i < cs->CPMaxI; ++i)
             for (int j = 0; j < cs->CPMaxJ; ++j) {
                 for (double v : cs->CP[i][j]) digest += ' ' + QString::number(v, 'g', 17);

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QImageReader>
 #include <QString>
 
 #include "platform/bitmap.h"
@@ -81,3 +82,52 @@ inline QByteArray TwoPixelGif() {
                   2, 2, 0x44, 0x0A, 0,                       // LZW codes clear, 0, 1, end
                   0x3B});
 }
+
+// A GIF of width x height pixels whose colour indices (0..127, row by row) pick from a table of 128 colours (0xRRGGBB),
+// written byte by byte: 8-bit LZW codes with a clear code before the table would grow past them, so that every code is
+// one byte and no compressor is needed.
+inline QByteArray GifOf(int width, int height, const std::vector<uint32_t>& colours, const std::vector<uint8_t>& indices) {
+    QByteArray out("GIF89a", 6);
+    Le16(out, width);
+    Le16(out, height);
+    out += Bytes({0x86, 0, 0});  // a global table of 128 colours
+    for (int i = 0; i < 128; ++i) {
+        const uint32_t c = i < int(colours.size()) ? colours[size_t(i)] : 0;
+        out += Bytes({int(c >> 16) & 0xFF, int(c >> 8) & 0xFF, int(c) & 0xFF});
+    }
+    out += Bytes({0x2C, 0, 0, 0, 0});
+    Le16(out, width);
+    Le16(out, height);
+    out += Bytes({0, 7});  // no local table; 7-bit codes, 8 bits wide on the wire
+    QByteArray codes = Bytes({128});
+    int sinceClear = 0;
+    for (uint8_t index : indices) {
+        if (sinceClear == 126) {
+            codes.append(char(128));
+            sinceClear = 0;
+        }
+        codes.append(char(index & 0x7F));
+        ++sinceClear;
+    }
+    codes.append(char(129));
+    for (qsizetype i = 0; i < codes.size(); i += 255) {
+        const QByteArray block = codes.mid(i, 255);
+        out.append(char(block.size()));
+        out += block;
+    }
+    return out + Bytes({0, 0x3B});
+}
+
+// The platform codecs' allocation limit (in MB, 0 for none), which every picture reader follows, set for a scope.
+class AllocationLimit {
+public:
+    explicit AllocationLimit(int megabytes) : was_(QImageReader::allocationLimit()) {
+        QImageReader::setAllocationLimit(megabytes);
+    }
+    ~AllocationLimit() { QImageReader::setAllocationLimit(was_); }
+    AllocationLimit(const AllocationLimit&) = delete;
+    AllocationLimit& operator=(const AllocationLimit&) = delete;
+
+private:
+    int was_;
+};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QTemporaryDir>
 
 #include "imaging/psd.h"
@@ -149,6 +150,24 @@ TEST(PsdReader, RefusesWhatItCannotReadAndLeavesThePicture) {
         picture = MakePicture(1, 1, {kMarker});
         EXPECT_FALSE(PSDLoadFromBytes(f, picture)) << f.size();
         EXPECT_EQ(picture.Pixel(0, 0), kMarker);
+    }
+}
+
+// A document larger than the platform codecs' allocation limit lets is refused from its header, before anything is
+// allocated for it; its size can still be read.
+TEST(PsdReader, DocumentsPastTheAllocationLimitAreRefused) {
+    const AllocationLimit limit(1);
+    for (int height : {512, 513}) {
+        const QByteArray file = PsdFile(kGrey, 8, 1, 512, height, 0, std::vector<QByteArray>(size_t(height), QByteArray(512, 'x')));
+        Bitmap picture = MakePicture(1, 1, {kMarker});
+        EXPECT_EQ(PSDLoadFromBytes(file, picture), height == 512);
+        EXPECT_EQ(picture.Height(), height == 512 ? 512 : 1);
+        QByteArray bytes = file;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QSize size;
+        ASSERT_TRUE(PSDReadSize(buffer, size));
+        EXPECT_EQ(size, QSize(512, height));
     }
 }
 

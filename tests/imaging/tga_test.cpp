@@ -256,19 +256,44 @@ TEST(TgaReader, UnacceptableFilesLeaveThePictureUnchanged) {
     }
 }
 
-TEST(TgaReader, TruncatedRunsKeepTheRowsDecodedSoFar) {
+// Pixel data that ends before the last pixel is a file cut short: it holds no picture, and the picture given stays as
+// it was (the rows decoded so far are not handed on with the rest made up).
+TEST(TgaReader, DataCutShortIsRefused) {
     QByteArray file = TgaHeader(10, 2, 3, 24, 0x20);
     file += Bytes({0x81}) + Stored(0x0000FFu, 24);  // row 0
     file += Bytes({0x01}) + Stored(0x00FF00u, 24);  // row 1: one raw pixel of two, then the data ends
-    Bitmap picture = MakePicture(1, 1, {kMarker});
+    const QByteArray cases[] = {
+        file,
+        // The whole pixel data is one raw packet cut short.
+        TgaHeader(10, 2, 1, 24, 0x20) + Bytes({0x01}) + Stored(0x00FF00u, 24),
+    };
+    for (const QByteArray& cut : cases) {
+        Bitmap picture = MakePicture(1, 1, {kMarker});
+        TTGAParamsVals rec;
+        EXPECT_FALSE(ReadTGAStream(cut, picture, rec));
+        EXPECT_TRUE(SamePixels(picture, MakePicture(1, 1, {kMarker})));
+    }
+    // With the missing pixel the same file is read.
+    Bitmap picture;
     TTGAParamsVals rec;
-    ASSERT_TRUE(ReadTGAStream(file, picture, rec));
-    EXPECT_TRUE(SamePixels(picture, MakePicture(2, 3, {0xFF0000FFu, 0xFF0000FFu, 0xFF00FF00u, 0, 0, 0})));
+    ASSERT_TRUE(ReadTGAStream(file + Stored(0x00FF00u, 24) + Bytes({0x80}) + Stored(0xFF0000u, 24) +
+                                  Bytes({0x80}) + Stored(0xFF0000u, 24),
+                              picture, rec));
+    EXPECT_TRUE(SamePixels(picture, MakePicture(2, 3, {0xFF0000FFu, 0xFF0000FFu, 0xFF00FF00u, 0xFF00FF00u, 0xFFFF0000u,
+                                                       0xFFFF0000u})));
+}
 
-    // The whole pixel data is one raw packet cut short.
-    const QByteArray cut = TgaHeader(10, 2, 1, 24, 0x20) + Bytes({0x01}) + Stored(0x00FF00u, 24);
-    ASSERT_TRUE(ReadTGAStream(cut, picture, rec));
-    EXPECT_TRUE(SamePixels(picture, MakePicture(2, 1, {0xFF00FF00u, 0})));
+// A picture larger than the platform codecs' allocation limit lets is refused from its header, before anything is
+// allocated for it, however much data the file holds.
+TEST(TgaReader, PicturesPastTheAllocationLimitAreRefused) {
+    const AllocationLimit limit(1);
+    for (int height : {512, 513}) {
+        const QByteArray file = TgaHeader(2, 512, height, 32, 0x28) + QByteArray(512 * height * 4, '\x7F');
+        Bitmap picture = MakePicture(1, 1, {kMarker});
+        TTGAParamsVals rec;
+        EXPECT_EQ(ReadTGAStream(file, picture, rec), height == 512);
+        EXPECT_EQ(picture.Height(), height == 512 ? 512 : 1);
+    }
 }
 
 TEST(TgaReader, ExtensionAreaValuesAndFooterCases) {
@@ -339,10 +364,13 @@ TEST(TgaReader, EveryCutOfAFileReadsWithoutFault) {
         rec.fTGA_Author = "cut";
         QByteArray file;
         WriteTGAStream(file, source, rec);
+        // The pixel data ends where the extension area begins (the footer gives its offset).
+        const qsizetype pixelsEnd = qsizetype(uint8_t(file[file.size() - 26])) | qsizetype(uint8_t(file[file.size() - 25])) << 8;
         for (qsizetype n = 0; n <= file.size(); ++n) {
             Bitmap picture = MakePicture(1, 1, {kMarker});
             TTGAParamsVals in;
             const bool read = ReadTGAStream(QByteArrayView(file).first(n), picture, in);
+            EXPECT_EQ(read, n >= pixelsEnd) << n;
             EXPECT_EQ(picture.Width(), read ? 6 : 1) << n;
         }
     }
