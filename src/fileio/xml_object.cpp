@@ -632,9 +632,10 @@ bool CSLoadFromXML(TCS& CS, const QString& fileName, bool reset, QString* messag
         error = QString::fromStdString(e.what());
     }
     // A failed read leaves the default grid when the reset was asked for, the grid as it was otherwise; a grid the
-    // read left alone is not scaled.
+    // read left alone is not scaled. A grid within the coordinate range stays as the file holds it, so that opening
+    // and saving again does not shrink the sculpt; one beyond the range is scaled into it.
     if (!error.isEmpty() && reset) CSInit32(CS);
-    if (error.isEmpty() || reset) CSOptimize(CS);
+    if ((error.isEmpty() || reset) && !CSWithinRange(CS)) CSOptimize(CS);
     const QString text = error.isEmpty() ? QString() : QStringLiteral("XML Read Error: ") + error;
     if (message != nullptr)
         *message = text;

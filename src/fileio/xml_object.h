@@ -22,10 +22,11 @@ void CSSaveToXML(const TCS& CS, const QString& fileName);
 // The whole file is read and checked before the grid takes any of it: on the first problem the user sees
 // "XML Read Error: " and the reason, the result is false and the grid stays as it was (after the reset, when asked
 // for). Locks, selections and groups the grid held stay where the file does not set them; groups get fresh ids.
-// On success the seams are merged, and (as after the reset) the grid is scaled into the coordinate range. The size-
-// derived values and the texture pictures (ARSet) are set once, for the grid as the read leaves it. Given `message`,
-// the reader shows nothing and puts the message's text there instead (empty on success), for a caller that tells the
-// user itself.
+// On success the seams are merged. A grid beyond the coordinate range in force (as after the reset, too) is scaled
+// into it as CSOptimize scales; one within it stays as the file holds it, so that a saved grid reads back unchanged.
+// The size-derived values and the texture pictures (ARSet) are set once, for the grid as the read leaves it. Given
+// `message`, the reader shows nothing and puts the message's text there instead (empty on success), for a caller that
+// tells the user itself.
 bool CSLoadFromXML(TCS& CS, const QString& fileName, bool reset, QString* message = nullptr);
 
 // The type word of the file ("Sphere", "Torus", "Plane", "Cylinder") and back; an unknown word, in any case, or

@@ -191,6 +191,29 @@ TEST_F(FileRoads, SavedFilesOpenAgainAsTheSameSculpt) {
     EXPECT_TRUE(ui.Messages.isEmpty());
 }
 
+// Opened and saved again five times over with the default settings, an XML file is written the same from the second
+// save on: its points are read as the file holds them. A point at 1.0, beyond the range the symmetry setting keeps,
+// is scaled into it once.
+TEST_F(FileRoads, OpeningAndSavingAnXmlFileAgainKeepsItsPoints) {
+    MaximizeWithSymmetry = defaults::MaximizeWithSymmetry;
+    TMainFrm& w = Open();
+    w.StInit(SCTYPE_SPHERE, 33, 33);
+    TheSculpt.CP[5][10][0] = 1.0;
+    w.UpdateAll();
+    QList<QByteArray> saves;
+    for (int round = 0; round < 5; ++round) {
+        const QString name = Path(QStringLiteral("r%1").arg(round));
+        Save(4, name);
+        saves << Bytes(name + ".xml");
+        ui.Panels.push_back(ChooseFile(name + ".xml"));
+        Probe(w).AFileLoad->trigger();
+    }
+    for (qsizetype k = 2; k < saves.size(); ++k) EXPECT_EQ(saves[k], saves[1]) << "save " << k;
+    EXPECT_EQ(TheSculpt.CP[5][10][0], 0.9921875);
+    EXPECT_EQ(TheSculpt.CP[0][8], (TDbl3D{0.74414062, 0, -0.74414062}));  // 0.75 scaled once, as the file holds it
+    EXPECT_TRUE(ui.Messages.isEmpty());
+}
+
 TEST_F(FileRoads, ReplacingAFileIsAskedAndADeclineWritesNothing) {
     TMainFrm& w = Open();
     SaveBytes(Path("m.tga"), QByteArray("old"));

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -162,6 +163,61 @@ TEST_F(XmlObject, RoundTripKeepsTypeSizePointsLocksGroupsAndObjectSize) {
     EXPECT_DOUBLE_EQ(ObjectSizeRatio[1], 0.5 / 12.3);  // the derived values follow the size read
 }
 
+// With the default settings a grid that lies within the coordinate range is read as the file holds it: opening and
+// saving again writes the same file round after round, where each opening used to shrink the sculpt by 127/128. A
+// grid with a point beyond the range (1.0 is beyond it with the symmetry setting) is scaled once, on first opening.
+TEST_F(XmlObject, OpeningAndSavingAgainWritesTheSameFile) {
+    MaximizeWithSymmetry = defaults::MaximizeWithSymmetry;
+    ASSERT_TRUE(MaximizeWithSymmetry);
+    auto sphere = Grid(SCTYPE_SPHERE, 33, 33);
+    auto edited = Grid(SCTYPE_PLANE, 9, 9);
+    edited->CP[4][4] = {0.25, 1.0, -0.5};
+    edited->RP[1][1] = true;
+    struct Case {
+        const char* name;
+        const TCS& grid;
+        int i, j;
+        TDbl3D point;  // as the last opening leaves it
+    };
+    const Case cases[] = {{"a fresh sphere (its rim point)", *sphere, 0, 8, {0.75, 0, -0.75}},
+                          {"a plane with a point at 1.0", *edited, 4, 4, {0.24804688, 0.9921875, -0.49609375}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSSaveToXML(c.grid, Path());
+        std::vector<QByteArray> saves{ReadFileBytes(Path())};
+        auto cs = Grid(SCTYPE_TORUS, 9, 9);
+        for (int round = 0; round < 5; ++round) {
+            ASSERT_TRUE(CSLoadFromXML(*cs, Path(), true));
+            CSSaveToXML(*cs, Path());
+            saves.push_back(ReadFileBytes(Path()));
+        }
+        for (size_t k = 2; k < saves.size(); ++k) EXPECT_EQ(saves[k], saves[1]) << "save " << k;
+        EXPECT_EQ(saves[1] == saves[0], &c.grid == sphere.get());
+        EXPECT_EQ(cs->CP[c.i][c.j], c.point);
+    }
+    EXPECT_TRUE(ui_.Messages.isEmpty());
+}
+
+// A grid beyond the coordinate range is scaled into it as CSOptimize scales it, with and without the symmetry
+// setting: X from -2 .. 2 to -0.9921875 .. 0.9921875.
+TEST_F(XmlObject, AGridBeyondTheRangeIsScaledIntoIt) {
+    for (const bool symmetry : {true, false}) {
+        SCOPED_TRACE(symmetry);
+        MaximizeWithSymmetry = symmetry;
+        auto saved = Grid(SCTYPE_PLANE, 5, 5);
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j) saved->CP[i][j] = {i - 2.0, 0.25, (j - 2) / 4.0};
+        CSSaveToXML(*saved, Path());
+        auto cs = Grid(SCTYPE_PLANE, 5, 5);
+        ASSERT_TRUE(CSLoadFromXML(*cs, Path(), true));
+        CSOptimize(*saved);
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j) EXPECT_EQ(cs->CP[i][j], saved->CP[i][j]) << i << ',' << j;
+        EXPECT_EQ(cs->CP[0][0][0], -0.9921875);
+        EXPECT_EQ(cs->CP[4][0][0], 0.9921875);
+    }
+}
+
 // A number too small for a double is a number like any other, the zero it rounds to; in the layout the writer makes
 // (read in place) and in any other.
 TEST_F(XmlObject, NumbersTooSmallForADoubleReadAsTheZeroTheyRoundTo) {
@@ -256,9 +312,7 @@ TEST_F(XmlObject, ALargerGridFromAnIncompleteFileHoldsNothingOfEarlierSculpts) {
     const QString path = Write(Doc("  <object stitching_type=\"Plane\" width=\"9\" height=\"9\" />\n"
                                    "  <vertex><value left=\"0\" top=\"0\">0.5 0 0.5</value></vertex>\n"));
     ASSERT_TRUE(CSLoadFromXML(*cs, path, false));
-    auto start = Grid(SCTYPE_PLANE, 9, 9);
-    CSOptimize(*start);
-    EXPECT_EQ(cs->CP[8][8], start->CP[8][8]);
+    EXPECT_EQ(cs->CP[8][8], Grid(SCTYPE_PLANE, 9, 9)->CP[8][8]);
     EXPECT_FALSE(cs->RP[8][8]);
     EXPECT_FALSE(cs->SP[8][8]);
     EXPECT_EQ(cs->GP[8][8], -1);
@@ -348,7 +402,6 @@ TEST_F(XmlObject, AMissingFileIsReportedAndTheResetGridStays) {
     EXPECT_TRUE(ui_.Messages[0].contains("missing.xml"));
     auto reset = std::make_unique<TCS>();
     CSInit32(*reset);
-    CSOptimize(*reset);
     EXPECT_EQ(cs->ScType, SCTYPE_SPHERE);
     EXPECT_EQ(cs->CPMaxI, 33);
     EXPECT_EQ(cs->CP, reset->CP);
