@@ -28,6 +28,7 @@
 #include "fileio/obj_grid.h"
 #include "fileio/sculpt_map.h"
 #include "fileio/xml_object.h"
+#include "fileio/xml_text.h"
 #include "file_size_limit.h"
 #include "platform/cursors.h"
 #include "platform/textfile.h"
@@ -473,10 +474,13 @@ protected:
         CSSaveToXML(*cs, Path("cut.xml"));
         CutShort(Path("cut.xml"));
         SaveBytes(Path("wrong.txt"), QByteArray("--VORTEL DATA V3\n127 127\n--END OF VORTEL DATA V3\n"));
+        SaveBytes(Path("deep.xml"), "<?xml version=\"1.0\"?>\n<document version=\"TESKA PROJECT Object DATA Ver1.0\">" +
+                                        QByteArray("<a>").repeated(kXmlMaxDepth) + "</document>\n");
         return {{cutTga, "no picture"},           {Path("garbage.tga"), "no picture"},
                 {Path("odd.png"), "sculpt map"},  {cutObj, "no vertex"},
                 {Path("garbage.obj"), "grid size"}, {Path("cut.xml"), "XML Read Error: "},
-                {Path("wrong.txt"), "lathe template"}};
+                {Path("wrong.txt"), "lathe template"},
+                {Path("deep.xml"), "XML Read Error: elements nested more than 64 deep."}};
     }
 };
 

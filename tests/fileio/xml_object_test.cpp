@@ -14,6 +14,7 @@
 #include "engine/grid_setup.h"
 #include "engine/settings_values.h"
 #include "fileio/xml_object.h"
+#include "fileio/xml_text.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
 #include "platform/ui_services.h"
@@ -29,6 +30,13 @@ std::unique_ptr<TCS> Grid(TScType type, int columns, int rows) {
 }
 
 const QByteArray kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+// An empty element with `count` attributes.
+QByteArray Attributes(int count) {
+    QByteArray tag = "<e";
+    for (int n = 0; n < count; ++n) tag += " a" + QByteArray::number(n) + "=\"1\"";
+    return tag + "/>";
+}
 QByteArray Doc(const QByteArray& body) {
     return kHead + "<document version=\"TESKA PROJECT Object DATA Ver1.0\">\n" + body + "</document>\n";
 }
@@ -218,6 +226,29 @@ TEST_F(XmlObject, AGridBeyondTheRangeIsScaledIntoIt) {
     }
 }
 
+// The text is read in the encoding its XML declaration names (Latin-1, windows-1252, UTF-16), else in the one its
+// bytes show.
+TEST_F(XmlObject, ReadsTheTextInTheEncodingItNames) {
+    MaximizeWithSymmetry = false;
+    auto saved = Grid(SCTYPE_PLANE, 5, 5);
+    saved->CP[1][0] = {0.5, -0.25, 0.75};
+    CSSaveToXML(*saved, Path());
+    const QByteArray file = ReadFileBytes(Path());
+    const QString text = QString::fromUtf8(file).replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");  // the mark stays
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const auto named = [&](const char* encoding, const QByteArray& author) {
+        return QByteArray(file.mid(3))
+            .replace("encoding=\"UTF-8\"", QByteArray("encoding=\"") + encoding + '"')
+            .replace("<author></author>", "<author>" + author + "</author>");
+    };
+    for (const QByteArray& bytes : {utf16, named("ISO-8859-1", "J\xF6rg"), named("windows-1252", "\x80 5")}) {
+        auto cs = Grid(SCTYPE_TORUS, 9, 9);
+        ASSERT_TRUE(CSLoadFromXML(*cs, Write(bytes), false));
+        EXPECT_EQ(cs->CP[1][0], (TDbl3D{0.5, -0.25, 0.75}));
+    }
+    EXPECT_TRUE(ui_.Messages.isEmpty()) << ui_.Messages.join('/').toStdString();
+}
+
 // A number too small for a double is a number like any other, the zero it rounds to; in the layout the writer makes
 // (read in place) and in any other.
 TEST_F(XmlObject, NumbersTooSmallForADoubleReadAsTheZeroTheyRoundTo) {
@@ -285,6 +316,10 @@ TEST_F(XmlObject, ReadsLenientlyWhereTheFileIsMerelyOdd) {
          SCTYPE_SPHERE, 33, reset00},
         {"two words give the origin", "  <vertex><value left=\"0\" top=\"0\">0.5 0.5</value></vertex>\n",
          SCTYPE_SPHERE, 33, {0, 0, 0}},
+        {"nesting and attributes up to the bounds",
+         "  <vertex><value left=\"0\" top=\"0\">0.5 0.25 -0.5</value>" + QByteArray("<a>").repeated(kXmlMaxDepth - 2) +
+             QByteArray("</a>").repeated(kXmlMaxDepth - 2) + Attributes(kXmlMaxAttributes) + "</vertex>\n",
+         SCTYPE_SPHERE, 33, {0.5, 0.25, -0.5}},
         {"an unreadable word reads as 0, blanks may repeat and break lines",
          "  <vertex><value left=\"0\" top=\"0\">  0.5 \n  abc\t+0.25 </value></vertex>\n", SCTYPE_SPHERE, 33,
          {0.5, 0, 0.25}},
@@ -328,6 +363,11 @@ TEST_F(XmlObject, RefusesBadFilesWithAMessageAndLeavesTheGridAsItWas) {
     const QByteArray object = "  <object stitching_type=\"Torus\" width=\"9\" height=\"9\" />\n";
     const QByteArray point = "  <vertex><value left=\"0\" top=\"0\">0.1 0.2 0.3</value></vertex>\n";
     const QByteArray whole = Doc(object + "  <xyz_size x=\"2.0\" y=\"2.0\" z=\"2.0\" />\n" + point);
+    // A file of the writer's own layout is held to the same bounds as any other.
+    CSSaveToXML(*Grid(SCTYPE_PLANE, 5, 5), Path("written.xml"));
+    const QByteArray writtenBeyond = ReadFileBytes(Path("written.xml"))
+                                         .replace("  <vertex_locked>\n", "  <vertex_locked>\n" + QByteArray("    <value left=\"1\" top=\"1\" />\n")
+                                                                                                   .repeated(kXmlMaxItems / 3));
     const Case cases[] = {
         {"root not named document", kHead + "<documents version=\"TESKA PROJECT Object DATA Ver1.0\"/>\n",
          "document not found."},
@@ -355,6 +395,23 @@ TEST_F(XmlObject, RefusesBadFilesWithAMessageAndLeavesTheGridAsItWas) {
         {"external entity", kHead + "<!DOCTYPE document [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>\n" +
                                 Doc("<author>&e;</author>").mid(kHead.size()),
          "document type definitions are not accepted."},
+        {"elements nested beyond the bound",
+         Doc(object + "  <vertex>" + QByteArray("<a>").repeated(kXmlMaxDepth - 1) + QByteArray("</a>").repeated(kXmlMaxDepth - 1) +
+             "</vertex>\n"),
+         "elements nested more than 64 deep. (line 4, column "},
+        {"a tag with attributes beyond the bound", Doc(object + "  " + Attributes(kXmlMaxAttributes + 1) + "\n"),
+         "more than 32 attributes in one tag. (line 4, column 3)"},
+        {"tags beyond the bound", Doc("<author>" + QByteArray("<a/>").repeated(kXmlMaxItems) + "</author>\n" + object),
+         "more than 2097152 tags, attributes and references."},
+        {"the writer's layout with tags beyond the bound", writtenBeyond,
+         "more than 2097152 tags, attributes and references."},
+        {"document type inside the root", Doc("<!DOCTYPE document>\n" + object), "document type definitions are not accepted."},
+        {"text not correctly encoded", Doc("<author>\xC3</author>\n" + object), "Encountered incorrectly encoded content."},
+        {"overflow in a point of a million digits",
+         Doc(object + "  <vertex><value left=\"0\" top=\"0\">1" + QByteArray(1000000, '0') + " 0 0</value></vertex>\n"),
+         "point out of range at left 0, top 0: 1000000000000000000000000000000000000000... 0 0"},
+        {"an attribute of a long name given twice",
+         Doc("  <object " + QByteArray(3000, 'n') + "=\"1\" " + QByteArray(3000, 'n') + "=\"1\" />\n"), "Attribute 'nnnn"},
         {"empty file", "", ""},
         {"not XML at all", "\x89PNG\r\n\x1a\n\0\0", ""},
     };
@@ -372,6 +429,7 @@ TEST_F(XmlObject, RefusesBadFilesWithAMessageAndLeavesTheGridAsItWas) {
         EXPECT_TRUE(ui_.Messages[0].startsWith(QStringLiteral("XML Read Error: ") + c.message))
             << ui_.Messages[0].toStdString();
         EXPECT_GT(ui_.Messages[0].size(), 16);  // a reason follows
+        EXPECT_LT(ui_.Messages[0].size(), 300);  // and no megabytes of the file
         EXPECT_EQ(cs->ScType, SCTYPE_PLANE);
         EXPECT_EQ(cs->CPMaxI, 5);
         EXPECT_EQ(cs->CPMaxJ, 5);
