@@ -1,11 +1,20 @@
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "engine/grid_setup.h"
 #include "fileio/xml_object.h"
+#include "fileio/xml_text.h"
+#include "process_status.h"
 
 using namespace vortel;
 
@@ -51,5 +60,157 @@ void BM_XmlLoad257SameSize(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(CSLoadFromXML(*cs, path, false));
 }
 BENCHMARK(BM_XmlLoad257SameSize)->Unit(benchmark::kMillisecond);
+
+// Hostile files up to the reader's 64 MB limit, read or refused; the figures are the time and the peak memory of the
+// read. Beyond the bounds of the reader's shape scan: nesting and attributes. Within them, as far as they let a file
+// go (its tags, attributes and references, or its 64 MB): the rest. Every read runs in a child process, so that its
+// peak is its own (VmHWM less the VmRSS the child started with) and one case's freed memory does not hide the next.
+enum THostile {
+    kDeepNesting,       // 22 million elements opened one inside the other
+    kAttributesOneTag,  // one start tag with 5 million attributes
+    kAttributesAtBound,  // tags of as many attributes as one may carry
+    kSiblings,           // empty elements side by side, each on its own line
+    kPoints,             // points in a layout the writer does not make
+    kComments,
+    kReferences,  // one point's text made of character references
+    kGroups,      // groups of one point each
+    kOneText,     // one point whose text is the whole file
+    kPointWords,  // one point of three words of 21 MB each
+    kOneAttribute,  // one attribute value that is the whole file
+    kLongName,      // one element name that is the whole file
+    kHostileCount
+};
+
+const char* const kHostileNames[] = {"deep_nesting", "attributes_one_tag", "attributes_at_bound", "siblings", "points",
+                                     "comments", "references", "groups", "one_text", "point_words", "one_attribute",
+                                     "long_name"};
+
+QByteArray HostileFile(THostile kind) {
+    const qsizetype budget = (qsizetype(64) << 20) - 4096;
+    qsizetype items = kXmlMaxItems - 16;  // less those of the frame around the units
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document version=\"TESKA PROJECT Object DATA "
+                     "Ver1.0\">\n  <object stitching_type=\"Sphere\" width=\"33\" height=\"33\" />\n  <vertex>\n";
+    out.reserve(budget + 1024);
+    // `unit` holds `count` tags, attributes and references.
+    const auto repeat = [&](const QByteArray& unit, qsizetype count) {
+        for (; out.size() + unit.size() < budget && items >= count; items -= count) out += unit;
+    };
+    QByteArray close = "  </vertex>\n</document>\n";
+    switch (kind) {
+    case kDeepNesting: repeat("<a>", 0); break;
+    case kAttributesOneTag: {
+        out += "<a";
+        for (int n = 0; out.size() < budget; ++n) out += " a" + QByteArray::number(n) + "=\"\"";
+        out += "/>";
+        break;
+    }
+    case kAttributesAtBound: {
+        QByteArray tag = "<a";
+        for (int n = 0; n < kXmlMaxAttributes; ++n) tag += " a" + QByteArray::number(n) + "=\"\"";
+        repeat(tag + "/>", kXmlMaxAttributes + 1);
+        break;
+    }
+    case kSiblings: repeat("<a/>\n", 1); break;
+    case kPoints: repeat("<value left=\"1\" top=\"2\">0.5 0.25 0.125</value>\n", 4); break;
+    case kComments: repeat("<!---->", 1); break;
+    case kReferences:
+        out += "<value left=\"0\" top=\"0\">";
+        repeat("&#49;", 1);
+        out += "</value>";
+        break;
+    case kGroups:
+        close = "</document>\n";
+        out += "  </vertex>\n";
+        repeat("<vertex_group><value left=\"1\" top=\"1\"/></vertex_group>\n", 5);
+        break;
+    case kOneText:
+        out += "<value left=\"0\" top=\"0\">";
+        repeat("1 ", 0);
+        out += "</value>";
+        break;
+    case kPointWords: {
+        const QByteArray digits((budget - out.size()) / 3 - 16, '1');
+        out += "<value left=\"0\" top=\"0\">0." + digits + ' ' + digits + ".5 0." + digits + "</value>";
+        break;
+    }
+    case kOneAttribute:
+        out += "<value left=\"";
+        repeat("1111", 0);
+        out += "\" top=\"0\"/>";
+        break;
+    case kLongName:
+        out += '<';
+        repeat("aaaa", 0);
+        out += "/>";
+        break;
+    case kHostileCount: break;
+    }
+    return out + close;
+}
+
+// Processor seconds of this process so far.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct TChildRead {
+    double seconds = 0, cpuSeconds = 0, peakMB = 0, addedMB = 0;
+    bool ok = false;
+};
+
+// Reads the file in a child process (the default grid first, as File > Open does), for the time and the memory of
+// that read alone.
+TChildRead ReadInChild(const QString& path) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        TChildRead r;
+        const double before = StatusMB("VmRSS:");
+        auto cs = std::make_unique<TCS>();
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = CpuSeconds();
+        r.ok = CSLoadFromXML(*cs, path, true).Ok();
+        r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        r.cpuSeconds = CpuSeconds() - cpu;
+        r.peakMB = StatusMB("VmHWM:");
+        r.addedMB = r.peakMB - before;
+        (void)!write(fds[1], &r, sizeof r);
+        _exit(0);
+    }
+    close(fds[1]);
+    TChildRead r;
+    if (read(fds[0], &r, sizeof r) != sizeof r) r = {};
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return r;
+}
+
+void BM_XmlHostile(benchmark::State& state) {
+    const auto kind = THostile(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hostile.xml");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(HostileFile(kind)) < 0) {
+            state.SkipWithError("cannot write the file");
+            return;
+        }
+    }
+    TChildRead r;
+    for (auto _ : state) {
+        r = ReadInChild(path);
+        state.SetIterationTime(r.seconds);
+    }
+    state.counters["cpu_s"] = r.cpuSeconds;
+    state.counters["peak_MB"] = r.peakMB;
+    state.counters["added_MB"] = r.addedMB;
+    state.SetLabel(std::string(kHostileNames[kind]) + (r.ok ? " read" : " refused"));
+}
+BENCHMARK(BM_XmlHostile)->DenseRange(0, kHostileCount - 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Writes the fuzzers' seed files with the program's own writers: small grids of each type as OBJ (with its material
-// library), XML object data and sculpt maps in every picture kind, lathe templates and a "Setup.ini".
+// library), XML object data (and two documents at the bounds of its reader's shape scan) and sculpt maps in every
+// picture kind, lathe templates and a "Setup.ini".
 // Usage: make_seeds SEED_FOLDER (its subfolders are made; files of the same name are replaced).
 #include <cstdio>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "fileio/sculpt_map.h"
 #include "fileio/settings.h"
 #include "fileio/xml_object.h"
+#include "fileio/xml_text.h"
 #include "imaging/bitmapex.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
@@ -72,6 +74,21 @@ int main(int argc, char** argv) {
             }
             CSSaveToXML(*cs, Folder(seeds, "xml") + name + ".xml");
         }
+
+        // XML at the bounds of the reader's shape scan, past markup the scan must pass over as the parser does: one
+        // step beyond them is a step for the fuzzer.
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document version=\"" +
+                                QByteArray(kXmlObjectVersion) +
+                                "\">\n  <object stitching_type=\"Plane\" width=\"5\" height=\"5\"";
+        SaveBytes(Folder(seeds, "xml") + "nested-at-bound.xml",
+                  head + " />\n  <vertex><!-- <a> --><![CDATA[<a>]]><?pi \"?>\"?>" +
+                      QByteArray("<a v=\">/\">").repeated(kXmlMaxDepth - 2) + QByteArray("</a>").repeated(kXmlMaxDepth - 2) +
+                      "<value left=\"0\" top=\"0\">0.5 0 0</value></vertex>\n</document>\n");
+        QByteArray object = head, tag = "<e";
+        for (int n = 0; n < kXmlMaxAttributes - 3; ++n) object += " b" + QByteArray::number(n) + "='1'";
+        for (int n = 0; n < kXmlMaxAttributes; ++n) tag += " a" + QByteArray::number(n) + "=\"=>\"";
+        SaveBytes(Folder(seeds, "xml") + "attributes-at-bound.xml",
+                  object + " />\n  <vertex>" + tag + "/><value left=\"1\" top=\"0\">&#49; 0 0</value></vertex>\n</document>\n");
 
         // Sculpt maps are read back only in the shapes of 1024 cells; 2 pixels a cell keeps the files small.
         for (const GridCase& g : kSculptMapGrids) {

@@ -19,19 +19,11 @@
 #include "fileio/obj_grid.h"
 #include "fileio/settings.h"
 #include "support/main_window_probe.h"
+#include "../process_status.h"
 
 using namespace vortel;
 
 namespace {
-
-// A field of /proc/self/status in MB.
-double StatusMB(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
-    return -1;
-}
 
 void Settle(TMainFrm& w) {
     for (int k = 0; k < 20; ++k) {

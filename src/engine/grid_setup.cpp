@@ -238,6 +238,16 @@ void CSMaximize(TCS& CS) {
     }
 }
 
+bool CSWithinRange(const TCS& CS) {
+    if (!GridValid(CS)) return true;
+    const double top = kCoordMin + FullSpan();
+    for (int32_t i = 0; i < CS.CPMaxI; ++i)
+        for (int32_t j = 0; j < CS.CPMaxJ; ++j)
+            for (double v : CS.CP[i][j])
+                if (!(v >= kCoordMin && v <= top)) return false;
+    return true;
+}
+
 void CSOptimize(TCS& CS) {
     if (!GridValid(CS)) return;
     const double f = MaximizeWithSymmetry ? 0.9921875 : 1.0;

@@ -38,7 +38,11 @@ void CSMarge(TCS& CS, int32_t column);
 TScType FSCType(const TCS& CS, int32_t hint);
 // The detected type of a sub-grid as a word: "PLANE", "SPHERE", "TORUS" or "CYLINDER".
 std::string FCPType(const TCS& CS, int32_t firstColumn, int32_t firstRow, int32_t columnCount, int32_t rowCount);
-// Shrink (never enlarge) each axis about the origin into the coordinate range.
+// True when every coordinate lies within the range in force: kCoordMin .. 0.9921875 with MaximizeWithSymmetry (the
+// range CSMaximize fills), kCoordMin .. kCoordMax without.
+bool CSWithinRange(const TCS& CS);
+// Shrink (never enlarge) each axis about the origin into the coordinate range; with MaximizeWithSymmetry every axis
+// is first scaled by 127/128, also one that already fits.
 void CSOptimize(TCS& CS);
 // Stretch each axis on its own over the coordinate range.
 void CSMaximize(TCS& CS);

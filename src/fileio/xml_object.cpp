@@ -1,5 +1,6 @@
 #include "fileio/xml_object.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -11,15 +12,16 @@
 #include <utility>
 #include <vector>
 
+#include <QStringList>
 #include <QXmlStreamReader>
 
 #include "engine/grid_setup.h"
 #include "engine/settings_values.h"
+#include "fileio/xml_text.h"
 #include "platform/errors.h"
 #include "platform/numbers.h"
 #include "platform/text_buffer.h"
 #include "platform/textfile.h"
-#include "platform/ui_services.h"
 
 namespace vortel {
 
@@ -84,19 +86,9 @@ TNumberWord ReadNumberWord(std::string_view word, double& v) {
     return whole && notFinite ? TNumberWord::NotFinite : TNumberWord::Unreadable;
 }
 
-// A point from words separated by blanks (as QString::simplified leaves them): exactly three give the point (an
-// unreadable word 0), any other count (0, 0, 0). False (point unchanged) for a word that is not finite.
-bool PointFromWords(std::string_view text, TDbl3D& point) {
-    std::array<std::string_view, 3> words;
-    size_t count = 0, k = 0;
-    while (k < text.size()) {
-        while (k < text.size() && text[k] == ' ') ++k;
-        if (k >= text.size()) break;
-        const size_t start = k;
-        while (k < text.size() && text[k] != ' ') ++k;
-        if (count < 3) words[count] = text.substr(start, k - start);
-        ++count;
-    }
+// A point from the first three of `count` words: exactly three give the point (an unreadable word 0), any other count
+// (0, 0, 0). False (point unchanged) for a word that is not finite.
+bool PointOf(const std::array<std::string_view, 3>& words, size_t count, TDbl3D& point) {
     TDbl3D p{0, 0, 0};
     if (count == 3) {
         for (size_t c = 0; c < 3; ++c) {
@@ -110,9 +102,86 @@ bool PointFromWords(std::string_view text, TDbl3D& point) {
     return true;
 }
 
+// A point from words separated by blanks (as QString::simplified leaves them).
+bool PointFromWords(std::string_view text, TDbl3D& point) {
+    std::array<std::string_view, 3> words;
+    size_t count = 0, k = 0;
+    while (k < text.size()) {
+        while (k < text.size() && text[k] == ' ') ++k;
+        if (k >= text.size()) break;
+        const size_t start = k;
+        while (k < text.size() && text[k] != ' ') ++k;
+        if (count < 3) words[count] = text.substr(start, k - start);
+        ++count;
+    }
+    return PointOf(words, count, point);
+}
+
+// Text of the file as UTF-8 for the number parsers, added to `out` without a detour through QString or QByteArray
+// for the usual ASCII.
+void AppendUtf8(std::string& out, QStringView text) {
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; })) {
+        const QByteArray utf8 = text.toUtf8();
+        out.append(utf8.constData(), size_t(utf8.size()));
+        return;
+    }
+    out.reserve(out.size() + size_t(text.size()));
+    for (const QChar c : text) out += char(c.unicode());
+}
+std::string Utf8Word(QStringView text) {
+    std::string word;
+    AppendUtf8(word, text);
+    return word;
+}
+
+// A piece of the file's text for a message: a hostile file's value may be megabytes long.
+constexpr qsizetype kExcerpt = 40;
+QString Excerpt(QStringView text, qsizetype most = kExcerpt) {
+    return text.size() <= most ? text.toString() : text.first(most).toString() + QStringLiteral("...");
+}
+
+// The words of a point's text as the parser hands it over, piece by piece (split at references, comments and CDATA
+// sections), split at blanks as QString::simplified splits; the first three are kept, the others only counted.
+class PointWords {
+public:
+    void Add(QStringView piece) {
+        for (qsizetype k = 0; k < piece.size();) {
+            if (piece[k].isSpace()) {
+                inWord_ = false;
+                ++k;
+                continue;
+            }
+            qsizetype end = k;
+            while (end < piece.size() && !piece[end].isSpace()) ++end;
+            if (!inWord_) ++count_;
+            inWord_ = true;
+            if (count_ <= 3) AppendUtf8(words_[count_ - 1], piece.sliced(k, end - k));
+            k = end;
+        }
+    }
+
+    bool Point(TDbl3D& point) const { return PointOf({words_[0], words_[1], words_[2]}, count_, point); }
+
+    // The text as simplified, each word cut short, for a message.
+    QString Text() const {
+        QStringList words;
+        for (size_t k = 0; k < std::min<size_t>(count_, 3); ++k) {
+            // Enough UTF-8 for the first characters, however many bytes each takes.
+            const std::string_view start = std::string_view(words_[k]).substr(0, 4 * kExcerpt + 4);
+            words << Excerpt(QString::fromUtf8(start.data(), qsizetype(start.size())));
+        }
+        return words.join(u' ');
+    }
+
+private:
+    std::array<std::string, 3> words_;
+    size_t count_ = 0;
+    bool inWord_ = false;
+};
+
 int32_t IntAttr(const QXmlStreamAttributes& attrs, const char* name, int32_t unreadable) {
     int32_t v = unreadable;
-    ParseInt(attrs.value(QLatin1String(name)).toString().toStdString(), v);
+    ParseInt(Utf8Word(attrs.value(QLatin1String(name))), v);
     return v;
 }
 
@@ -210,8 +279,10 @@ public:
         return true;
     }
 
-    // The point from its text (blanks single, as QString::simplified leaves them); false when a word is not finite.
+    // The point from its text (blanks single, as QString::simplified leaves them) or its words; false when a word is
+    // not finite.
     bool Point(int32_t left, int32_t top, std::string_view text) { return PointFromWords(text, work_->CP[left][top]); }
+    bool Point(int32_t left, int32_t top, const PointWords& words) { return words.Point(work_->CP[left][top]); }
     void Lock(int32_t left, int32_t top) { work_->RP[left][top] = true; }
 
     // A group takes a fresh id only when it has content (its first child element); the id of the file is not used.
@@ -258,14 +329,25 @@ private:
     bool groupPending_ = false;
 };
 
-// The strict reader: any well-formed file, elements in any order, with the XML component's own error texts.
+// The strict reader: any well-formed file within the bounds of the shape scan (xml_text.h), elements in any order,
+// with the XML component's own error texts.
 class XmlObjectReader {
 public:
     explicit XmlObjectReader(XmlObjectGrid& grid) : grid_(grid) {}
 
-    // Empty on success, else the reason.
-    QString Read(const QByteArray& bytes) {
-        xml_.addData(bytes);
+    // Empty on success, else the reason. The bytes are let go once decoded, and the decoded text once the parser
+    // holds it, so that a large file is held about twice at most.
+    QString Read(QByteArray bytes) {
+        QString fault;
+        QString text = XmlTextOf(bytes, fault);
+        bytes = QByteArray();
+        if (fault.isEmpty()) fault = XmlShapeFault(text);
+        if (!fault.isEmpty()) return fault;
+        // Names are taken as written (the object file uses no namespaces): resolving them would cost the parser a
+        // search through every namespace declaration in scope for each prefixed name.
+        xml_.setNamespaceProcessing(false);
+        xml_.addData(text);  // as text: the parser then keeps this decoding whatever the XML declaration names
+        text = QString();
         if (!Document()) return error_;
         // The rest of the file must be well-formed too: a file cut short or with content after the root is refused.
         while (!xml_.atEnd()) xml_.readNext();
@@ -279,8 +361,9 @@ private:
         return false;
     }
 
+    // The parser's own text, which may quote a name from the file (a hostile one may be megabytes long).
     QString XmlError() const {
-        return xml_.errorString() + QStringLiteral(" (line %1, column %2)").arg(xml_.lineNumber()).arg(xml_.columnNumber());
+        return Excerpt(xml_.errorString(), 200) + QStringLiteral(" (line %1, column %2)").arg(xml_.lineNumber()).arg(xml_.columnNumber());
     }
 
     // False when the reader met an error; stops the walk at the first one.
@@ -330,8 +413,8 @@ private:
         const QXmlStreamAttributes attrs = xml_.attributes();
         const char* names[3] = {"x", "y", "z"};
         for (int k = 0; k < 3; ++k) {
-            const std::string word = attrs.value(QLatin1String(names[k])).toString().toStdString();
-            if (!grid_.Size(k, word)) return Fail(QStringLiteral("object size out of range: ") + QString::fromStdString(word));
+            const QStringView word = attrs.value(QLatin1String(names[k]));
+            if (!grid_.Size(k, Utf8Word(word))) return Fail(QStringLiteral("object size out of range: ") + Excerpt(word));
         }
         return Skip();
     }
@@ -353,11 +436,25 @@ private:
         return XmlOk();
     }
 
+    // The point's text is taken piece by piece as the parser hands it over, never whole: a hostile file's text may
+    // be the whole file.
     bool Vertex(int32_t left, int32_t top) {
-        const QString text = xml_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-        if (!XmlOk()) return false;
-        if (!grid_.Point(left, top, text.simplified().toStdString()))
-            return Fail(QStringLiteral("point out of range at left %1, top %2: ").arg(left).arg(top) + text);
+        PointWords words;
+        for (;;) {
+            const auto token = xml_.readNext();
+            if (token == QXmlStreamReader::Characters || token == QXmlStreamReader::EntityReference) {
+                words.Add(xml_.text());
+            } else if (token == QXmlStreamReader::EndElement) {
+                break;
+            } else if (token == QXmlStreamReader::StartElement) {
+                xml_.raiseError(QStringLiteral("Expected character data."));
+                return XmlOk();
+            } else if (token == QXmlStreamReader::Invalid) {
+                return XmlOk();
+            }
+        }
+        if (!grid_.Point(left, top, words))
+            return Fail(QStringLiteral("point out of range at left %1, top %2: ").arg(left).arg(top) + words.Text());
         return true;
     }
 
@@ -611,7 +708,7 @@ void CSSaveToXML(const TCS& CS, const QString& fileName) {
 TReadResult CSLoadFromXML(TCS& CS, const QString& fileName, bool reset) {
     QString error;
     try {
-        const QByteArray bytes = ReadFileBytes(fileName, kMaxTextFileBytes);
+        QByteArray bytes = ReadFileBytes(fileName, kMaxTextFileBytes);
         // The reset is made on the working copy, so that a grid of the file's size does not first become the default
         // grid: the three texture pictures (64 MB each at 257 x 257) would be freed and made anew for nothing.
         const auto start = [&] {
@@ -620,9 +717,13 @@ TReadResult CSLoadFromXML(TCS& CS, const QString& fileName, bool reset) {
             return grid;
         };
         auto grid = start();
-        if (!WrittenLayoutReader(*grid, bytes).Read()) {
+        // The layout the writer makes is read in place; any other goes to the parser. That layout nests three deep
+        // with at most three attributes a tag, so only its tags, attributes and references can go beyond the bounds
+        // of the shape scan: a file that may hold too many goes to the parser too, whose scan refuses it with the
+        // reason (or, finding it within them after all, reads it alike).
+        if (!WrittenLayoutReader(*grid, bytes).Read() || XmlItemsAtMost(bytes) > kXmlMaxItems) {
             grid = start();
-            error = XmlObjectReader(*grid).Read(bytes);
+            error = XmlObjectReader(*grid).Read(std::move(bytes));
         }
         if (error.isEmpty()) {
             grid->Commit(CS);
@@ -632,9 +733,10 @@ TReadResult CSLoadFromXML(TCS& CS, const QString& fileName, bool reset) {
         error = QString::fromStdString(e.what());
     }
     // A failed read leaves the default grid when the reset was asked for, the grid as it was otherwise; a grid the
-    // read left alone is not scaled.
+    // read left alone is not scaled. A grid within the coordinate range stays as the file holds it, so that opening
+    // and saving again does not shrink the sculpt; one beyond the range is scaled into it.
     if (!error.isEmpty() && reset) CSInit32(CS);
-    if (error.isEmpty() || reset) CSOptimize(CS);
+    if ((error.isEmpty() || reset) && !CSWithinRange(CS)) CSOptimize(CS);
     const QString text = error.isEmpty() ? QString() : QStringLiteral("XML Read Error: ") + error;
     return error.isEmpty() ? TReadResult::Read() : TReadResult::NoSculpt(text);
 }

@@ -22,10 +22,12 @@ void CSSaveToXML(const TCS& CS, const QString& fileName);
 // Reads the grid from an XML object data file; with `reset` the grid first becomes the default 33 x 33 sphere.
 // The whole file is read and checked before the grid takes any of it: on the first problem there is no sculpt, for
 // "XML Read Error: " and the reason (the reader shows nothing; its caller tells the user), and the grid stays as it
-// was (after the reset, when asked for). Locks, selections and groups the grid held stay where the file does not set
-// them; groups get fresh ids. On success the seams are merged, and (as after the reset) the grid is scaled into the
-// coordinate range. The size-derived values and the texture pictures (ARSet) are set once, for the grid as the read
-// leaves it.
+// was (after the reset, when asked for). A document that nests deeper, carries more attributes on one tag or holds
+// more tags than the bounds of xml_text.h allow is refused so before it is parsed. Locks, selections and groups the
+// grid held stay where the file does not set them; groups get fresh ids.
+// On success the seams are merged. A grid beyond the coordinate range in force (as after the reset, too) is scaled
+// into it as CSOptimize scales; one within it stays as the file holds it, so that a saved grid reads back unchanged.
+// The size-derived values and the texture pictures (ARSet) are set once, for the grid as the read leaves it.
 TReadResult CSLoadFromXML(TCS& CS, const QString& fileName, bool reset);
 
 // The type word of the file ("Sphere", "Torus", "Plane", "Cylinder") and back; an unknown word, in any case, or

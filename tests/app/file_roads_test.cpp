@@ -28,6 +28,7 @@
 #include "fileio/obj_grid.h"
 #include "fileio/sculpt_map.h"
 #include "fileio/xml_object.h"
+#include "fileio/xml_text.h"
 #include "file_size_limit.h"
 #include "imaging/imaging_fixtures.h"
 #include "platform/cursors.h"
@@ -190,6 +191,29 @@ TEST_F(FileRoads, SavedFilesOpenAgainAsTheSameSculpt) {
     ui.Panels.push_back(ChooseFile(Path("t.obj")));
     Probe(w).AFileLoad->trigger();
     EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:Initial Data");
+    EXPECT_TRUE(ui.Messages.isEmpty());
+}
+
+// Opened and saved again five times over with the default settings, an XML file is written the same from the second
+// save on: its points are read as the file holds them. A point at 1.0, beyond the range the symmetry setting keeps,
+// is scaled into it once.
+TEST_F(FileRoads, OpeningAndSavingAnXmlFileAgainKeepsItsPoints) {
+    MaximizeWithSymmetry = defaults::MaximizeWithSymmetry;
+    TMainFrm& w = Open();
+    w.StInit(SCTYPE_SPHERE, 33, 33);
+    TheSculpt.CP[5][10][0] = 1.0;
+    w.UpdateAll();
+    QList<QByteArray> saves;
+    for (int round = 0; round < 5; ++round) {
+        const QString name = Path(QStringLiteral("r%1").arg(round));
+        Save(4, name);
+        saves << Bytes(name + ".xml");
+        ui.Panels.push_back(ChooseFile(name + ".xml"));
+        Probe(w).AFileLoad->trigger();
+    }
+    for (qsizetype k = 2; k < saves.size(); ++k) EXPECT_EQ(saves[k], saves[1]) << "save " << k;
+    EXPECT_EQ(TheSculpt.CP[5][10][0], 0.9921875);
+    EXPECT_EQ(TheSculpt.CP[0][8], (TDbl3D{0.74414062, 0, -0.74414062}));  // 0.75 scaled once, as the file holds it
     EXPECT_TRUE(ui.Messages.isEmpty());
 }
 
@@ -494,11 +518,14 @@ protected:
         CSSaveToXML(*cs, Path("cut.xml"));
         CutShort(Path("cut.xml"));
         SaveBytes(Path("wrong.txt"), QByteArray("--VORTEL DATA V3\n127 127\n--END OF VORTEL DATA V3\n"));
+        SaveBytes(Path("deep.xml"), "<?xml version=\"1.0\"?>\n<document version=\"TESKA PROJECT Object DATA Ver1.0\">" +
+                                        QByteArray("<a>").repeated(kXmlMaxDepth) + "</document>\n");
         return {{cutTga, "no picture"},           {Path("garbage.tga"), "no picture"},
                 {Path("cut.bmp"), "no picture"},  {Path("cut.jpg"), "no picture"},
                 {Path("odd.png"), "sculpt map"},  {cutObj, "no vertex"},
                 {Path("garbage.obj"), "grid size"}, {Path("cut.xml"), "XML Read Error: "},
-                {Path("wrong.txt"), "lathe template"}};
+                {Path("wrong.txt"), "lathe template"},
+                {Path("deep.xml"), "XML Read Error: elements nested more than 64 deep."}};
     }
 };
 

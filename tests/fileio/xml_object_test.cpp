@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include "engine/grid_setup.h"
 #include "engine/settings_values.h"
 #include "fileio/xml_object.h"
+#include "fileio/xml_text.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
 #include "platform/ui_services.h"
@@ -28,6 +30,13 @@ std::unique_ptr<TCS> Grid(TScType type, int columns, int rows) {
 }
 
 const QByteArray kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+// An empty element with `count` attributes.
+QByteArray Attributes(int count) {
+    QByteArray tag = "<e";
+    for (int n = 0; n < count; ++n) tag += " a" + QByteArray::number(n) + "=\"1\"";
+    return tag + "/>";
+}
 QByteArray Doc(const QByteArray& body) {
     return kHead + "<document version=\"TESKA PROJECT Object DATA Ver1.0\">\n" + body + "</document>\n";
 }
@@ -162,6 +171,84 @@ TEST_F(XmlObject, RoundTripKeepsTypeSizePointsLocksGroupsAndObjectSize) {
     EXPECT_DOUBLE_EQ(ObjectSizeRatio[1], 0.5 / 12.3);  // the derived values follow the size read
 }
 
+// With the default settings a grid that lies within the coordinate range is read as the file holds it: opening and
+// saving again writes the same file round after round, where each opening used to shrink the sculpt by 127/128. A
+// grid with a point beyond the range (1.0 is beyond it with the symmetry setting) is scaled once, on first opening.
+TEST_F(XmlObject, OpeningAndSavingAgainWritesTheSameFile) {
+    MaximizeWithSymmetry = defaults::MaximizeWithSymmetry;
+    ASSERT_TRUE(MaximizeWithSymmetry);
+    auto sphere = Grid(SCTYPE_SPHERE, 33, 33);
+    auto edited = Grid(SCTYPE_PLANE, 9, 9);
+    edited->CP[4][4] = {0.25, 1.0, -0.5};
+    edited->RP[1][1] = true;
+    struct Case {
+        const char* name;
+        const TCS& grid;
+        int i, j;
+        TDbl3D point;  // as the last opening leaves it
+    };
+    const Case cases[] = {{"a fresh sphere (its rim point)", *sphere, 0, 8, {0.75, 0, -0.75}},
+                          {"a plane with a point at 1.0", *edited, 4, 4, {0.24804688, 0.9921875, -0.49609375}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSSaveToXML(c.grid, Path());
+        std::vector<QByteArray> saves{ReadFileBytes(Path())};
+        auto cs = Grid(SCTYPE_TORUS, 9, 9);
+        for (int round = 0; round < 5; ++round) {
+            ASSERT_TRUE(CSLoadFromXML(*cs, Path(), true));
+            CSSaveToXML(*cs, Path());
+            saves.push_back(ReadFileBytes(Path()));
+        }
+        for (size_t k = 2; k < saves.size(); ++k) EXPECT_EQ(saves[k], saves[1]) << "save " << k;
+        EXPECT_EQ(saves[1] == saves[0], &c.grid == sphere.get());
+        EXPECT_EQ(cs->CP[c.i][c.j], c.point);
+    }
+    EXPECT_TRUE(ui_.Messages.isEmpty());
+}
+
+// A grid beyond the coordinate range is scaled into it as CSOptimize scales it, with and without the symmetry
+// setting: X from -2 .. 2 to -0.9921875 .. 0.9921875.
+TEST_F(XmlObject, AGridBeyondTheRangeIsScaledIntoIt) {
+    for (const bool symmetry : {true, false}) {
+        SCOPED_TRACE(symmetry);
+        MaximizeWithSymmetry = symmetry;
+        auto saved = Grid(SCTYPE_PLANE, 5, 5);
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j) saved->CP[i][j] = {i - 2.0, 0.25, (j - 2) / 4.0};
+        CSSaveToXML(*saved, Path());
+        auto cs = Grid(SCTYPE_PLANE, 5, 5);
+        ASSERT_TRUE(CSLoadFromXML(*cs, Path(), true));
+        CSOptimize(*saved);
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j) EXPECT_EQ(cs->CP[i][j], saved->CP[i][j]) << i << ',' << j;
+        EXPECT_EQ(cs->CP[0][0][0], -0.9921875);
+        EXPECT_EQ(cs->CP[4][0][0], 0.9921875);
+    }
+}
+
+// The text is read in the encoding its XML declaration names (Latin-1, windows-1252, UTF-16), else in the one its
+// bytes show.
+TEST_F(XmlObject, ReadsTheTextInTheEncodingItNames) {
+    MaximizeWithSymmetry = false;
+    auto saved = Grid(SCTYPE_PLANE, 5, 5);
+    saved->CP[1][0] = {0.5, -0.25, 0.75};
+    CSSaveToXML(*saved, Path());
+    const QByteArray file = ReadFileBytes(Path());
+    const QString text = QString::fromUtf8(file).replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");  // the mark stays
+    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const auto named = [&](const char* encoding, const QByteArray& author) {
+        return QByteArray(file.mid(3))
+            .replace("encoding=\"UTF-8\"", QByteArray("encoding=\"") + encoding + '"')
+            .replace("<author></author>", "<author>" + author + "</author>");
+    };
+    for (const QByteArray& bytes : {utf16, named("ISO-8859-1", "J\xF6rg"), named("windows-1252", "\x80 5")}) {
+        auto cs = Grid(SCTYPE_TORUS, 9, 9);
+        ASSERT_TRUE(CSLoadFromXML(*cs, Write(bytes), false));
+        EXPECT_EQ(cs->CP[1][0], (TDbl3D{0.5, -0.25, 0.75}));
+    }
+    EXPECT_TRUE(ui_.Messages.isEmpty()) << ui_.Messages.join('/').toStdString();
+}
+
 // A number too small for a double is a number like any other, the zero it rounds to; in the layout the writer makes
 // (read in place) and in any other.
 TEST_F(XmlObject, NumbersTooSmallForADoubleReadAsTheZeroTheyRoundTo) {
@@ -229,6 +316,10 @@ TEST_F(XmlObject, ReadsLenientlyWhereTheFileIsMerelyOdd) {
          SCTYPE_SPHERE, 33, reset00},
         {"two words give the origin", "  <vertex><value left=\"0\" top=\"0\">0.5 0.5</value></vertex>\n",
          SCTYPE_SPHERE, 33, {0, 0, 0}},
+        {"nesting and attributes up to the bounds",
+         "  <vertex><value left=\"0\" top=\"0\">0.5 0.25 -0.5</value>" + QByteArray("<a>").repeated(kXmlMaxDepth - 2) +
+             QByteArray("</a>").repeated(kXmlMaxDepth - 2) + Attributes(kXmlMaxAttributes) + "</vertex>\n",
+         SCTYPE_SPHERE, 33, {0.5, 0.25, -0.5}},
         {"an unreadable word reads as 0, blanks may repeat and break lines",
          "  <vertex><value left=\"0\" top=\"0\">  0.5 \n  abc\t+0.25 </value></vertex>\n", SCTYPE_SPHERE, 33,
          {0.5, 0, 0.25}},
@@ -256,9 +347,7 @@ TEST_F(XmlObject, ALargerGridFromAnIncompleteFileHoldsNothingOfEarlierSculpts) {
     const QString path = Write(Doc("  <object stitching_type=\"Plane\" width=\"9\" height=\"9\" />\n"
                                    "  <vertex><value left=\"0\" top=\"0\">0.5 0 0.5</value></vertex>\n"));
     ASSERT_TRUE(CSLoadFromXML(*cs, path, false));
-    auto start = Grid(SCTYPE_PLANE, 9, 9);
-    CSOptimize(*start);
-    EXPECT_EQ(cs->CP[8][8], start->CP[8][8]);
+    EXPECT_EQ(cs->CP[8][8], Grid(SCTYPE_PLANE, 9, 9)->CP[8][8]);
     EXPECT_FALSE(cs->RP[8][8]);
     EXPECT_FALSE(cs->SP[8][8]);
     EXPECT_EQ(cs->GP[8][8], -1);
@@ -274,6 +363,11 @@ TEST_F(XmlObject, RefusesBadFilesWithAMessageAndLeavesTheGridAsItWas) {
     const QByteArray object = "  <object stitching_type=\"Torus\" width=\"9\" height=\"9\" />\n";
     const QByteArray point = "  <vertex><value left=\"0\" top=\"0\">0.1 0.2 0.3</value></vertex>\n";
     const QByteArray whole = Doc(object + "  <xyz_size x=\"2.0\" y=\"2.0\" z=\"2.0\" />\n" + point);
+    // A file of the writer's own layout is held to the same bounds as any other.
+    CSSaveToXML(*Grid(SCTYPE_PLANE, 5, 5), Path("written.xml"));
+    const QByteArray writtenBeyond = ReadFileBytes(Path("written.xml"))
+                                         .replace("  <vertex_locked>\n", "  <vertex_locked>\n" + QByteArray("    <value left=\"1\" top=\"1\" />\n")
+                                                                                                   .repeated(kXmlMaxItems / 3));
     const Case cases[] = {
         {"root not named document", kHead + "<documents version=\"TESKA PROJECT Object DATA Ver1.0\"/>\n",
          "document not found."},
@@ -301,6 +395,23 @@ TEST_F(XmlObject, RefusesBadFilesWithAMessageAndLeavesTheGridAsItWas) {
         {"external entity", kHead + "<!DOCTYPE document [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>\n" +
                                 Doc("<author>&e;</author>").mid(kHead.size()),
          "document type definitions are not accepted."},
+        {"elements nested beyond the bound",
+         Doc(object + "  <vertex>" + QByteArray("<a>").repeated(kXmlMaxDepth - 1) + QByteArray("</a>").repeated(kXmlMaxDepth - 1) +
+             "</vertex>\n"),
+         "elements nested more than 64 deep. (line 4, column "},
+        {"a tag with attributes beyond the bound", Doc(object + "  " + Attributes(kXmlMaxAttributes + 1) + "\n"),
+         "more than 32 attributes in one tag. (line 4, column 3)"},
+        {"tags beyond the bound", Doc("<author>" + QByteArray("<a/>").repeated(kXmlMaxItems) + "</author>\n" + object),
+         "more than 2097152 tags, attributes and references."},
+        {"the writer's layout with tags beyond the bound", writtenBeyond,
+         "more than 2097152 tags, attributes and references."},
+        {"document type inside the root", Doc("<!DOCTYPE document>\n" + object), "document type definitions are not accepted."},
+        {"text not correctly encoded", Doc("<author>\xC3</author>\n" + object), "Encountered incorrectly encoded content."},
+        {"overflow in a point of a million digits",
+         Doc(object + "  <vertex><value left=\"0\" top=\"0\">1" + QByteArray(1000000, '0') + " 0 0</value></vertex>\n"),
+         "point out of range at left 0, top 0: 1000000000000000000000000000000000000000... 0 0"},
+        {"an attribute of a long name given twice",
+         Doc("  <object " + QByteArray(3000, 'n') + "=\"1\" " + QByteArray(3000, 'n') + "=\"1\" />\n"), "Attribute 'nnnn"},
         {"empty file", "", ""},
         {"not XML at all", "\x89PNG\r\n\x1a\n\0\0", ""},
     };
@@ -317,6 +428,7 @@ TEST_F(XmlObject, RefusesBadFilesWithAMessageAndLeavesTheGridAsItWas) {
         EXPECT_TRUE(read.Reason().startsWith(QStringLiteral("XML Read Error: ") + c.message))
             << read.Reason().toStdString();
         EXPECT_GT(read.Reason().size(), 16);  // a reason follows
+        EXPECT_LT(read.Reason().size(), 300);  // and no megabytes of the file
         EXPECT_EQ(cs->ScType, SCTYPE_PLANE);
         EXPECT_EQ(cs->CPMaxI, 5);
         EXPECT_EQ(cs->CPMaxJ, 5);
@@ -348,7 +460,6 @@ TEST_F(XmlObject, AMissingFileIsReportedAndTheResetGridStays) {
     EXPECT_TRUE(read.Reason().contains("missing.xml"));
     auto reset = std::make_unique<TCS>();
     CSInit32(*reset);
-    CSOptimize(*reset);
     EXPECT_EQ(cs->ScType, SCTYPE_SPHERE);
     EXPECT_EQ(cs->CPMaxI, 33);
     EXPECT_EQ(cs->CP, reset->CP);
