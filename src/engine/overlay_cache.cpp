@@ -162,9 +162,11 @@ struct DotTile {
     std::array<bool, kTile> secondRow{};
     // Per row, 255 for the pixels the change writes (the label goes over them again) and 0 for the others.
     std::array<std::array<uint8_t, kTile>, kTile> changed{};
-    // Per row, 255 for the pixels the change blends (not fixed), and their dots' alphas: such a pixel is made afresh
-    // from the line layer where a label's partial ink is over it.
+    // Per row, 255 for the pixels the change blends (not fixed), and the alphas of the dots that go over the line
+    // layer there: such a pixel is made afresh from the line layer in the line run, and where a label's partial ink
+    // is over it.
     std::array<std::array<uint8_t, kTile>, kTile> blended{}, blendLock{}, blendSelect{};
+    std::array<std::array<uint8_t, kTile>, kTile> lineRun{};  // per row, 255 for the pixels of the line run
 };
 
 struct ComposeInputs {
@@ -517,7 +519,8 @@ bool TakeDots(ComposeState& s) {
                     if (p.kind != DotPixel::kKeep) tile.changed[y][x] = 255;
                     if (p.kind == DotPixel::kBlend) {
                         tile.blended[y][x] = 255;
-                        tile.blendLock[y][x] = p.lock;
+                        tile.blendLock[y][x] = p.lined && p.over ? 0 : p.lock;
+                        if (p.lined) tile.lineRun[y][x] = 255;
                         tile.blendSelect[y][x] = p.select;
                     }
                     for (int c = 0; c < 4; ++c) {
@@ -697,35 +700,37 @@ bool ComposeTileRowLanes(const DotTile& tile, const TileChange& change, int32_t 
         pixels[k] = DivideLanes255Rounded(_mm_add_epi16(_mm_loadu_si128(colourAlpha + k),
                                                         _mm_mullo_epi16(pixels[k], _mm_loadu_si128(rest + k))));
     if (tile.secondRow[y]) BlendLanes(pixels, gCompose.selectWord, tile.second[y].data());
+    const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i labels = label ? load(label) : _mm_setzero_si128();
+    // The blended pixels of the line run, and those under a label's partial ink (which hold the label over the line
+    // layer), are made afresh from the line layer.
+    const __m128i ones = _mm_set1_epi32(-1);
+    const __m128i partial =
+        _mm_xor_si128(_mm_or_si128(_mm_cmpeq_epi8(labels, _mm_setzero_si128()), _mm_cmpeq_epi8(labels, ones)), ones);
+    const __m128i fresh = _mm_and_si128(_mm_or_si128(partial, load(tile.lineRun[y].data())),
+                                        load(tile.blended[y].data()));
+    if (const unsigned chosen = unsigned(_mm_movemask_epi8(fresh))) {
+        // Bit k when pixel 2k or 2k + 1 is chosen.
+        unsigned pairs = (chosen | (chosen >> 1)) & 0x5555u;
+        pairs = (pairs | (pairs >> 1)) & 0x3333u;
+        pairs = (pairs | (pairs >> 2)) & 0x0F0Fu;
+        pairs = (pairs | (pairs >> 4)) & 0x00FFu;
+        __m128i lines[8];
+        const int py = kCell * t - kTile / 2 + y;
+        if (!LineLanes(gLines.base + std::size_t(py) * gLines.basePitch + 4 * std::size_t(change.left), change.i, t,
+                       y, pairs, lines))
+            return false;
+        BlendLanes(lines, gCompose.lockWord, tile.blendLock[y].data(), pairs);
+        BlendLanes(lines, gCompose.selectWord, tile.blendSelect[y].data(), pairs);
+        alignas(16) uint8_t masks[kTile];
+        _mm_store_si128(reinterpret_cast<__m128i*>(masks), fresh);
+        __m128i mask[8];
+        SpreadAlphas(masks, mask);  // 255 in every lane of a chosen pixel
+        for (int k = 0; k < 8; ++k)
+            if ((pairs >> k) & 1u)
+                pixels[k] = _mm_or_si128(_mm_and_si128(mask[k], lines[k]), _mm_andnot_si128(mask[k], pixels[k]));
+    }
     if (label) {
-        const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
-        const __m128i labels = load(label);
-        // A blended pixel under a label's partial ink holds the label over the line layer: it is made afresh from
-        // the line layer, as if no dot was there.
-        const __m128i partial = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(labels, _mm_setzero_si128()),
-                                                              _mm_cmpeq_epi8(labels, _mm_set1_epi32(-1))),
-                                                 load(tile.blended[y].data()));
-        if (const unsigned chosen = unsigned(_mm_movemask_epi8(partial))) {
-            // Bit k when pixel 2k or 2k + 1 is chosen.
-            unsigned pairs = (chosen | (chosen >> 1)) & 0x5555u;
-            pairs = (pairs | (pairs >> 1)) & 0x3333u;
-            pairs = (pairs | (pairs >> 2)) & 0x0F0Fu;
-            pairs = (pairs | (pairs >> 4)) & 0x00FFu;
-            __m128i lines[8];
-            const int py = kCell * t - kTile / 2 + y;
-            if (!LineLanes(gLines.base + std::size_t(py) * gLines.basePitch + 4 * std::size_t(change.left), change.i,
-                           t, y, pairs, lines))
-                return false;
-            BlendLanes(lines, gCompose.lockWord, tile.blendLock[y].data(), pairs);
-            BlendLanes(lines, gCompose.selectWord, tile.blendSelect[y].data(), pairs);
-            alignas(16) uint8_t masks[kTile];
-            _mm_store_si128(reinterpret_cast<__m128i*>(masks), partial);
-            __m128i mask[8];
-            SpreadAlphas(masks, mask);  // 255 in every lane of a chosen pixel
-            for (int k = 0; k < 8; ++k)
-                if ((pairs >> k) & 1u)
-                    pixels[k] = _mm_or_si128(_mm_and_si128(mask[k], lines[k]), _mm_andnot_si128(mask[k], pixels[k]));
-        }
         alignas(16) uint8_t alphas[kTile];
         _mm_store_si128(reinterpret_cast<__m128i*>(alphas), _mm_and_si128(labels, load(tile.changed[y].data())));
         BlendLanes(pixels, gCompose.blackWord, alphas);
@@ -792,6 +797,12 @@ void ComposeTileRowLined(const TileChange& change, int32_t t, int y, uint8_t* ro
     const DotTile& tile = *change.tile;
     const int32_t i = change.i;
     const int left = change.left, x0 = change.x0, x1 = change.x1, py = kCell * t - kTile / 2 + y;
+#if defined(__SSE2__)
+    const uint8_t* labelRow = RowLabelled(change, y) ? gCompose.labelAlpha.data() +
+                                                           std::size_t(py) * std::size_t(gCompose.inputs.txW) + left
+                                                     : nullptr;
+    if (ComposeTileRowLanes(tile, change, t, y, row, labelRow)) return;
+#endif
     // The line run is put back bare and the fixed run copied; the labels go over both once the dots are in.
     const int l0 = std::max(x0, int(tile.lineX0[y])), l1 = std::min(x1, int(tile.lineX1[y]));
     if (l0 <= l1) {
