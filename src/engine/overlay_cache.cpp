@@ -592,8 +592,13 @@ struct TileChange {
     uint16_t labelRows;  // the rows of the tile with some label alpha, a bit each
 };
 
-// Whether row y of a change's tile holds some label alpha.
+// Whether row y of a change's tile in the tile row t holds some label alpha, and the alphas from its left edge.
 inline bool RowLabelled(const TileChange& change, int y) { return (change.labelRows >> y) & 1u; }
+inline const uint8_t* LabelRow(const TileChange& change, int32_t t, int y) {
+    if (!RowLabelled(change, y)) return nullptr;
+    const int py = kCell * t - kTile / 2 + y;
+    return gCompose.labelAlpha.data() + std::size_t(py) * std::size_t(gCompose.inputs.txW) + change.left;
+}
 
 // The edge pixels of row y of a tile (those the dots change outside its fixed run) in a row without labels, which
 // holds the line layer with the dots that were there; the line run, where there is one, is put back already.
@@ -633,19 +638,25 @@ inline void SpreadAlphas(const uint8_t* alphas, __m128i* lanes) {
 
 constexpr unsigned kAllPairs = 0xFF;
 
+// The vectors (two pixels each) of the pixels whose bits are set among 16: bit k when bit 2k or 2k + 1 is.
+inline unsigned PairsOf(unsigned pixels) {
+    unsigned pairs = (pixels | (pixels >> 1)) & 0x5555u;
+    pairs = (pairs | (pairs >> 1)) & 0x3333u;
+    pairs = (pairs | (pairs >> 2)) & 0x0F0Fu;
+    return (pairs | (pairs >> 4)) & 0x00FFu;
+}
+
 // 16 opaque pixels, two a vector, blended with a colour (its pixel word) at an alpha for each; only the vectors of
 // pairs (bit k for vector k) where some alpha is not 0.
-inline void BlendLanes(__m128i* pixels, uint32_t word, const uint8_t* alphas,
-                       unsigned pairs = kAllPairs) {
-    const unsigned some = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(
-                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(alphas)), _mm_setzero_si128()))) &
-                          0xFFFFu;
-    if (some == 0) return;
+inline void BlendLanes(__m128i* pixels, uint32_t word, const uint8_t* alphas, unsigned pairs = kAllPairs) {
+    const __m128i a16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alphas));
+    pairs &= PairsOf(~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a16, _mm_setzero_si128()))) & 0xFFFFu);
+    if (pairs == 0) return;
     __m128i a[8];
     SpreadAlphas(alphas, a);
     const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(int(word)), _mm_setzero_si128());
-    for (int k = 0; k < 8; ++k)
-        if ((pairs >> k) & 1u && (some >> (2 * k)) & 3u) pixels[k] = BlendOpaqueLanes(pixels[k], colour, a[k]);
+    for (int k = 0; k < 8; ++k)  // unrolled: the pixels stay in registers
+        if ((pairs >> k) & 1u) pixels[k] = BlendOpaqueLanes(pixels[k], colour, a[k]);
 }
 
 // The same with one alpha for all.
@@ -710,11 +721,7 @@ bool ComposeTileRowLanes(const DotTile& tile, const TileChange& change, int32_t 
     const __m128i fresh = _mm_and_si128(_mm_or_si128(partial, load(tile.lineRun[y].data())),
                                         load(tile.blended[y].data()));
     if (const unsigned chosen = unsigned(_mm_movemask_epi8(fresh))) {
-        // Bit k when pixel 2k or 2k + 1 is chosen.
-        unsigned pairs = (chosen | (chosen >> 1)) & 0x5555u;
-        pairs = (pairs | (pairs >> 1)) & 0x3333u;
-        pairs = (pairs | (pairs >> 2)) & 0x0F0Fu;
-        pairs = (pairs | (pairs >> 4)) & 0x00FFu;
+        const unsigned pairs = PairsOf(chosen);
         __m128i lines[8];
         const int py = kCell * t - kTile / 2 + y;
         if (!LineLanes(gLines.base + std::size_t(py) * gLines.basePitch + 4 * std::size_t(change.left), change.i, t,
@@ -746,20 +753,16 @@ bool ComposeTileRowLanes(const DotTile& tile, const TileChange& change, int32_t 
 // that were there and the label over them: the dots it adds go in between.
 void ComposeTileRowOver(const TileChange& change, int32_t t, int y, uint8_t* row) {
     const DotTile& tile = *change.tile;
-    const int x0 = change.x0, x1 = change.x1;
-    const uint32_t* words = tile.words.data() + std::size_t(y) * kTile;
-    const int r0 = std::max(x0, int(tile.runX0[y])), r1 = std::min(x1, int(tile.runX1[y]));
-    const bool labelled = RowLabelled(change, y);
-    const int py = kCell * t - kTile / 2 + y;
-    const uint8_t* label = labelled ? gCompose.labelAlpha.data() + std::size_t(py) * std::size_t(gCompose.inputs.txW) +
-                                          change.left
-                                    : nullptr;
-    const uint32_t lockWord = gCompose.lockWord, selectWord = gCompose.selectWord, black = gCompose.blackWord;
-    const DotPixel* dots = tile.pixels.data() + std::size_t(y) * kTile;
+    const uint8_t* label = LabelRow(change, t, y);
 #if defined(__SSE2__)
     if (ComposeTileRowLanes(tile, change, t, y, row, label)) return;
 #endif
-    if (!labelled) {
+    const int x0 = change.x0, x1 = change.x1;
+    const uint32_t* words = tile.words.data() + std::size_t(y) * kTile;
+    const int r0 = std::max(x0, int(tile.runX0[y])), r1 = std::min(x1, int(tile.runX1[y]));
+    const uint32_t lockWord = gCompose.lockWord, selectWord = gCompose.selectWord, black = gCompose.blackWord;
+    const DotPixel* dots = tile.pixels.data() + std::size_t(y) * kTile;
+    if (!label) {
         if (r0 <= r1) CopyRun(row, words, r0, r1);
         EdgesOverLines(tile, y, x0, x1, row);
         return;
@@ -784,7 +787,7 @@ void ComposeTileRowOver(const TileChange& change, int32_t t, int y, uint8_t* row
             continue;
         }
         // Where a label is over the pixel, it is made afresh from the line layer.
-        if (a) LinePixel(change.left + x, py, change.i, t, std::size_t(x), std::size_t(y), p);
+        if (a) LinePixel(change.left + x, kCell * t - kTile / 2 + y, change.i, t, std::size_t(x), std::size_t(y), p);
         if (d.lock && (a || !d.over)) BlendPixel(p, lockWord, d.lock);
         if (d.select) BlendPixel(p, selectWord, d.select);
         if (a) BlendPixel(p, black, a);
@@ -798,10 +801,7 @@ void ComposeTileRowLined(const TileChange& change, int32_t t, int y, uint8_t* ro
     const int32_t i = change.i;
     const int left = change.left, x0 = change.x0, x1 = change.x1, py = kCell * t - kTile / 2 + y;
 #if defined(__SSE2__)
-    const uint8_t* labelRow = RowLabelled(change, y) ? gCompose.labelAlpha.data() +
-                                                           std::size_t(py) * std::size_t(gCompose.inputs.txW) + left
-                                                     : nullptr;
-    if (ComposeTileRowLanes(tile, change, t, y, row, labelRow)) return;
+    if (ComposeTileRowLanes(tile, change, t, y, row, LabelRow(change, t, y))) return;
 #endif
     // The line run is put back bare and the fixed run copied; the labels go over both once the dots are in.
     const int l0 = std::max(x0, int(tile.lineX0[y])), l1 = std::min(x1, int(tile.lineX1[y]));
