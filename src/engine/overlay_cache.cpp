@@ -149,11 +149,11 @@ struct DotTile {
     // covers are done with the run.
     std::array<uint8_t, kTile> edges{};
     std::array<std::array<int8_t, kTile>, kTile> edgeX{};
-    // For a change that puts no line run back, per row, the blends that take every pixel of it from what was there
-    // to what the change makes of it, where no label is over it (ComposeTileRowLanes). First one colour a pixel: the
-    // fixed colour at alpha 255, or the lock or the selection dot, alpha 0 where nothing changes; kept as the colour
-    // times its alpha plus 128 (the rounding of the division by 255 to come) and 255 - alpha, in four 16-bit lanes
-    // a pixel. Then, where both dots go over a pixel, the selection dot (some in the row: secondRow).
+    // Per row, the blends that take every pixel of it from what was there to what the change makes of it, where
+    // neither a label nor the line run is over it (ComposeTileRowLanes). First one colour a pixel: the fixed colour
+    // at alpha 255, or the lock or the selection dot, alpha 0 where nothing changes; kept as the colour times its
+    // alpha plus 128 (the rounding of the division by 255 to come) and 255 - alpha, in four 16-bit lanes a pixel.
+    // Then, where both dots go over a pixel, the selection dot (some in the row: secondRow).
     struct Lanes {
         std::array<uint16_t, 4 * kTile> colourAlpha{}, rest{};
     };
@@ -682,8 +682,7 @@ inline bool OpaqueLanes(const uint8_t* from, __m128i* pixels) {
 
 // The line layer over the pixels (pairs, as BlendLanes) of row y of the tile of column i and row t, from TxBmp's
 // 16 pixels there (base): LinePixel for each. False when one of the 16 is not opaque.
-inline bool LineLanes(const uint8_t* base, int32_t i, int32_t t, int y, unsigned pairs,
-                      __m128i* pixels) {
+inline bool LineLanes(const uint8_t* base, int32_t i, int32_t t, int y, unsigned pairs, __m128i* pixels) {
     if (!OpaqueLanes(base, pixels)) return false;
     const AxisLines& column = gLines.columns[std::size_t(i)];
     const AxisLines& row = gLines.rows[std::size_t(t)];
@@ -696,10 +695,11 @@ inline bool LineLanes(const uint8_t* base, int32_t i, int32_t t, int y, unsigned
     return true;
 }
 
-// Row y of a change's tile that puts no line run back, the 16 pixels at once (row is the picture's row at the tile's
-// left edge, label its label alphas or null when it has none): every pixel gets the blends of its row, which leave
-// alone what does not change, as if each pixel held the line layer below the label. False, with nothing written,
-// for a tile cut by the picture's edge or a pixel that is not opaque.
+// Row y of a change's tile in the tile row t, the 16 pixels at once (row is the picture's row at the tile's left
+// edge, label its label alphas or null when it has none): every pixel gets the blends of its row, which leave alone
+// what does not change; those of the line run and those under a label's partial ink are made afresh from the line
+// layer; the label goes over what changed. False, with nothing written, for a tile cut by the picture's edge or a
+// pixel below that is not opaque.
 bool ComposeTileRowLanes(const DotTile& tile, const TileChange& change, int32_t t, int y, uint8_t* row,
                          const uint8_t* label) {
     if (change.left < 0 || change.left + kTile > gCompose.inputs.txW) return false;
