@@ -149,6 +149,24 @@ struct DotTile {
     // covers are done with the run.
     std::array<uint8_t, kTile> edges{};
     std::array<std::array<int8_t, kTile>, kTile> edgeX{};
+    // Per row, the blends that take every pixel of it from what was there to what the change makes of it, where
+    // neither a label nor the line run is over it (ComposeTileRowLanes). First one colour a pixel: the fixed colour
+    // at alpha 255, or the lock or the selection dot, alpha 0 where nothing changes; kept as the colour times its
+    // alpha plus 128 (the rounding of the division by 255 to come) and 255 - alpha, in four 16-bit lanes a pixel.
+    // Then, where both dots go over a pixel, the selection dot (some in the row: secondRow).
+    struct Lanes {
+        std::array<uint16_t, 4 * kTile> colourAlpha{}, rest{};
+    };
+    std::array<Lanes, kTile> first{};
+    std::array<std::array<uint8_t, kTile>, kTile> second{};
+    std::array<bool, kTile> secondRow{};
+    // Per row, 255 for the pixels the change writes (the label goes over them again) and 0 for the others.
+    std::array<std::array<uint8_t, kTile>, kTile> changed{};
+    // Per row, 255 for the pixels the change blends (not fixed), and the alphas of the dots that go over the line
+    // layer there: such a pixel is made afresh from the line layer in the line run, and where a label's partial ink
+    // is over it.
+    std::array<std::array<uint8_t, kTile>, kTile> blended{}, blendLock{}, blendSelect{};
+    std::array<std::array<uint8_t, kTile>, kTile> lineRun{};  // per row, 255 for the pixels of the line run
 };
 
 struct ComposeInputs {
@@ -161,7 +179,8 @@ struct ComposeState {
     bool exact = false;  // labels within their blocks, dots within their tiles
     ComposeInputs inputs{};
     std::vector<uint8_t> labelAlpha;  // per pixel, row by row
-    std::vector<uint8_t> tileLabelled;  // per tile (i, t) at t * I + i: some label alpha in its 16 x 16 pixels
+    // Per tile (i, t) at t * I + i, a bit per pixel row of it (bit 0 the top): some label alpha in that row.
+    std::vector<uint16_t> labelRows;
     std::vector<DotTile> dots;  // the change from marks a to marks b at 4 a + b (PointMarks: 1 selected, 2 locked)
     uint32_t lockWord = 0, selectWord = 0, blackWord = 0;  // the dots' and labels' colours as pixel words
 };
@@ -298,13 +317,12 @@ inline void BlendRowLine(uint8_t* dst, int n, uint32_t word, uint8_t alpha) {
     for (int k = 0; k < n; ++k) BlendPixel(dst + 4 * std::size_t(k), word, alpha);
 }
 
-// Pixel (x, y) of the line layer, into p: LineSegment for one pixel.
-inline void LinePixel(int x, int y, uint8_t* p) {
+// Pixel (x, y) of the line layer, into p: LineSegment for one pixel. It lies in the tile of column i and row t
+// (every pixel of a tile lies nearest to its own point's column and row), at (dx, dy) in it.
+inline void LinePixel(int x, int y, int32_t i, int32_t t, std::size_t dx, std::size_t dy, uint8_t* p) {
     std::memcpy(p, gLines.base + std::size_t(y) * gLines.basePitch + 4 * std::size_t(x), 4);
-    const int32_t i = NearestLine(x, int32_t(gLines.columns.size())), t = NearestLine(y, int32_t(gLines.rows.size()));
     const AxisLines& column = gLines.columns[std::size_t(i)];
     const AxisLines& row = gLines.rows[std::size_t(t)];
-    const std::size_t dx = std::size_t(x - (kCell * i - kTile / 2)), dy = std::size_t(y - (kCell * t - kTile / 2));
     if (const uint8_t a = column.line->at[dx]) BlendPixel(p, column.word, a);
     if (const uint8_t a = row.line->at[dy]) BlendPixel(p, row.word, a);
     for (const LineAlphas* mark : column.marks)
@@ -481,7 +499,36 @@ bool TakeDots(ComposeState& s) {
                     if (p.kind == DotPixel::kKeep || (x >= a && x <= tile.runX1[y])) continue;
                     if (p.kind == DotPixel::kFixed || p.lock || p.select) tile.edgeX[y][tile.edges[y]++] = int8_t(x);
                 }
-                for (int x = 0; x < kTile; ++x) tile.words[std::size_t(y) * kTile + x] = row[x].word;
+                for (int x = 0; x < kTile; ++x) {
+                    const DotPixel& p = row[x];
+                    tile.words[std::size_t(y) * kTile + x] = p.word;
+                    uint32_t colour = 0;
+                    unsigned alpha = 0;
+                    if (p.kind == DotPixel::kFixed) {
+                        colour = p.word;
+                        alpha = 255;
+                    } else if (p.kind == DotPixel::kBlend) {
+                        const unsigned lock = p.over ? 0 : p.lock;
+                        colour = lock ? lockWord : selectWord;
+                        alpha = lock ? lock : p.select;
+                        if (lock && p.select) {
+                            tile.second[y][x] = p.select;
+                            tile.secondRow[y] = true;
+                        }
+                    }
+                    if (p.kind != DotPixel::kKeep) tile.changed[y][x] = 255;
+                    if (p.kind == DotPixel::kBlend) {
+                        tile.blended[y][x] = 255;
+                        tile.blendLock[y][x] = p.lined && p.over ? 0 : p.lock;
+                        if (p.lined) tile.lineRun[y][x] = 255;
+                        tile.blendSelect[y][x] = p.select;
+                    }
+                    for (int c = 0; c < 4; ++c) {
+                        tile.first[y].colourAlpha[std::size_t(4 * x + c)] =
+                            uint16_t(((colour >> (8 * c)) & 0xFF) * alpha + 128);
+                        tile.first[y].rest[std::size_t(4 * x + c)] = uint16_t(255 - alpha);
+                    }
+                }
             }
         }
     return true;
@@ -499,19 +546,19 @@ bool ComposeReady(const TCS& CS) {
         gCompose.labelAlpha = {};
         return false;
     }
-    // Most tiles hold no label: their composing never looks at the alphas.
+    // Most rows of most tiles hold no label: their composing never looks at the alphas.
     const int32_t I = in.I, J = in.J;
-    gCompose.tileLabelled.assign(std::size_t(I) * J, 0);
+    gCompose.labelRows.assign(std::size_t(I) * J, 0);
     for (int32_t t = 0; t < J; ++t)
         for (int32_t i = 0; i < I; ++i) {
             const int left = std::max(0, kCell * i - kTile / 2), right = std::min(in.txW, kCell * i + kTile / 2);
-            const int top = std::max(0, kCell * t - kTile / 2), bottom = std::min(in.txH, kCell * t + kTile / 2);
-            bool any = false;
-            for (int y = top; y < bottom && !any; ++y) {
-                const uint8_t* a = gCompose.labelAlpha.data() + std::size_t(y) * in.txW;
-                any = std::any_of(a + left, a + right, [](uint8_t v) { return v != 0; });
+            const int top = kCell * t - kTile / 2;
+            uint16_t rows = 0;
+            for (int y = std::max(0, -top); y < kTile && top + y < in.txH; ++y) {
+                const uint8_t* a = gCompose.labelAlpha.data() + std::size_t(top + y) * in.txW;
+                if (std::any_of(a + left, a + right, [](uint8_t v) { return v != 0; })) rows |= uint16_t(1u << y);
             }
-            gCompose.tileLabelled[std::size_t(t) * I + i] = any;
+            gCompose.labelRows[std::size_t(t) * I + i] = rows;
         }
     return true;
 }
@@ -542,24 +589,223 @@ struct TileChange {
     const DotTile* tile;
     int32_t i;
     int left, x0, x1;  // the tile's left edge in the picture, and the pixels of it within the picture
-    bool labelled;
+    uint16_t labelRows;  // the rows of the tile with some label alpha, a bit each
 };
 
-// Row y of the tile of a change in the tile row t (row is the picture's row at the tile's left edge). Most changes
-// (all from a point without dots) put no line run back: they take a way without it (Lined false).
-template <bool Lined>
-void ComposeTileRow(const TileChange& change, int32_t t, int y, uint8_t* row) {
+// Whether row y of a change's tile in the tile row t holds some label alpha, and the alphas from its left edge.
+inline bool RowLabelled(const TileChange& change, int y) { return (change.labelRows >> y) & 1u; }
+inline const uint8_t* LabelRow(const TileChange& change, int32_t t, int y) {
+    if (!RowLabelled(change, y)) return nullptr;
+    const int py = kCell * t - kTile / 2 + y;
+    return gCompose.labelAlpha.data() + std::size_t(py) * std::size_t(gCompose.inputs.txW) + change.left;
+}
+
+// The edge pixels of row y of a tile (those the dots change outside its fixed run) in a row without labels, which
+// holds the line layer with the dots that were there; the line run, where there is one, is put back already.
+inline void EdgesOverLines(const DotTile& tile, int y, int x0, int x1, uint8_t* row) {
+    const DotPixel* dots = tile.pixels.data() + std::size_t(y) * kTile;
+    const uint32_t lockWord = gCompose.lockWord, selectWord = gCompose.selectWord;
+    for (int k = 0; k < tile.edges[y]; ++k) {
+        const int x = tile.edgeX[y][k];
+        if (x < x0 || x > x1) continue;
+        const DotPixel& d = dots[x];
+        uint8_t* p = row + 4 * x;
+        if (d.kind == DotPixel::kFixed) {
+            std::memcpy(p, &d.word, 4);
+            continue;
+        }
+        if (d.lock && !d.over) BlendPixel(p, lockWord, d.lock);
+        if (d.select) BlendPixel(p, selectWord, d.select);
+    }
+}
+
+#if defined(__SSE2__)
+// Where the processor has SSE2 (every x86-64 one does), a row of a tile is composed 16 pixels at once: a pixel a
+// change leaves alone gets blends of alpha 0, which keep it as it is. This is most of the time Select All takes.
+
+// The lanes (BlendOpaqueLanes) of 16 pixels' alphas, two pixels a vector.
+inline void SpreadAlphas(const uint8_t* alphas, __m128i* lanes) {
+    const __m128i zero = _mm_setzero_si128(), a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alphas));
+    const __m128i pairs[2] = {_mm_unpacklo_epi8(a, a), _mm_unpackhi_epi8(a, a)};
+    for (int h = 0; h < 2; ++h) {
+        const __m128i quads[2] = {_mm_unpacklo_epi16(pairs[h], pairs[h]), _mm_unpackhi_epi16(pairs[h], pairs[h])};
+        for (int q = 0; q < 2; ++q) {
+            lanes[4 * h + 2 * q] = _mm_unpacklo_epi8(quads[q], zero);
+            lanes[4 * h + 2 * q + 1] = _mm_unpackhi_epi8(quads[q], zero);
+        }
+    }
+}
+
+constexpr unsigned kAllPairs = 0xFF;
+
+// The vectors (two pixels each) of the pixels whose bits are set among 16: bit k when bit 2k or 2k + 1 is.
+inline unsigned PairsOf(unsigned pixels) {
+    unsigned pairs = (pixels | (pixels >> 1)) & 0x5555u;
+    pairs = (pairs | (pairs >> 1)) & 0x3333u;
+    pairs = (pairs | (pairs >> 2)) & 0x0F0Fu;
+    return (pairs | (pairs >> 4)) & 0x00FFu;
+}
+
+// 16 opaque pixels, two a vector, blended with a colour (its pixel word) at an alpha for each; only the vectors of
+// pairs (bit k for vector k) where some alpha is not 0.
+inline void BlendLanes(__m128i* pixels, uint32_t word, const uint8_t* alphas, unsigned pairs = kAllPairs) {
+    const __m128i a16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alphas));
+    pairs &= PairsOf(~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a16, _mm_setzero_si128()))) & 0xFFFFu);
+    if (pairs == 0) return;
+    __m128i a[8];
+    SpreadAlphas(alphas, a);
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(int(word)), _mm_setzero_si128());
+    for (int k = 0; k < 8; ++k)  // unrolled: the pixels stay in registers
+        if ((pairs >> k) & 1u) pixels[k] = BlendOpaqueLanes(pixels[k], colour, a[k]);
+}
+
+// The same with one alpha for all.
+inline void BlendLanes(__m128i* pixels, uint32_t word, uint8_t alpha, unsigned pairs = kAllPairs) {
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(int(word)), _mm_setzero_si128());
+    const __m128i a = _mm_set1_epi16(alpha);
+    for (int k = 0; k < 8; ++k)
+        if ((pairs >> k) & 1u) pixels[k] = BlendOpaqueLanes(pixels[k], colour, a);
+}
+
+// 16 pixels from four vectors of four, two a vector; false when one is not opaque.
+inline bool OpaqueLanes(const uint8_t* from, __m128i* pixels) {
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
+    __m128i all = ones;
+    for (int g = 0; g < 4; ++g) {
+        const __m128i quad = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * g));
+        all = _mm_and_si128(all, quad);
+        pixels[2 * g] = _mm_unpacklo_epi8(quad, zero);
+        pixels[2 * g + 1] = _mm_unpackhi_epi8(quad, zero);
+    }
+    return (_mm_movemask_epi8(_mm_cmpeq_epi8(all, ones)) & 0x8888) == 0x8888;  // the alpha bytes
+}
+
+// The line layer over the pixels (pairs, as BlendLanes) of row y of the tile of column i and row t, from TxBmp's
+// 16 pixels there (base): LinePixel for each. False when one of the 16 is not opaque.
+inline bool LineLanes(const uint8_t* base, int32_t i, int32_t t, int y, unsigned pairs, __m128i* pixels) {
+    if (!OpaqueLanes(base, pixels)) return false;
+    const AxisLines& column = gLines.columns[std::size_t(i)];
+    const AxisLines& row = gLines.rows[std::size_t(t)];
+    BlendLanes(pixels, column.word, column.line->at.data(), pairs);
+    if (const uint8_t a = row.line->at[std::size_t(y)]) BlendLanes(pixels, row.word, a, pairs);
+    for (const LineAlphas* mark : column.marks)
+        if (mark) BlendLanes(pixels, column.markWord, mark->at.data(), pairs);
+    for (const LineAlphas* mark : row.marks)
+        if (mark && mark->at[std::size_t(y)]) BlendLanes(pixels, row.markWord, mark->at[std::size_t(y)], pairs);
+    return true;
+}
+
+// Row y of a change's tile in the tile row t, the 16 pixels at once (row is the picture's row at the tile's left
+// edge, label its label alphas or null when it has none): every pixel gets the blends of its row, which leave alone
+// what does not change; those of the line run and those under a label's partial ink are made afresh from the line
+// layer; the label goes over what changed. False, with nothing written, for a tile cut by the picture's edge or a
+// pixel below that is not opaque.
+bool ComposeTileRowLanes(const DotTile& tile, const TileChange& change, int32_t t, int y, uint8_t* row,
+                         const uint8_t* label) {
+    if (change.left < 0 || change.left + kTile > gCompose.inputs.txW) return false;
+    __m128i pixels[8];
+    if (!OpaqueLanes(row, pixels)) return false;
+    const auto* colourAlpha = reinterpret_cast<const __m128i*>(tile.first[y].colourAlpha.data());
+    const auto* rest = reinterpret_cast<const __m128i*>(tile.first[y].rest.data());
+    for (int k = 0; k < 8; ++k)
+        pixels[k] = DivideLanes255Rounded(_mm_add_epi16(_mm_loadu_si128(colourAlpha + k),
+                                                        _mm_mullo_epi16(pixels[k], _mm_loadu_si128(rest + k))));
+    if (tile.secondRow[y]) BlendLanes(pixels, gCompose.selectWord, tile.second[y].data());
+    const auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i labels = label ? load(label) : _mm_setzero_si128();
+    // The blended pixels of the line run, and those under a label's partial ink (which hold the label over the line
+    // layer), are made afresh from the line layer.
+    const __m128i ones = _mm_set1_epi32(-1);
+    const __m128i partial =
+        _mm_xor_si128(_mm_or_si128(_mm_cmpeq_epi8(labels, _mm_setzero_si128()), _mm_cmpeq_epi8(labels, ones)), ones);
+    const __m128i fresh = _mm_and_si128(_mm_or_si128(partial, load(tile.lineRun[y].data())),
+                                        load(tile.blended[y].data()));
+    if (const unsigned chosen = unsigned(_mm_movemask_epi8(fresh))) {
+        const unsigned pairs = PairsOf(chosen);
+        __m128i lines[8];
+        const int py = kCell * t - kTile / 2 + y;
+        if (!LineLanes(gLines.base + std::size_t(py) * gLines.basePitch + 4 * std::size_t(change.left), change.i, t,
+                       y, pairs, lines))
+            return false;
+        BlendLanes(lines, gCompose.lockWord, tile.blendLock[y].data(), pairs);
+        BlendLanes(lines, gCompose.selectWord, tile.blendSelect[y].data(), pairs);
+        alignas(16) uint8_t masks[kTile];
+        _mm_store_si128(reinterpret_cast<__m128i*>(masks), fresh);
+        __m128i mask[8];
+        SpreadAlphas(masks, mask);  // 255 in every lane of a chosen pixel
+        for (int k = 0; k < 8; ++k)
+            if ((pairs >> k) & 1u)
+                pixels[k] = _mm_or_si128(_mm_and_si128(mask[k], lines[k]), _mm_andnot_si128(mask[k], pixels[k]));
+    }
+    if (label) {
+        alignas(16) uint8_t alphas[kTile];
+        _mm_store_si128(reinterpret_cast<__m128i*>(alphas), _mm_and_si128(labels, load(tile.changed[y].data())));
+        BlendLanes(pixels, gCompose.blackWord, alphas);
+    }
+    for (int g = 0; g < 4; ++g)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 16 * g), _mm_packus_epi16(pixels[2 * g], pixels[2 * g + 1]));
+    return true;
+}
+#endif
+
+// Row y of the tile of a change that puts no line run back, as most do (all from a point without dots), in the tile
+// row t (row is the picture's row at the tile's left edge). The pixels it writes hold the line layer with the dots
+// that were there and the label over them: the dots it adds go in between.
+void ComposeTileRowOver(const TileChange& change, int32_t t, int y, uint8_t* row) {
+    const DotTile& tile = *change.tile;
+    const uint8_t* label = LabelRow(change, t, y);
+#if defined(__SSE2__)
+    if (ComposeTileRowLanes(tile, change, t, y, row, label)) return;
+#endif
+    const int x0 = change.x0, x1 = change.x1;
+    const uint32_t* words = tile.words.data() + std::size_t(y) * kTile;
+    const int r0 = std::max(x0, int(tile.runX0[y])), r1 = std::min(x1, int(tile.runX1[y]));
+    const uint32_t lockWord = gCompose.lockWord, selectWord = gCompose.selectWord, black = gCompose.blackWord;
+    const DotPixel* dots = tile.pixels.data() + std::size_t(y) * kTile;
+    if (!label) {
+        if (r0 <= r1) CopyRun(row, words, r0, r1);
+        EdgesOverLines(tile, y, x0, x1, row);
+        return;
+    }
+    // The fixed pixels are opaque.
+    for (int x = r0; x <= r1; ++x) {
+        uint32_t w = words[x];
+        if (const unsigned a = label[x]) w = BlendOpaque(w, black, a);
+        std::memcpy(row + 4 * x, &w, 4);
+    }
+    for (int k = 0; k < tile.edges[y]; ++k) {
+        const int x = tile.edgeX[y][k];
+        if (x < x0 || x > x1) continue;
+        const unsigned a = label[x];
+        // Under a label's full ink the pixel is the label's, before and after.
+        if (a == 255) continue;
+        const DotPixel& d = dots[x];
+        uint8_t* p = row + 4 * x;
+        if (d.kind == DotPixel::kFixed) {
+            const uint32_t w = a ? BlendOpaque(d.word, black, a) : d.word;
+            std::memcpy(p, &w, 4);
+            continue;
+        }
+        // Where a label is over the pixel, it is made afresh from the line layer.
+        if (a) LinePixel(change.left + x, kCell * t - kTile / 2 + y, change.i, t, std::size_t(x), std::size_t(y), p);
+        if (d.lock && (a || !d.over)) BlendPixel(p, lockWord, d.lock);
+        if (d.select) BlendPixel(p, selectWord, d.select);
+        if (a) BlendPixel(p, black, a);
+    }
+}
+
+// Row y of the tile of a change in the tile row t that puts a line run back (row is the picture's row at the tile's
+// left edge).
+void ComposeTileRowLined(const TileChange& change, int32_t t, int y, uint8_t* row) {
     const DotTile& tile = *change.tile;
     const int32_t i = change.i;
     const int left = change.left, x0 = change.x0, x1 = change.x1, py = kCell * t - kTile / 2 + y;
-    const ComposeInputs& in = gCompose.inputs;
-    const uint32_t lockWord = gCompose.lockWord, selectWord = gCompose.selectWord, black = gCompose.blackWord;
-    const uint8_t* label = gCompose.labelAlpha.data() + std::size_t(py) * std::size_t(in.txW) + left;
-    const DotPixel* dots = tile.pixels.data() + std::size_t(y) * kTile;
+#if defined(__SSE2__)
+    if (ComposeTileRowLanes(tile, change, t, y, row, LabelRow(change, t, y))) return;
+#endif
     // The line run is put back bare and the fixed run copied; the labels go over both once the dots are in.
-    const int l0 = Lined ? std::max(x0, int(tile.lineX0[y])) : kTile;
-    const int l1 = Lined ? std::min(x1, int(tile.lineX1[y])) : -1;
-    if (Lined && l0 <= l1) {
+    const int l0 = std::max(x0, int(tile.lineX0[y])), l1 = std::min(x1, int(tile.lineX1[y]));
+    if (l0 <= l1) {
         // Copied as the fixed run is: a string copy, which the compiler makes of a short memcpy here, starts slowly,
         // and a call to the library's costs more than these few pixels.
         const uint8_t* base = gLines.base + std::size_t(py) * gLines.basePitch + 4 * std::size_t(left + l0);
@@ -569,34 +815,26 @@ void ComposeTileRow(const TileChange& change, int32_t t, int y, uint8_t* row) {
     }
     const int r0 = std::max(x0, int(tile.runX0[y])), r1 = std::min(x1, int(tile.runX1[y]));
     if (r0 <= r1) CopyRun(row, tile.words.data() + std::size_t(y) * kTile, r0, r1);
-    if (!change.labelled) {  // the dots over the line layer alone
-        for (int k = 0; k < tile.edges[y]; ++k) {
-            const int x = tile.edgeX[y][k];
-            if (x < x0 || x > x1) continue;
-            const DotPixel& d = dots[x];
-            uint8_t* p = row + 4 * x;
-            if (d.kind == DotPixel::kFixed) {
-                std::memcpy(p, &d.word, 4);
-                continue;
-            }
-            if (d.lock && !d.over) BlendPixel(p, lockWord, d.lock);
-            if (d.select) BlendPixel(p, selectWord, d.select);
-        }
+    if (!RowLabelled(change, y)) {
+        EdgesOverLines(tile, y, x0, x1, row);
         return;
     }
+    const uint32_t lockWord = gCompose.lockWord, selectWord = gCompose.selectWord, black = gCompose.blackWord;
+    const uint8_t* label = gCompose.labelAlpha.data() + std::size_t(py) * std::size_t(gCompose.inputs.txW) + left;
+    const DotPixel* dots = tile.pixels.data() + std::size_t(y) * kTile;
     for (int k = 0; k < tile.edges[y]; ++k) {
         const int x = tile.edgeX[y][k];
         if (x < x0 || x > x1) continue;
         const DotPixel& d = dots[x];
         uint8_t* p = row + 4 * x;
         // Outside the line run the label is this pixel's own business.
-        const unsigned a = Lined && d.lined ? 0 : label[x];
+        const unsigned a = d.lined ? 0 : label[x];
         if (d.kind == DotPixel::kFixed) {
             std::memcpy(p, &d.word, 4);
         } else {
             // A pixel outside the line run holds the line layer (and the lock dot where it stays), with the label
             // over it where there is one: then it is made afresh.
-            if (a) LinePixel(left + x, py, p);
+            if (a) LinePixel(left + x, py, i, t, std::size_t(x), std::size_t(y), p);
             if (d.lock && (a || !d.over)) BlendPixel(p, lockWord, d.lock);
             if (d.select) BlendPixel(p, selectWord, d.select);
         }
@@ -605,7 +843,7 @@ void ComposeTileRow(const TileChange& change, int32_t t, int y, uint8_t* row) {
     const auto labels = [&](int a, int b) {
         if (a <= b) BlendLabels(row + 4 * a, label + a, b - a + 1);
     };
-    if (Lined && l0 <= l1) {
+    if (l0 <= l1) {
         labels(l0, l1);
         labels(r0, std::min(r1, l0 - 1));
         labels(std::max(r0, l1 + 1), r1);
@@ -614,26 +852,21 @@ void ComposeTileRow(const TileChange& change, int32_t t, int y, uint8_t* row) {
     }
 }
 
-// The change of a tile that puts no line run back, tile row t: it reads nothing below, and goes row by row down the
-// tile.
-void ComposeTile(const TileChange& change, int32_t t, uint8_t* out, std::size_t outPitch) {
-    const DotTile& tile = *change.tile;
-    const int top = kCell * t - kTile / 2;
-    const int y0 = std::max(tile.y0, -top), y1 = std::min(tile.y1, gCompose.inputs.txH - 1 - top);
-    uint8_t* row = out + std::size_t(top + y0) * outPitch + 4 * std::ptrdiff_t(change.left);
-    for (int y = y0; y <= y1; ++y, row += outPitch) ComposeTileRow<false>(change, t, y, row);
-}
-
-// The changes of a tile row t that put line runs back. These read the line layer's picture below: they go pixel row
-// by pixel row across the tile row, so that it is read in order, as the memory likes it, rather than 16 rows apart
-// tile by tile.
-void ComposeLinedTiles(const std::vector<TileChange>& changes, int32_t t, uint8_t* out, std::size_t outPitch) {
+// The changes of a tile row t, all of them putting line runs back (Lined) or none. They go pixel row by pixel row
+// across the tile row, so that the picture (and the line layer's picture below, which line runs read) is gone
+// through in order, as the memory likes it, rather than 16 rows apart tile by tile.
+template <bool Lined>
+void ComposeTileRows(const std::vector<TileChange>& changes, int32_t t, uint8_t* out, std::size_t outPitch) {
     const int top = kCell * t - kTile / 2;
     for (int y = std::max(0, -top), last = std::min(kTile - 1, gCompose.inputs.txH - 1 - top); y <= last; ++y) {
         uint8_t* row = out + std::size_t(top + y) * outPitch;
         for (const TileChange& change : changes)
-            if (y >= change.tile->y0 && y <= change.tile->y1)
-                ComposeTileRow<true>(change, t, y, row + 4 * std::ptrdiff_t(change.left));
+            if (y >= change.tile->y0 && y <= change.tile->y1) {
+                if constexpr (Lined)
+                    ComposeTileRowLined(change, t, y, row + 4 * std::ptrdiff_t(change.left));
+                else
+                    ComposeTileRowOver(change, t, y, row + 4 * std::ptrdiff_t(change.left));
+            }
     }
 }
 
@@ -669,9 +902,10 @@ bool Compose(const TCS& CS, bool changedOnly, bool few = false) {
                 BlendLabels(row, labels + std::size_t(y) * std::size_t(w), w);
             }
         }
-        std::vector<TileChange> lined;
+        std::vector<TileChange> lined, unlined;
         for (int32_t t = t0; t < t1; ++t) {
             lined.clear();
+            unlined.clear();
             const int32_t j = J - 1 - t;
             for (int32_t i = 0; i < I; ++i) {
                 const uint8_t marks = PointMarks(CS, i, j);
@@ -680,13 +914,14 @@ bool Compose(const TCS& CS, bool changedOnly, bool few = false) {
                 const DotTile& tile = gCompose.dots[std::size_t(4 * kept + marks)];
                 const int left = kCell * i - kTile / 2;
                 const TileChange change{&tile, i, left, std::max(tile.x0, -left), std::min(tile.x1, w - 1 - left),
-                                        gCompose.tileLabelled[std::size_t(t) * I + i] != 0};
+                                        gCompose.labelRows[std::size_t(t) * I + i]};
                 if (tile.lined)
                     lined.push_back(change);
                 else
-                    ComposeTile(change, t, out, outPitch);
+                    unlined.push_back(change);
             }
-            if (!lined.empty()) ComposeLinedTiles(lined, t, out, outPitch);
+            if (!unlined.empty()) ComposeTileRows<false>(unlined, t, out, outPitch);
+            if (!lined.empty()) ComposeTileRows<true>(lined, t, out, outPitch);
         }
     };
     const int threads = std::size_t(w) * h >= kThreadedPixels && !few

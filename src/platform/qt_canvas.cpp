@@ -52,7 +52,6 @@ QRect PixelsInside(double left, double top, double right, double bottom) {
 // replaces it.
 void BlendRow(uint8_t* row, const uint8_t* alpha, std::size_t n, uint32_t color) {
     auto* p = reinterpret_cast<uint32_t*>(row);
-    const uint32_t srb = color & 0x00FF00FFu, sga = (color >> 8) & 0x00FF00FFu;
     constexpr std::size_t kChunk = 8;
     std::size_t k = 0;
     for (; k + kChunk <= n; k += kChunk) {
@@ -66,12 +65,7 @@ void BlendRow(uint8_t* row, const uint8_t* alpha, std::size_t n, uint32_t color)
                 if (alpha[c]) BlendPixel(row + 4 * c, color, alpha[c]);
             continue;
         }
-        for (std::size_t c = k; c < k + kChunk; ++c) {
-            const uint32_t d = p[c], a = alpha[c], b = 255 - a;
-            const uint32_t rb = DivideLanes255(srb * a + (d & 0x00FF00FFu) * b);
-            const uint32_t ga = DivideLanes255(sga * a + ((d >> 8) & 0x00FF00FFu) * b);
-            p[c] = rb | (ga << 8);
-        }
+        for (std::size_t c = k; c < k + kChunk; ++c) p[c] = BlendOpaque(p[c], color, alpha[c]);
     }
     for (; k < n; ++k)
         if (alpha[k]) BlendPixel(row + 4 * k, color, alpha[k]);
