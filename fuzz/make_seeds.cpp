@@ -1,5 +1,5 @@
 // Writes the fuzzers' seed files with the program's own writers: small grids of each type as OBJ (with its material
-// library), XML object data (and two documents at the bounds of its reader's shape scan) and sculpt maps in every
+// library), XML object data (and documents at the bounds of its reader's shape scan) and sculpt maps in every
 // picture kind, lathe templates and a "Setup.ini".
 // Usage: make_seeds SEED_FOLDER (its subfolders are made; files of the same name are replaced).
 #include <cstdio>
@@ -84,6 +84,12 @@ int main(int argc, char** argv) {
                   head + " />\n  <vertex><!-- <a> --><![CDATA[<a>]]><?pi \"?>\"?>" +
                       QByteArray("<a v=\">/\">").repeated(kXmlMaxDepth - 2) + QByteArray("</a>").repeated(kXmlMaxDepth - 2) +
                       "<value left=\"0\" top=\"0\">0.5 0 0</value></vertex>\n</document>\n");
+        // An empty element is a level too: one at the last level, and one beyond it (refused).
+        SaveBytes(Folder(seeds, "xml") + "empty-at-bound.xml",
+                  head + " />\n  <vertex>" + QByteArray("<a>").repeated(kXmlMaxDepth - 3) + "<a/>" +
+                      QByteArray("</a>").repeated(kXmlMaxDepth - 3) + "</vertex>\n</document>\n");
+        SaveBytes(Folder(seeds, "xml") + "empty-beyond-bound.xml",
+                  QByteArray("<a>").repeated(kXmlMaxDepth) + "<a/>" + QByteArray("</a>").repeated(kXmlMaxDepth));
         QByteArray object = head, tag = "<e";
         for (int n = 0; n < kXmlMaxAttributes - 3; ++n) object += " b" + QByteArray::number(n) + "='1'";
         for (int n = 0; n < kXmlMaxAttributes; ++n) tag += " a" + QByteArray::number(n) + "=\"=>\"";

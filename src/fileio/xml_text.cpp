@@ -76,14 +76,16 @@ private:
     }
 
     // The start tag at k, its attributes and, unless it closes itself, one more open element; returns the position
-    // after it.
+    // after it. An empty element is a level of its own, as the parser reports it (a start and an end).
     size_t StartTag(size_t k) {
         int attributes = 0;
         size_t t = k + 1;
         while ((t = Until(t, '>', '=')) < n_) {
             if (s_[t++] == '>') {
-                if (s_[t - 2] != '/' && ++depth_ > kXmlMaxDepth)
+                if (depth_ + 1 > kXmlMaxDepth)
                     Refuse(k, QStringLiteral("elements nested more than %1 deep.").arg(kXmlMaxDepth));
+                else if (s_[t - 2] != '/')
+                    ++depth_;
                 return t;
             }
             if (++attributes > kXmlMaxAttributes) {

@@ -15,7 +15,7 @@
 
 namespace vortel {
 
-inline constexpr int kXmlMaxDepth = 64;       // elements open at once
+inline constexpr int kXmlMaxDepth = 64;       // levels of elements: an element counts itself and those around it
 inline constexpr int kXmlMaxAttributes = 32;  // attributes of one start tag
 inline constexpr qsizetype kXmlMaxItems = qsizetype(1) << 21;  // tags, attributes and references of a document
 

@@ -1,40 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <QStringEncoder>
-#include <QXmlStreamReader>
 
 #include "fileio/xml_text.h"
+#include "support/xml_parser_reach.h"
 
 using namespace vortel;
 
 namespace {
 
 QString Repeated(const char* unit, qsizetype times) { return QString::fromLatin1(unit).repeated(times); }
-
-// How deep the parser nests and how many attributes it takes on one tag before it ends or stops at an error, as the
-// object reader runs it: namespaces off, the text already decoded.
-struct Reach {
-    int depth = 0, attributes = 0;
-};
-Reach ParserReach(const QString& text) {
-    QXmlStreamReader xml;
-    xml.setNamespaceProcessing(false);
-    xml.addData(text);
-    Reach reach;
-    int depth = 0;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            reach.depth = std::max(reach.depth, ++depth);
-            reach.attributes = std::max(reach.attributes, int(xml.attributes().size()));
-        } else if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        }
-    }
-    return reach;
-}
 
 // The scan looks at the text where the parser looks and passes over what the parser passes over: comments, CDATA
 // sections, processing instructions and quoted values hide markup from both, and markup after them is seen by both.
@@ -71,6 +46,12 @@ TEST(XmlShapeScan, SeesTheMarkupTheParserSees) {
          "<d>" + Repeated("<a/><a></a><a b='x/'/>", 200) + Repeated("<a>", kXmlMaxDepth - 1) +
              Repeated("</a>", kXmlMaxDepth - 1) + "</d>",
          false},
+        {"an empty element at the last level", "<d>" + Repeated("<a>", kXmlMaxDepth - 2) + "<a/>" +
+                                                   Repeated("</a>", kXmlMaxDepth - 2) + "</d>",
+         false},
+        {"an empty element one level beyond", "<d>" + Repeated("<a>", kXmlMaxDepth - 1) + "<a b='x/'/>" +
+                                                  Repeated("</a>", kXmlMaxDepth - 1) + "</d>",
+         true},
         {"attributes beyond the bound", "<d>" + many + "</d>", true},
         {"attributes with \"=>\" in their values", "<d>" + QString(many).replace("\"\"", "\"=>\"") + "</d>", true},
         {"attributes up to the bound, values full of \"=\"",
@@ -84,8 +65,7 @@ TEST(XmlShapeScan, SeesTheMarkupTheParserSees) {
         SCOPED_TRACE(c.name);
         const QString fault = XmlShapeFault(c.text);
         EXPECT_EQ(!fault.isEmpty(), c.refused) << fault.toStdString();
-        const Reach reach = ParserReach(c.text);
-        if (reach.depth > kXmlMaxDepth || reach.attributes > kXmlMaxAttributes) {
+        if (!ParserReach(c.text).WithinBounds()) {
             EXPECT_FALSE(fault.isEmpty());
         }
     }
@@ -96,6 +76,9 @@ TEST(XmlShapeScan, BoundsHoldExactlyAndTheReasonSaysWhere) {
     EXPECT_EQ(XmlShapeFault(nested), QString());
     EXPECT_EQ(XmlShapeFault("\n<d>\n  " + nested + "</d>"),
               "elements nested more than 64 deep. (line 3, column 192)");
+    // An empty element is a level too, as the parser counts it.
+    EXPECT_EQ(XmlShapeFault(Repeated("<a>", kXmlMaxDepth) + "<a/>" + Repeated("</a>", kXmlMaxDepth)),
+              "elements nested more than 64 deep. (line 1, column 193)");
     QString tag = QStringLiteral("<e");
     for (int n = 0; n < kXmlMaxAttributes; ++n) tag += QStringLiteral(" a%1='1'").arg(n);
     EXPECT_EQ(XmlShapeFault(tag + "/>"), QString());
