@@ -9,6 +9,7 @@
 #include <string>
 
 #include <QFile>
+#include <QtEndian>
 #include <QTemporaryDir>
 
 #include "engine/grid_setup.h"
@@ -78,14 +79,50 @@ enum THostile {
     kPointWords,  // one point of three words of 21 MB each
     kOneAttribute,  // one attribute value that is the whole file
     kLongName,      // one element name that is the whole file
+    // Each accepted encoding at its worst, one attribute value that is the whole file: ISO-8859-1 of characters that
+    // take two bytes of UTF-8, UTF-16 of characters that take three (with a mark, little-endian; without, big-endian),
+    // US-ASCII (checked byte by byte); and a file that names an encoding not accepted.
+    kLatin1,
+    kUtf16LE,
+    kUtf16BE,
+    kAscii,
+    kUnknownEncoding,
     kHostileCount
 };
 
 const char* const kHostileNames[] = {"deep_nesting", "attributes_one_tag", "attributes_at_bound", "siblings", "points",
                                      "comments", "references", "groups", "one_text", "point_words", "one_attribute",
-                                     "long_name"};
+                                     "long_name", "latin1", "utf16le", "utf16be", "ascii", "unknown_encoding"};
+
+// A 64 MB file of one attribute value: the declaration names `encoding`, the value is `unit` over and over, and the
+// whole is in one byte a character or in UTF-16 (little-endian with a byte-order mark, or big-endian without).
+enum class TForm { kByte, kUtf16LE, kUtf16BE };
+QByteArray OneValueFile(const char* encoding, QChar unit, TForm form) {
+    const qsizetype width = form == TForm::kByte ? 1 : 2;
+    const QString head = (form == TForm::kUtf16LE ? QString(QChar::ByteOrderMark) : QString()) +
+                         QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<document version=\"TESKA PROJECT "
+                                        "Object DATA Ver1.0\">\n  <vertex>\n<value left=\"0\" top=\"0\" a=\"")
+                             .arg(QLatin1String(encoding));
+    const QString tail = QStringLiteral("\"/>\n  </vertex>\n</document>\n");
+    const QString text = head + QString((qsizetype(64) << 20) / width - head.size() - tail.size(), unit) + tail;
+    if (form == TForm::kByte) return text.toLatin1();
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    if (form == TForm::kUtf16BE)
+        qToBigEndian<char16_t>(text.utf16(), text.size(), bytes.data());
+    else
+        qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
+    return bytes;
+}
 
 QByteArray HostileFile(THostile kind) {
+    switch (kind) {
+    case kLatin1: return OneValueFile("ISO-8859-1", QChar(0xE9), TForm::kByte);
+    case kUtf16LE: return OneValueFile("UTF-16", QChar(0x20AC), TForm::kUtf16LE);
+    case kUtf16BE: return OneValueFile("UTF-16", QChar(0x20AC), TForm::kUtf16BE);
+    case kAscii: return OneValueFile("US-ASCII", u'a', TForm::kByte);
+    case kUnknownEncoding: return OneValueFile("SCSU", u'a', TForm::kByte);
+    default: break;
+    }
     const qsizetype budget = (qsizetype(64) << 20) - 4096;
     qsizetype items = kXmlMaxItems - 16;  // less those of the frame around the units
     QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document version=\"TESKA PROJECT Object DATA "
@@ -143,7 +180,7 @@ QByteArray HostileFile(THostile kind) {
         repeat("aaaa", 0);
         out += "/>";
         break;
-    case kHostileCount: break;
+    default: break;
     }
     return out + close;
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include <QBuffer>
 #include <QStringList>
 #include <QXmlStreamReader>
 
@@ -335,19 +336,16 @@ class XmlObjectReader {
 public:
     explicit XmlObjectReader(XmlObjectGrid& grid) : grid_(grid) {}
 
-    // Empty on success, else the reason. The bytes are let go once decoded, and the decoded text once the parser
-    // holds it, so that a large file is held about twice at most.
+    // Empty on success, else the reason. The file's bytes become the parser's UTF-8 in place, or through one
+    // conversion that lets them go, and the parser reads that in pieces: a large file is held about once.
     QString Read(QByteArray bytes) {
         QString fault;
-        QString text = XmlTextOf(bytes, fault);
-        bytes = QByteArray();
-        if (fault.isEmpty()) fault = XmlShapeFault(text);
+        QByteArray utf8 = XmlUtf8Of(std::move(bytes), fault);
+        if (fault.isEmpty()) fault = XmlShapeFault(utf8);
         if (!fault.isEmpty()) return fault;
-        // Names are taken as written (the object file uses no namespaces): resolving them would cost the parser a
-        // search through every namespace declaration in scope for each prefixed name.
-        xml_.setNamespaceProcessing(false);
-        xml_.addData(text);  // as text: the parser then keeps this decoding whatever the XML declaration names
-        text = QString();
+        QBuffer input(&utf8);
+        input.open(QIODevice::ReadOnly);
+        XmlParserOn(xml_, input);
         if (!Document()) return error_;
         // The rest of the file must be well-formed too: a file cut short or with content after the root is refused.
         while (!xml_.atEnd()) xml_.readNext();
@@ -362,8 +360,9 @@ private:
     }
 
     // The parser's own text, which may quote a name from the file (a hostile one may be megabytes long).
-    QString XmlError() const {
-        return Excerpt(xml_.errorString(), 200) + QStringLiteral(" (line %1, column %2)").arg(xml_.lineNumber()).arg(xml_.columnNumber());
+    QString XmlError() const { return Excerpt(xml_.errorString(), 200) + XmlWhere(); }
+    QString XmlWhere() const {
+        return QStringLiteral(" (line %1, column %2)").arg(xml_.lineNumber()).arg(xml_.columnNumber());
     }
 
     // False when the reader met an error; stops the walk at the first one.
@@ -374,6 +373,9 @@ private:
             const auto token = xml_.readNext();
             // The writer never makes a document type; refusing it keeps entity definitions out altogether.
             if (token == QXmlStreamReader::DTD) return Fail(QStringLiteral("document type definitions are not accepted."));
+            // The parser decodes the text as the UTF-8 it is given only while it finds no encoding named.
+            if (token == QXmlStreamReader::StartDocument && !xml_.documentEncoding().isEmpty())
+                return Fail(QStringLiteral("the encoding of the XML declaration could not be read.") + XmlWhere());
             if (token == QXmlStreamReader::StartElement) break;
         }
         if (!XmlOk()) return false;
@@ -594,23 +596,11 @@ private:
         return true;
     }
 
-    // One well-formed UTF-8 character of a code point XML allows (no surrogates, U+FFFE or U+FFFF).
+    // One well-formed UTF-8 character of a code point XML allows (no U+FFFE or U+FFFF).
     bool Utf8Char() {
-        const auto at = [&](size_t n) { return k_ + n < s_.size() ? static_cast<unsigned char>(s_[k_ + n]) : 0u; };
-        const auto cont = [](unsigned c) { return (c & 0xC0) == 0x80; };
-        const unsigned c = at(0);
-        uint32_t cp = 0;
-        size_t n = 0;
-        if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
-        else return false;
-        for (size_t m = 1; m < n; ++m) {
-            if (!cont(at(m))) return false;
-            cp = (cp << 6) | (at(m) & 0x3F);
-        }
-        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) return false;
+        char32_t cp = 0;
+        const size_t n = Utf8CharAt(s_.substr(k_), cp);
+        if (n == 0 || cp == 0xFFFE || cp == 0xFFFF) return false;
         k_ += n;
         return true;
     }
