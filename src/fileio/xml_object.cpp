@@ -118,27 +118,44 @@ bool PointFromWords(std::string_view text, TDbl3D& point) {
     return PointOf(words, count, point);
 }
 
-// Text of the file as UTF-8 for the number parsers, added to `out` without a detour through QString or QByteArray
-// for the usual ASCII.
-void AppendUtf8(std::string& out, QStringView text) {
-    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; })) {
-        const QByteArray utf8 = text.toUtf8();
-        out.append(utf8.constData(), size_t(utf8.size()));
-        return;
-    }
-    out.reserve(out.size() + size_t(text.size()));
-    for (const QChar c : text) out += char(c.unicode());
-}
-std::string Utf8Word(QStringView text) {
-    std::string word;
-    AppendUtf8(word, text);
-    return word;
-}
-
 // A piece of the file's text for a message: a hostile file's value may be megabytes long.
 constexpr qsizetype kExcerpt = 40;
 QString Excerpt(QStringView text, qsizetype most = kExcerpt) {
     return text.size() <= most ? text.toString() : text.first(most).toString() + QStringLiteral("...");
+}
+
+// A number word of the file as UTF-8 for the number parsers, taken piece by piece without a detour through QString or
+// QByteArray for the usual ASCII. A word with a character beyond ASCII is no number, whatever else it holds: from
+// that character on only what a message shows of the word is kept (a hostile word may be the whole file).
+class NumberWord {
+public:
+    void Add(QStringView text) {
+        const QChar* high = std::find_if(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
+        if (plain_) {
+            bytes_.reserve(bytes_.size() + size_t(high - text.begin()));
+            for (const QChar* c = text.begin(); c != high; ++c) bytes_ += char(c->unicode());
+            if (high == text.end()) return;
+            plain_ = false;
+            text = text.sliced(high - text.begin());
+        }
+        const QStringView start = text.first(std::min(text.size(), std::max<qsizetype>(kExcerpt + 1 - kept_, 0)));
+        const QByteArray utf8 = start.toUtf8();
+        bytes_.append(utf8.constData(), size_t(utf8.size()));
+        kept_ += start.size();
+    }
+
+    const std::string& Bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+    bool plain_ = true;
+    qsizetype kept_ = 0;  // characters kept from the first one beyond ASCII on
+};
+
+std::string Utf8Word(QStringView text) {
+    NumberWord word;
+    word.Add(text);
+    return word.Bytes();
 }
 
 // The words of a point's text as the parser hands it over, piece by piece (split at references, comments and CDATA
@@ -156,26 +173,28 @@ public:
             while (end < piece.size() && !piece[end].isSpace()) ++end;
             if (!inWord_) ++count_;
             inWord_ = true;
-            if (count_ <= 3) AppendUtf8(words_[count_ - 1], piece.sliced(k, end - k));
+            if (count_ <= 3) words_[count_ - 1].Add(piece.sliced(k, end - k));
             k = end;
         }
     }
 
-    bool Point(TDbl3D& point) const { return PointOf({words_[0], words_[1], words_[2]}, count_, point); }
+    bool Point(TDbl3D& point) const {
+        return PointOf({words_[0].Bytes(), words_[1].Bytes(), words_[2].Bytes()}, count_, point);
+    }
 
     // The text as simplified, each word cut short, for a message.
     QString Text() const {
         QStringList words;
         for (size_t k = 0; k < std::min<size_t>(count_, 3); ++k) {
             // Enough UTF-8 for the first characters, however many bytes each takes.
-            const std::string_view start = std::string_view(words_[k]).substr(0, 4 * kExcerpt + 4);
+            const std::string_view start = std::string_view(words_[k].Bytes()).substr(0, 4 * kExcerpt + 4);
             words << Excerpt(QString::fromUtf8(start.data(), qsizetype(start.size())));
         }
         return words.join(u' ');
     }
 
 private:
-    std::array<std::string, 3> words_;
+    std::array<NumberWord, 3> words_;
     size_t count_ = 0;
     bool inWord_ = false;
 };
@@ -403,7 +422,7 @@ private:
 
     bool Object() {
         const QXmlStreamAttributes attrs = xml_.attributes();
-        const TScType type = StrToScType(attrs.value(QLatin1String("stitching_type")).toString());
+        const TScType type = StrToScType(attrs.value(QLatin1String("stitching_type")));
         const int32_t columns = IntAttr(attrs, "width", grid_.Columns());
         const int32_t rows = IntAttr(attrs, "height", grid_.Rows());
         if (!grid_.Object(type, columns, rows))
@@ -622,7 +641,7 @@ QString ScTypeStr(TScType type) {
     return QStringLiteral("Sphere");
 }
 
-TScType StrToScType(const QString& text) {
+TScType StrToScType(QStringView text) {
     if (text == u"Torus") return SCTYPE_TORUS;
     if (text == u"Plane") return SCTYPE_PLANE;
     if (text == u"Cylinder") return SCTYPE_CYLINDER;

@@ -429,7 +429,7 @@ TEST_F(XmlObject, RefusesBadFilesWithAMessageAndLeavesTheGridAsItWas) {
     struct Case {
         const char* name;
         QByteArray bytes;
-        const char* message;  // the message starts with "XML Read Error: " and this
+        QString message;  // the message starts with "XML Read Error: " and this
     };
     const QByteArray object = "  <object stitching_type=\"Torus\" width=\"9\" height=\"9\" />\n";
     const QByteArray point = "  <vertex><value left=\"0\" top=\"0\">0.1 0.2 0.3</value></vertex>\n";
@@ -481,6 +481,10 @@ TEST_F(XmlObject, RefusesBadFilesWithAMessageAndLeavesTheGridAsItWas) {
         {"overflow in a point of a million digits",
          Doc(object + "  <vertex><value left=\"0\" top=\"0\">1" + QByteArray(1000000, '0') + " 0 0</value></vertex>\n"),
          "point out of range at left 0, top 0: 1000000000000000000000000000000000000000... 0 0"},
+        {"overflow in a point after a long word beyond ASCII",
+         Doc(object + "  <vertex><value left=\"0\" top=\"0\">" + QByteArray("\xC3\xA9").repeated(100000) +
+             "&#233; 0 -1e999</value></vertex>\n"),
+         "point out of range at left 0, top 0: " + QString(40, QChar(0xE9)) + "... 0 -1e999"},
         {"an attribute of a long name given twice",
          Doc("  <object " + QByteArray(3000, 'n') + "=\"1\" " + QByteArray(3000, 'n') + "=\"1\" />\n"), "Attribute 'nnnn"},
         {"empty file", "", ""},
