@@ -28,25 +28,24 @@ void ReadAs(QImageReader& reader, PictureFormat format) {
 // The size of the picture the codec of `format` makes of the open file, from its header; the file's position is
 // kept.
 QSize HeaderSize(QFile& file, PictureFormat format) {
+    const qint64 start = file.pos();
+    QSize size;
     switch (format) {
     case PictureFormat::None:
         return QSize();
     case PictureFormat::Gif:
         return GifPictureSize(file.peek(13));
-    case PictureFormat::Jpeg: {
-        const qint64 start = file.pos();
-        const QSize size = JpegPictureSize(file);
-        file.seek(start);
-        return size;
-    }
+    case PictureFormat::Jpeg:
+        size = JpegPictureSize(file);
+        break;
     case PictureFormat::Png:
-    case PictureFormat::Bmp:
+    case PictureFormat::Bmp: {
+        QImageReader reader(&file);
+        ReadAs(reader, format);
+        size = reader.size();
         break;
     }
-    QImageReader reader(&file);
-    ReadAs(reader, format);
-    const qint64 start = file.pos();
-    const QSize size = reader.size();
+    }
     file.seek(start);
     return size;
 }
