@@ -19,6 +19,9 @@
 #include "imaging/bitmapex.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
+
+// Picture builders of the tests.
+#include "imaging/imaging_fixtures.h"
 #include "support/jpeg_files.h"
 
 using namespace vortel;
@@ -48,58 +51,13 @@ void Shape(TCS& cs, const GridCase& g) {
     cs.CP[2][g.rows - 2][2] = -0.9921875;
 }
 
-void Le16(QByteArray& out, int v) {
-    out += char(v & 0xFF);
-    out += char((v >> 8) & 0xFF);
-}
-
-void Le32(QByteArray& out, uint32_t v) {
-    Le16(out, int(v & 0xFFFF));
-    Le16(out, int(v >> 16));
-}
-
-// An 8-bit run-length BMP of 64 x 64 pixels: row y (bottom first) a run of 32 pixels of grey y and one of grey 255 - y,
-// its end of line, then the end-of-bitmap code.
-QByteArray RampRleBmp() {
-    QByteArray codes;
-    for (int y = 0; y < 64; ++y) codes += QByteArray::fromRawData("\x20", 1) + char(y) + char(32) + char(255 - y) + QByteArray(2, '\0');
-    codes += QByteArray::fromRawData("\0\1", 2);
-    const int offBits = 14 + 40 + 256 * 4;
-    QByteArray out("BM");
-    Le32(out, uint32_t(offBits + codes.size()));
-    Le32(out, 0);
-    Le32(out, offBits);
-    for (uint32_t v : {40u, 64u, 64u}) Le32(out, v);
-    Le16(out, 1);
-    Le16(out, 8);
-    for (uint32_t v : {1u, uint32_t(codes.size()), 2835u, 2835u, 256u, 0u}) Le32(out, v);
-    for (int i = 0; i < 256; ++i) out += QByteArray(3, char(i)) + '\0';
-    return out + codes;
-}
-
-// A GIF of 64 x 64 pixels with a table of 128 greys: 8-bit codes, a clear code whenever the table would make them
-// wider, so that no compressor is needed.
+// A GIF of 64 x 64 pixels whose indices run along the diagonals of a table of 128 greys.
 QByteArray RampGif() {
-    QByteArray out("GIF89a");
-    Le16(out, 64);
-    Le16(out, 64);
-    out += QByteArray::fromRawData("\x86\0\0", 3);
-    for (int i = 0; i < 128; ++i) out += QByteArray(3, char(i * 2));
-    out += QByteArray::fromRawData("\x2C\0\0\0\0", 5);
-    Le16(out, 64);
-    Le16(out, 64);
-    out += QByteArray::fromRawData("\0\x07", 2);
-    QByteArray codes(1, char(128));
-    for (int i = 0, since = 0; i < 64 * 64; ++i, ++since) {
-        if (since == 126) {
-            codes += char(128);
-            since = 0;
-        }
-        codes += char((i / 64 + i % 64) & 0x7F);
-    }
-    codes += char(129);
-    for (qsizetype i = 0; i < codes.size(); i += 255) out += char(codes.mid(i, 255).size()) + codes.mid(i, 255);
-    return out + QByteArray::fromRawData("\0\x3B", 2);
+    std::vector<uint32_t> greys;
+    for (uint32_t i = 0; i < 128; ++i) greys.push_back(i * 2 * 0x010101u);
+    std::vector<uint8_t> indices;
+    for (int i = 0; i < 64 * 64; ++i) indices.push_back(uint8_t((i / 64 + i % 64) & 0x7F));
+    return GifOf(64, 64, greys, indices);
 }
 
 QString Folder(const QString& seeds, const QString& name) {
@@ -168,7 +126,7 @@ int main(int argc, char** argv) {
             spec.scans = 24;
             spec.samples = spec.stored = JCS_GRAYSCALE;
             SaveBytes(Folder(seeds, "sculpt-jpg") + "ramp64-scans24.jpg", test::EncodeJpeg(spec));
-            SaveBytes(Folder(seeds, "sculpt-bmp") + "ramp64-rle8.bmp", RampRleBmp());
+            SaveBytes(Folder(seeds, "sculpt-bmp") + "ramp64-rle8.bmp", RleBmp(64, 64));
             SaveBytes(Folder(seeds, "sculpt-gif") + "ramp64.gif", RampGif());
         }
 

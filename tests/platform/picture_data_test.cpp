@@ -39,38 +39,6 @@ QByteArray Gif(int width, int height) {
 
 QByteArray Cut(const QByteArray& bytes, double share) { return bytes.left(qsizetype(double(bytes.size()) * share)); }
 
-void Le32(QByteArray& out, uint32_t v) {
-    Le16(out, int(v & 0xFFFF));
-    Le16(out, int(v >> 16));
-}
-
-// An 8-bit run-length BMP of 16 x 16 pixels, rows of grey y * 16 (bottom row first): each row one run and an
-// end-of-line code, then the end-of-bitmap code. `rows` rows only (the file cut short after them), no end code when
-// `endCode` is false, and the compressed size in the header only when `withSize`.
-QByteArray RleBmp(int rows = 16, bool endCode = true, bool withSize = true) {
-    QByteArray codes;
-    for (int y = 0; y < rows; ++y) codes += Bytes({16, y, 0, 0});
-    if (endCode) codes += Bytes({0, 1});
-    QByteArray out("BM");
-    const int offBits = 14 + 40 + 256 * 4;
-    Le32(out, uint32_t(offBits + codes.size()));
-    Le32(out, 0);
-    Le32(out, offBits);
-    Le32(out, 40);
-    Le32(out, 16);
-    Le32(out, 16);
-    Le16(out, 1);
-    Le16(out, 8);
-    Le32(out, 1);  // RLE8
-    Le32(out, withSize ? uint32_t(codes.size()) : 0);
-    Le32(out, 2835);
-    Le32(out, 2835);
-    Le32(out, 256);
-    Le32(out, 0);
-    for (int i = 0; i < 256; ++i) out += Bytes({i < 16 ? i * 16 : 0, i < 16 ? i * 16 : 0, i < 16 ? i * 16 : 0, 0});
-    return out + codes;
-}
-
 // A GIF whose logical screen is `width` x `height` and whose one frame is `frame` x `frame`.
 QByteArray GifOnScreen(int width, int height, int frame) {
     QByteArray gif = Gif(frame, frame);
@@ -107,11 +75,11 @@ TEST(PictureData, FilesCutShortAreToldFromSoundOnes) {
         {"BMP less its last byte", PictureFormat::Bmp, bmp.left(bmp.size() - 1), false},
         {"BMP of its headers only", PictureFormat::Bmp, bmp.left(54), false},
         {"run-length BMP shorter than its header says", PictureFormat::Bmp, rleBmp, false},
-        {"sound run-length BMP", PictureFormat::Bmp, RleBmp(), true},
-        {"sound run-length BMP, no size in its header", PictureFormat::Bmp, RleBmp(16, true, false), true},
-        {"run-length BMP ending with its last row's end of line", PictureFormat::Bmp, RleBmp(16, false, false), true},
-        {"run-length BMP cut after 10 rows, no size in its header", PictureFormat::Bmp, RleBmp(10, false, false), false},
-        {"run-length BMP cut inside its last row", PictureFormat::Bmp, RleBmp(16, false, false).chopped(3), false},
+        {"sound run-length BMP", PictureFormat::Bmp, RleBmp(16, 16), true},
+        {"sound run-length BMP, no size in its header", PictureFormat::Bmp, RleBmp(16, 16, 16, true, false), true},
+        {"run-length BMP ending with its last row's end of line", PictureFormat::Bmp, RleBmp(16, 16, 16, false, false), true},
+        {"run-length BMP cut after 10 rows, no size in its header", PictureFormat::Bmp, RleBmp(16, 16, 10, false, false), false},
+        {"run-length BMP cut inside its last row", PictureFormat::Bmp, RleBmp(16, 16, 16, false, false).chopped(3), false},
         {"sound GIF", PictureFormat::Gif, gif, true},
         {"GIF less its trailer (the picture is whole)", PictureFormat::Gif, gif.left(gif.size() - 1), true},
         {"GIF cut to 90%", PictureFormat::Gif, Cut(gif, 0.9), false},
@@ -137,8 +105,8 @@ TEST(PictureData, DamagedPicturesAreNotReadByThePlatformCodecs) {
     } cases[] = {
         {"sound.bmp", Encoded(image, "bmp"), 256},
         {"cut.bmp", Cut(Encoded(image, "bmp"), 0.5), 0},
-        {"sound-rle.bmp", RleBmp(16, true, false), 16},
-        {"cut-rle.bmp", RleBmp(10, false, false), 0},
+        {"sound-rle.bmp", RleBmp(16, 16, 16, true, false), 16},
+        {"cut-rle.bmp", RleBmp(16, 16, 10, false, false), 0},
         {"sound.jpg", jpeg, 256},
         {"cut.jpg", Cut(jpeg, 0.9), 0},
         {"sound.png", Encoded(image, "png"), 256},
