@@ -26,8 +26,9 @@ constexpr qsizetype kMaxProfile = 16 << 20;
 
 // Everything one read shares with the library's callbacks. A refusal jumps (longjmp) from inside the library back to
 // the step that called it; the steps (ReadHeader, DecodeRows) and every callback own nothing that a destructor would
-// free, so the jump skips no destructor. What owns memory (the chunk, the image, the profile) lives in ReadJpeg's
-// frame, which no jump crosses, and the library's own memory is freed by jpeg_destroy_decompress there.
+// free, so the jump skips no destructor. What owns memory (the chunk, the image, the profile) lives in the frame of
+// ReadJpeg or JpegPictureSize, which no jump crosses, and the library's own memory is freed by
+// jpeg_destroy_decompress there.
 struct JpegRead {
     jpeg_decompress_struct info;
     jpeg_error_mgr errors;
