@@ -14,3 +14,10 @@ inline double StatusMB(const char* field) {
         if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
     return -1;
 }
+
+// Sets the peak resident size (VmHWM) back to the present one, so that the next peak is that of what runs after;
+// false where the kernel does not let it.
+inline bool ResetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && clear.write("5") == 1;
+}

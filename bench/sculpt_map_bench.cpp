@@ -1,14 +1,17 @@
-// Peak memory of opening large picture files as sculpt maps (CSLoadFromBitmap, as File > Open reads every picture):
-// a 16384 x 16384 run-length TGA, a 16384 x 16384 PackBits PSD, 16384 x 16384 PNG, BMP and JPEG files, a 64 MB
-// BMP, and a 4096 x 64 sculpt map that is read. The peak resident size is reset before each read (/proc/self/clear_refs), so
-// `peak_MB` is the process's peak during the read alone and `rise_MB` what the read added to the memory already there.
+// Peak memory and time of reading large or hostile picture files on each road. First as sculpt maps (CSLoadFromBitmap,
+// as File > Open reads every picture): a 16384 x 16384 run-length TGA, a 16384 x 16384 PackBits PSD, 16384 x 16384
+// PNG, BMP and JPEG files, a 64 MB BMP, and a 4096 x 64 sculpt map that is read. The peak resident size is reset before
+// each read (/proc/self/clear_refs), so `peak_MB` is the process's peak during the read alone and `rise_MB` what the
+// read added to the memory already there.
 //   build-rel/bench/vortel_bench --benchmark_filter=SculptMapOpenPeak
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,29 +21,18 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "engine/grid_setup.h"
 #include "engine/sculpt_grid.h"
+#include "engine/texture_pictures.h"
 #include "fileio/sculpt_map.h"
+#include "fileio/texture_files.h"
 #include "imaging/tga.h"
+#include "process_status.h"
+#include "support/jpeg_files.h"
 
 using namespace vortel;
 
 namespace {
-
-// A field of /proc/self/status in MB (VmRSS, VmHWM).
-double StatusMB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024;
-    return -1;
-}
-
-// Sets the peak resident size back to the present one.
-bool ResetPeak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    return bool(clear.flush());
-}
 
 void Put16Le(std::string& out, uint32_t v) {
     out += char(v & 0xFF);
@@ -163,28 +155,207 @@ const std::vector<Case>& Cases() {
     return cases;
 }
 
-void BM_SculptMapOpenPeak(benchmark::State& state) {
-    const Case& c = Cases()[size_t(state.range(0))];
-    const double megabytes = double(QFileInfo(c.file).size()) / (1 << 20);
-    state.SetLabel(std::string(c.name) + ", " + QString::number(megabytes, 'f', 1).toStdString() + " MB");
-    auto grid = std::make_unique<TCS>();
+// Runs `read` once per iteration and records the process's peak during it (`peak_MB`), what it added to the memory
+// already there (`rise_MB`) and whether it read the picture.
+void MeasureReads(benchmark::State& state, const QString& file, const std::string& what, const std::function<bool()>& read,
+                  const std::function<void()>& between = {}) {
+    const double megabytes = double(QFileInfo(file).size()) / (1 << 20);
+    state.SetLabel(what + ", " + QString::number(megabytes, 'f', 1).toStdString() + " MB");
     double peak = 0, rise = 0;
-    bool read = false;
+    bool ok = false;
     for (auto _ : state) {
+        if (between) {
+            state.PauseTiming();
+            between();
+            state.ResumeTiming();
+        }
         if (!ResetPeak()) {
             state.SkipWithError("the peak resident size cannot be reset here");
             return;
         }
         const double before = StatusMB("VmRSS:");
-        read = CSLoadFromBitmap(*grid, c.file, 0).Ok();
+        ok = read();
         const double after = StatusMB("VmHWM:");
         peak = std::max(peak, after);
         rise = std::max(rise, after - before);
     }
     state.counters["peak_MB"] = peak;
     state.counters["rise_MB"] = rise;
-    state.counters["read"] = read;
+    state.counters["read"] = ok;
+}
+
+void BM_SculptMapOpenPeak(benchmark::State& state) {
+    const Case& c = Cases()[size_t(state.range(0))];
+    auto grid = std::make_unique<TCS>();
+    MeasureReads(state, c.file, c.name, [&] { return CSLoadFromBitmap(*grid, c.file, 0).Ok(); });
 }
 BENCHMARK(BM_SculptMapOpenPeak)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The worst pictures of each road besides the sculpt map's own: as the texture of an OBJ (brought to 4096 x 4096, the
+// texture of a 257 x 257 grid), as a background picture (511 x 511), or opened as a sculpt map; each file up to 64 MB.
+// Wall time and peak memory of each read (or refusal).
+//   build-rel/bench/vortel_bench --benchmark_filter=PictureRoadPeak
+
+enum TRoad { kTexture, kBackground, kSculptMap };
+
+// Gradients that compress well, in place of the detailed pattern: a progressive CMYK picture of 8192 x 4096 pixels in
+// a file of a few MB.
+uint8_t Smooth(int x, int y, int c) { return uint8_t((x / 32 + y / 16 + c * 40) & 0xFF); }
+
+// A sound progressive JPEG whose last scan is sent once more `times` times over: of a few bytes for a flat picture,
+// and a pass over the whole picture each time.
+QByteArray RepeatedScans(const QByteArray& jpeg, int times) {
+    const qsizetype end = jpeg.lastIndexOf(QByteArray::fromHex("FFD9"));
+    const qsizetype lastScan = jpeg.lastIndexOf(QByteArray::fromHex("FFDA"), end);
+    const QByteArray scan = jpeg.mid(lastScan, end - lastScan);
+    QByteArray out = jpeg.left(end);
+    for (int k = 0; k < times; ++k) out += scan;
+    return out + QByteArray::fromHex("FFD9");
+}
+
+struct RoadCase {
+    const char* name;
+    const char* file;
+    TRoad road;
+};
+
+constexpr RoadCase kRoadCases[] = {
+    {"2048 x 16384 PNG as a texture", "tall.png", kTexture},
+    {"2048 x 16384 PNG as a background", "tall.png", kBackground},
+    {"8192 x 4096 PNG as a texture", "wide.png", kTexture},
+    {"8192 x 4096 progressive CMYK JPEG as a background", "cmyk-progressive.jpg", kBackground},
+    {"8192 x 4096 progressive CMYK JPEG as a texture", "cmyk-progressive.jpg", kTexture},
+    {"8192 x 4096 progressive YCbCr 4:2:0 JPEG as a texture", "ycc-progressive.jpg", kTexture},
+    {"8192 x 4096 progressive YCbCr 4:2:0 JPEG as a background", "ycc-progressive.jpg", kBackground},
+    {"8192 x 4096 grey JPEG of 704 scans as a background", "many-scans.jpg", kBackground},
+    {"8192 x 4096 grey JPEG of 48 scans as a background", "scan-passes.jpg", kBackground},
+    {"4096 x 64 grey JPEG of 500 scans as a sculpt map", "scan-count.jpg", kSculptMap},
+    {"4096 x 64 JPEG, its last scan sent 100000 times more, as a sculpt map", "repeated-scans.jpg", kSculptMap},
+    {"8192 x 4096 JPEG of noise, quality 100, as a background", "noise.jpg", kBackground},
+    {"8192 x 4096 arithmetic-coded JPEG of noise as a background", "noise-arithmetic.jpg", kBackground},
+    {"2048 x 3584 arithmetic-coded grey JPEG of noise as a background", "noise-arithmetic-small.jpg", kBackground},
+    {"GIF of an 8192 x 4096 screen, a 64 x 64 frame, as a background", "screen.gif", kBackground},
+};
+
+QString RoadFolder() {
+    static QTemporaryDir dir;
+    static const bool made = [] {
+        const auto path = [](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+        const auto save = [&](const char* name, const QByteArray& bytes) {
+            QFile file(path(name));
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        {
+            QImage tall(2048, 16384, QImage::Format_ARGB32);
+            for (int y = 0; y < tall.height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(tall.scanLine(y));
+                for (int x = 0; x < tall.width(); ++x) row[x] = qRgba(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF, 0xC0);
+            }
+            tall.save(path("tall.png"));
+        }
+        {
+            QImage wide(8192, 4096, QImage::Format_RGB32);
+            for (int y = 0; y < wide.height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(wide.scanLine(y));
+                for (int x = 0; x < wide.width(); ++x) row[x] = qRgb(x & 0xFF, y & 0xFF, (x + y) & 0xFF);
+            }
+            wide.save(path("wide.png"));
+        }
+        test::JpegSpec spec;
+        spec.width = 8192;
+        spec.height = 4096;
+        spec.progressive = true;
+        spec.sample = Smooth;
+        spec.samples = spec.stored = JCS_CMYK;
+        save("cmyk-progressive.jpg", test::EncodeJpeg(spec));
+        spec.samples = JCS_RGB;
+        spec.stored = JCS_YCbCr;
+        save("ycc-progressive.jpg", test::EncodeJpeg(spec));
+        spec.progressive = false;
+        spec.samples = spec.stored = JCS_GRAYSCALE;
+        spec.sample = nullptr;
+        spec.scans = 704;
+        save("many-scans.jpg", test::EncodeJpeg(spec));
+        spec.scans = 48;
+        save("scan-passes.jpg", test::EncodeJpeg(spec));
+        spec.width = 4096;
+        spec.height = 64;
+        spec.scans = 500;
+        save("scan-count.jpg", test::EncodeJpeg(spec));
+        spec.scans = 0;
+        spec.progressive = true;
+        spec.sample = [](int, int, int) { return uint8_t(0x80); };
+        save("repeated-scans.jpg", RepeatedScans(test::EncodeJpeg(spec), 100000));
+        spec.width = 8192;
+        spec.height = 4096;
+        spec.progressive = false;
+        spec.samples = JCS_RGB;
+        spec.stored = JCS_YCbCr;
+        spec.quality = 100;
+        spec.sample = test::NoiseSample;
+        save("noise.jpg", test::EncodeJpeg(spec));
+        spec.arithmetic = true;
+        save("noise-arithmetic.jpg", test::EncodeJpeg(spec));
+        spec.width = 2048;
+        spec.height = 3584;
+        spec.samples = spec.stored = JCS_GRAYSCALE;
+        save("noise-arithmetic-small.jpg", test::EncodeJpeg(spec));
+        {
+            // The logical screen, then one 64 x 64 frame of colour 0 (7-bit codes, a clear code every 126).
+            QByteArray gif("GIF89a", 6);
+            gif += QByteArray::fromHex("00200010" "86" "0000");
+            gif += QByteArray(128 * 3, '\x40');
+            gif += QByteArray::fromHex("2C00000000" "40004000" "00" "07");
+            QByteArray codes(1, char(128));
+            for (int i = 0, since = 0; i < 64 * 64; ++i, ++since) {
+                if (since == 126) {
+                    codes += char(128);
+                    since = 0;
+                }
+                codes += char(0);
+            }
+            codes += char(129);
+            for (qsizetype i = 0; i < codes.size(); i += 255) gif += char(codes.mid(i, 255).size()) + codes.mid(i, 255);
+            save("screen.gif", gif + QByteArray::fromHex("003B"));
+        }
+        return true;
+    }();
+    (void)made;
+    return dir.path();
+}
+
+void BM_PictureRoadPeak(benchmark::State& state) {
+    const RoadCase& c = kRoadCases[size_t(state.range(0))];
+    const QString file = RoadFolder() + '/' + QString::fromLatin1(c.file);
+    static auto grid = [] {
+        auto cs = std::make_unique<TCS>();
+        CSInit(*cs, SCTYPE_SPHERE, 257, 257);  // a texture of 4096 x 4096
+        return cs;
+    }();
+    Bitmap background;
+    const std::function<bool()> reads[] = {
+        [&] {
+            try {
+                TxBaseBmpFromFile(file);
+                return true;
+            } catch (const std::exception&) {
+                return false;
+            }
+        },
+        [&] { return BkBitmapFromFile(file, background) == 0; },
+        [&] { return CSLoadFromBitmap(*grid, file, 0).Ok(); },
+    };
+    // Each read starts with no texture or background held from the one before.
+    MeasureReads(state, file, c.name, reads[c.road], [&] {
+        TxBaseBmp.SetSize(0, 0);
+        TxBmp.SetSize(0, 0);
+        background.SetSize(0, 0);
+    });
+}
+BENCHMARK(BM_PictureRoadPeak)
+    ->DenseRange(0, int(std::size(kRoadCases)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Writes the fuzzers' seed files with the program's own writers: small grids of each type as OBJ (with its material
 // library), XML object data (in each encoding it may carry, and documents at the bounds of its reader's shape scan)
-// and sculpt maps in every picture kind, lathe templates and a "Setup.ini".
+// and sculpt maps in every picture kind (with a progressive JPEG, a run-length BMP and a GIF besides), lathe templates
+// and a "Setup.ini".
 // Usage: make_seeds SEED_FOLDER (its subfolders are made; files of the same name are replaced).
 #include <cstdio>
 #include <memory>
@@ -19,6 +20,10 @@
 #include "imaging/bitmapex.h"
 #include "platform/errors.h"
 #include "platform/textfile.h"
+
+// Picture builders of the tests.
+#include "imaging/imaging_fixtures.h"
+#include "support/jpeg_files.h"
 
 using namespace vortel;
 
@@ -45,6 +50,15 @@ void Shape(TCS& cs, const GridCase& g) {
     if (!CSInit(cs, g.type, g.columns, g.rows)) throw VortelError("bad seed grid");
     cs.CP[1][1] = {0.5, -0.25, 0.75};
     cs.CP[2][g.rows - 2][2] = -0.9921875;
+}
+
+// A GIF of 64 x 64 pixels whose indices run along the diagonals of a table of 128 greys.
+QByteArray RampGif() {
+    std::vector<uint32_t> greys;
+    for (uint32_t i = 0; i < 128; ++i) greys.push_back(i * 2 * 0x010101u);
+    std::vector<uint8_t> indices;
+    for (int i = 0; i < 64 * 64; ++i) indices.push_back(uint8_t((i / 64 + i % 64) & 0x7F));
+    return GifOf(64, 64, greys, indices);
 }
 
 QString Folder(const QString& seeds, const QString& name) {
@@ -125,6 +139,18 @@ int main(int argc, char** argv) {
             picture.Author = g.type == SCTYPE_TORUS ? QStringLiteral("TESKA PROJECT") : QStringLiteral("TESKA PROJECT Ver.3.0");
             for (const char* kind : {"tga", "png", "jpg", "bmp", "psd"})
                 picture.SaveToFileEx(Folder(seeds, QString("sculpt-") + kind) + name + '.' + kind);
+        }
+
+        // The platform's readers past their common paths: a progressive JPEG of a few scans, a run-length BMP and a
+        // GIF, each of a sculpt map's size (64 x 64), with a grey ramp.
+        {
+            test::JpegSpec spec;
+            spec.width = spec.height = 64;
+            spec.scans = 24;
+            spec.samples = spec.stored = JCS_GRAYSCALE;
+            SaveBytes(Folder(seeds, "sculpt-jpg") + "ramp64-scans24.jpg", test::EncodeJpeg(spec));
+            SaveBytes(Folder(seeds, "sculpt-bmp") + "ramp64-rle8.bmp", RleBmp(64, 64));
+            SaveBytes(Folder(seeds, "sculpt-gif") + "ramp64.gif", RampGif());
         }
 
         // Lathe templates of each version and row count, a profile that bulges in the middle.

@@ -3,7 +3,7 @@
 # Usage: fuzz/run.sh BUILD_DIR [RUNS] [TARGET...]
 #   RUNS     inputs per target (default 2000): a count, not a time, so a slow machine cannot make a test flaky.
 #   TARGET   names without "_fuzz" (default all): tga psd obj xml lathe settings sculpt_tga sculpt_png sculpt_jpg
-#            sculpt_bmp sculpt_psd.
+#            sculpt_bmp sculpt_psd sculpt_gif.
 #   FUZZ_SECONDS  optional limit of each target's wall time for long runs by hand (e.g. RUNS=10000000).
 # Exits 77 (skipped) when clang++ or libFuzzer is missing; 1 with the input kept in BUILD_DIR/artifacts on a finding.
 set -euo pipefail
@@ -12,7 +12,7 @@ build="${1:?build folder}"
 runs="${2:-2000}"
 shift $(( $# < 2 ? $# : 2 ))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(tga psd obj xml lathe settings sculpt_tga sculpt_png sculpt_jpg sculpt_bmp sculpt_psd)
+[ ${#targets[@]} -gt 0 ] || targets=(tga psd obj xml lathe settings sculpt_tga sculpt_png sculpt_jpg sculpt_bmp sculpt_psd sculpt_gif)
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "clang++ not found: fuzzing skipped"

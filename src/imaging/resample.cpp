@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <thread>
 
@@ -12,6 +13,7 @@
 namespace vortel {
 
 int ResampleThreadsCount = 0;
+size_t ResampleWorkBytes = 16 << 20;
 
 double SinC(double x) {
     if (x == 0) return 1;
@@ -126,7 +128,60 @@ struct FlatTaps {
     }
 };
 
-// Filters 1 to 8: a horizontal pass into a work picture, then a vertical pass.
+// The source rows each destination row reads: [first[y], last[y]].
+struct RowSpans {
+    std::vector<int> first, last;
+};
+
+// The two passes of a separable resampling, a band of destination rows at a time. For each band the horizontal pass
+// makes the work rows of just the source rows the band reads (those the band before made and this one reads too are
+// kept), then the vertical pass makes the band's rows from them. A band holds as many destination rows as keep its
+// work rows within ResampleWorkBytes, and at least one. Each work row is made as when the horizontal pass makes all
+// of them first, and each destination row from the same work rows, so the result is the same whatever the bands.
+// `horizontal(sourceRow, out)` makes one work row; `vertical(y0, count, rowAt)` makes destination rows y0 ..
+// y0 + count - 1, `rowAt(sourceRow)` giving the work row of a source row.
+template <class Horizontal, class Vertical>
+void InBands(int dstH, size_t workPitch, const RowSpans& spans, const Horizontal& horizontal, const Vertical& vertical) {
+    const int64_t budgetRows = std::max<int64_t>(1, int64_t(ResampleWorkBytes / workPitch));
+    struct Band {
+        int y0, y1, lo, hi;
+    };
+    std::vector<Band> bands;
+    int64_t mostRows = 1;
+    for (int y0 = 0; y0 < dstH;) {
+        Band band{y0, y0 + 1, spans.first[size_t(y0)], spans.last[size_t(y0)]};
+        for (; band.y1 < dstH; ++band.y1) {
+            const int lo = std::min(band.lo, spans.first[size_t(band.y1)]);
+            const int hi = std::max(band.hi, spans.last[size_t(band.y1)]);
+            if (hi - lo + 1 > budgetRows) break;
+            band.lo = lo;
+            band.hi = hi;
+        }
+        bands.push_back(band);
+        mostRows = std::max<int64_t>(mostRows, band.hi - band.lo + 1);
+        y0 = band.y1;
+    }
+    const std::unique_ptr<uint8_t[]> work(new uint8_t[size_t(mostRows) * workPitch]);
+    int have0 = 0, haveEnd = 0;  // the source rows whose work rows are in `work`, in order from its start
+    for (const Band& band : bands) {
+        int made = band.lo;  // work rows band.lo .. made - 1 are in place
+        if (have0 <= band.lo && band.lo < haveEnd) {
+            made = std::min(haveEnd, band.hi + 1);
+            std::memmove(work.get(), work.get() + size_t(band.lo - have0) * workPitch, size_t(made - band.lo) * workPitch);
+        }
+        if (made <= band.hi)
+            RunInBands(band.hi + 1 - made, true, [&](int r0, int count) {
+                for (int r = made + r0; r < made + r0 + count; ++r)
+                    horizontal(r, work.get() + size_t(r - band.lo) * workPitch);
+            });
+        have0 = band.lo;
+        haveEnd = band.hi + 1;
+        const auto rowAt = [&](int sourceRow) { return work.get() + size_t(sourceRow - band.lo) * workPitch; };
+        RunInBands(band.y1 - band.y0, false, [&](int r0, int count) { vertical(band.y0 + r0, count, rowAt); });
+    }
+}
+
+// Filters 1 to 8: a horizontal pass into work rows, then a vertical pass.
 void ResampleFiltered(const Bitmap& src, Bitmap& dst, TResampleFilter filter) {
     const int srcW = src.Width(), srcH = src.Height(), dstW = dst.Width(), dstH = dst.Height();
     const uint8_t* srcBits = src.Bits();
@@ -134,41 +189,41 @@ void ResampleFiltered(const Bitmap& src, Bitmap& dst, TResampleFilter filter) {
     uint8_t* dstBits = dst.Bits();
     const size_t dstPitch = size_t(dst.Pitch());
     const size_t workPitch = size_t(dstW) * 4;
-    std::vector<uint8_t> work(workPitch * size_t(srcH));
 
-    {
-        const FlatTaps h(ResampleContributors(srcW, dstW, filter));
-        RunInBands(srcH, true, [&](int y0, int count) {
-            for (int y = y0; y < y0 + count; ++y) {
-                const uint8_t* s = srcBits + size_t(y) * srcPitch;
-                uint8_t* o = work.data() + size_t(y) * workPitch;
-                for (int x = 0; x < dstW; ++x) {
-                    int32_t a0 = 0, a1 = 0, a2 = 0, a3 = 0;
-                    for (int t = h.first[size_t(x)]; t < h.first[size_t(x) + 1]; ++t) {
-                        const uint8_t* p = s + 4 * h.pixel[size_t(t)];
-                        const int32_t w = h.weight[size_t(t)];
-                        a0 += p[0] * w;
-                        a1 += p[1] * w;
-                        a2 += p[2] * w;
-                        a3 += p[3] * w;
-                    }
-                    const int32_t ws = h.sum[size_t(x)];
-                    o[4 * x] = DivClamp(a0, ws);
-                    o[4 * x + 1] = DivClamp(a1, ws);
-                    o[4 * x + 2] = DivClamp(a2, ws);
-                    o[4 * x + 3] = DivClamp(a3, ws);
-                }
-            }
-        });
-    }
-
+    const FlatTaps h(ResampleContributors(srcW, dstW, filter));
     const FlatTaps v(ResampleContributors(srcH, dstH, filter));
-    RunInBands(dstH, false, [&](int y0, int count) {
+    RowSpans spans;
+    for (int y = 0; y < dstH; ++y) {
+        const auto first = v.pixel.begin() + v.first[size_t(y)], last = v.pixel.begin() + v.first[size_t(y) + 1];
+        const auto [lo, hi] = std::minmax_element(first, last);
+        spans.first.push_back(*lo);
+        spans.last.push_back(*hi);
+    }
+    const auto horizontal = [&](int y, uint8_t* o) {
+        const uint8_t* s = srcBits + size_t(y) * srcPitch;
+        for (int x = 0; x < dstW; ++x) {
+            int32_t a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+            for (int t = h.first[size_t(x)]; t < h.first[size_t(x) + 1]; ++t) {
+                const uint8_t* p = s + 4 * h.pixel[size_t(t)];
+                const int32_t w = h.weight[size_t(t)];
+                a0 += p[0] * w;
+                a1 += p[1] * w;
+                a2 += p[2] * w;
+                a3 += p[3] * w;
+            }
+            const int32_t ws = h.sum[size_t(x)];
+            o[4 * x] = DivClamp(a0, ws);
+            o[4 * x + 1] = DivClamp(a1, ws);
+            o[4 * x + 2] = DivClamp(a2, ws);
+            o[4 * x + 3] = DivClamp(a3, ws);
+        }
+    };
+    const auto vertical = [&](int y0, int count, const auto& rowAt) {
         std::vector<int32_t> acc(workPitch);
         for (int y = y0; y < y0 + count; ++y) {
             std::fill(acc.begin(), acc.end(), 0);
             for (int t = v.first[size_t(y)]; t < v.first[size_t(y) + 1]; ++t) {
-                const uint8_t* r = work.data() + size_t(v.pixel[size_t(t)]) * workPitch;
+                const uint8_t* r = rowAt(v.pixel[size_t(t)]);
                 const int32_t w = v.weight[size_t(t)];
                 int32_t* a = acc.data();
                 for (size_t i = 0; i < workPitch; ++i) a[i] += r[i] * w;
@@ -177,7 +232,8 @@ void ResampleFiltered(const Bitmap& src, Bitmap& dst, TResampleFilter filter) {
             uint8_t* o = dstBits + size_t(y) * dstPitch;
             for (size_t i = 0; i < workPitch; ++i) o[i] = DivClamp(acc[i], ws);
         }
-    });
+    };
+    InBands(dstH, workPitch, spans, horizontal, vertical);
 }
 
 // Filter 0: each destination pixel is a whole source pixel.
@@ -231,18 +287,21 @@ void ResampleLinear(const Bitmap& src, Bitmap& dst) {
     const int srcW = src.Width(), srcH = src.Height(), dstW = dst.Width(), dstH = dst.Height();
     const LinearAxis ax(srcW, dstW, true), ay(srcH, dstH, false);
     const size_t workPitch = size_t(dstW) * 4;
-    std::vector<uint8_t> work(workPitch * size_t(srcH));
-    for (int y = 0; y < srcH; ++y) {
+    RowSpans spans;
+    spans.first = ay.a;
+    spans.last = ay.b;
+    const auto horizontal = [&](int y, uint8_t* o) {
         const uint8_t* s = src.ScanLine(y);
-        uint8_t* o = work.data() + size_t(y) * workPitch;
         for (int x = 0; x < dstW; ++x)
             for (int c = 0; c < 4; ++c) o[4 * x + c] = ax.Value(x, [&](int k) { return int(s[4 * k + c]); });
-    }
-    for (int y = 0; y < dstH; ++y) {
-        uint8_t* o = dst.ScanLine(y);
-        for (size_t i = 0; i < workPitch; ++i)
-            o[i] = ay.Value(y, [&](int k) { return int(work[size_t(k) * workPitch + i]); });
-    }
+    };
+    const auto vertical = [&](int y0, int count, const auto& rowAt) {
+        for (int y = y0; y < y0 + count; ++y) {
+            uint8_t* o = dst.ScanLine(y);
+            for (size_t i = 0; i < workPitch; ++i) o[i] = ay.Value(y, [&](int k) { return int(rowAt(k)[i]); });
+        }
+    };
+    InBands(dstH, workPitch, spans, horizontal, vertical);
 }
 
 // Filters 10 and 11: area resampling. Each axis is cut at every source and destination pixel

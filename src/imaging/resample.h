@@ -60,6 +60,10 @@ TCListList ResampleContributors(int srcSize, int dstSize, TResampleFilter filter
 // Bands the filtered passes are cut into, one thread each; 0 gives one per processor core. The
 // result does not depend on it.
 extern int ResampleThreadsCount;
+// The most bytes the horizontal pass's work rows take at a time (filters 1 to 9): the destination rows are made in
+// bands whose source rows fit, so that the work stays small whatever the picture's shape (one destination row's
+// source rows are always held, however many). The result does not depend on it.
+extern size_t ResampleWorkBytes;
 
 // Resizes a picture in place. Does nothing for an empty picture, the size it already has, an
 // unknown filter, or sizes that FMXResampleTo refuses.

@@ -372,7 +372,7 @@ bool ReadTGAStream(QIODevice& stream, Bitmap& picture, TTGAParamsVals& rec) {
         if (decoded < width) return false;
         if (mirrored) std::reverse(row, row + width);
     }
-    picture.SetImage(image);
+    picture.SetImage(std::move(image));
     return true;
 }
 

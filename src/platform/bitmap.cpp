@@ -1,16 +1,16 @@
 #include "platform/bitmap.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
-#include <QColorSpace>
 #include <QImageWriter>
 
 #include "platform/errors.h"
+#include "platform/jpeg_codec.h"
 #include "platform/picture_data.h"
 #include "platform/textfile.h"
 
@@ -18,42 +18,57 @@ namespace vortel {
 
 namespace {
 
-// Catches, while it lives, the JPEG codec's warnings that its data is corrupt or ends early: the codec then still
-// hands back a whole picture (the rows it never read filled in), and only this warning tells. Other messages, and
-// messages of other threads, go on to the handler there was before.
-class JpegDamageWatch {
-public:
-    JpegDamageWatch() {
-        active_ = this;
-        previous_ = qInstallMessageHandler(&Handler);
+// A QImageReader for a file whose format its first bytes told, that reads it as that format alone.
+void ReadAs(QImageReader& reader, PictureFormat format) {
+    reader.setFormat(PictureFormatName(format));
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(false);
+}
+
+// The size of the picture the codec of `format` makes of the open file, from its header; the file's position is
+// kept.
+QSize HeaderSize(QFile& file, PictureFormat format) {
+    const qint64 start = file.pos();
+    QSize size;
+    switch (format) {
+    case PictureFormat::None:
+        return QSize();
+    case PictureFormat::Gif:
+        return GifPictureSize(file.peek(13));
+    case PictureFormat::Jpeg:
+        size = JpegPictureSize(file);
+        break;
+    case PictureFormat::Png:
+    case PictureFormat::Bmp: {
+        QImageReader reader(&file);
+        ReadAs(reader, format);
+        size = reader.size();
+        break;
     }
-    ~JpegDamageWatch() {
-        qInstallMessageHandler(previous_.load());
-        active_ = nullptr;
     }
-    JpegDamageWatch(const JpegDamageWatch&) = delete;
-    JpegDamageWatch& operator=(const JpegDamageWatch&) = delete;
+    file.seek(start);
+    return size;
+}
 
-    bool Damaged() const { return damaged_; }
-
-private:
-    static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (active_ != nullptr && type == QtWarningMsg && context.category != nullptr &&
-            qstrcmp(context.category, "qt.gui.imageio.jpeg") == 0 &&
-            (text.startsWith(QLatin1String("Corrupt JPEG data")) ||
-             text.startsWith(QLatin1String("Premature end of JPEG file")))) {
-            active_->damaged_ = true;
-            return;
-        }
-        if (const QtMessageHandler previous = previous_.load()) previous(type, context, text);
+// Through Qt's codec of the format: the size from the header first, then the structure of the file, then the
+// pixels. A null image when any of them fails.
+QImage ReadWithQt(QFile& file, PictureFormat format) {
+    const QSize size = HeaderSize(file, format);
+    if (!size.isValid() || !PictureSizeAllowed(size.width(), size.height())) return QImage();
+    if (format == PictureFormat::Bmp || format == PictureFormat::Gif) {
+        // The file's structure, read in place (mapped, not copied).
+        const qint64 length = file.size();
+        uchar* mapped = length > 0 ? file.map(0, length) : nullptr;
+        const QByteArray bytes = mapped == nullptr ? file.readAll() : QByteArray();
+        const bool whole =
+            PictureDataWhole(format, mapped != nullptr ? QByteArrayView(mapped, length) : QByteArrayView(bytes));
+        if (mapped != nullptr) file.unmap(mapped);
+        if (!whole || !file.seek(0)) return QImage();
     }
-
-    static thread_local JpegDamageWatch* active_;  // the watch of the reading thread
-    static inline std::atomic<QtMessageHandler> previous_{nullptr};
-    bool damaged_ = false;
-};
-
-thread_local JpegDamageWatch* JpegDamageWatch::active_ = nullptr;
+    QImageReader reader(&file);
+    ReadAs(reader, format);
+    return reader.read();
+}
 
 }  // namespace
 
@@ -64,9 +79,9 @@ bool PictureSizeAllowed(int64_t width, int64_t height) {
 }
 
 QSize PlatformPictureSize(const QString& path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    return reader.size();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QSize();
+    return HeaderSize(file, PictureFormatOf(file.peek(kPictureSignatureLength)));
 }
 
 Bitmap::Bitmap(int width, int height) { SetSize(width, height); }
@@ -141,13 +156,16 @@ Bitmap Bitmap::RowsOf(int y0, int y1) {
     return band;
 }
 
-void Bitmap::SetImage(const QImage& image) {
+void Bitmap::SetImage(QImage image) {
     if (image.isNull()) {
         image_ = QImage();
         return;
     }
-    image_ = image.format() == QImage::Format_RGBA8888 ? image : image.convertToFormat(QImage::Format_RGBA8888);
-    image_.setDevicePixelRatio(1);
+    // In place where the image is this call's alone and its pixels keep their size (a decoded RGB32 or ARGB32
+    // picture), so that a large picture is not held twice.
+    image.convertTo(QImage::Format_RGBA8888);
+    image.setDevicePixelRatio(1);
+    image_ = std::move(image);
 }
 
 void Bitmap::TakePropertiesOf(const Bitmap& other) {
@@ -159,29 +177,14 @@ void Bitmap::TakePropertiesOf(const Bitmap& other) {
 }
 
 bool Bitmap::LoadWithPlatformCodec(const QString& path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    // The size from the header, before anything is decoded.
-    const QSize size = reader.size();
-    if (size.isValid() && !PictureSizeAllowed(size.width(), size.height())) return false;
-    {
-        // The file's structure, read in place (mapped, not copied).
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) return false;
-        const qint64 length = file.size();
-        const uchar* mapped = length > 0 ? file.map(0, length) : nullptr;
-        const QByteArray bytes = mapped == nullptr ? file.readAll() : QByteArray();
-        const QByteArrayView data = mapped != nullptr ? QByteArrayView(mapped, length) : QByteArrayView(bytes);
-        if (!PictureDataWhole(reader.format(), data)) return false;
-    }
-    QImage image;
-    {
-        const JpegDamageWatch watch;
-        image = reader.read();
-        if (watch.Damaged()) return false;
-    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    // The format the file's content names, whatever its name says.
+    const PictureFormat format = PictureFormatOf(file.peek(kPictureSignatureLength));
+    if (format == PictureFormat::None) return false;
+    QImage image = format == PictureFormat::Jpeg ? ReadJpeg(file) : ReadWithQt(file, format);
     if (image.isNull() || !PictureSizeAllowed(image.width(), image.height())) return false;
-    SetImage(image);
+    SetImage(std::move(image));
     return true;
 }
 

@@ -53,10 +53,12 @@ public:
     TAlphaColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, TAlphaColor color);
 
-    // Reading and writing with the platform's codecs (PNG, JPEG, BMP, GIF). Load returns false and leaves this
-    // picture unchanged when the file cannot be read as a picture: also when it is larger than PictureSizeAllowed
-    // lets (told by its header, before anything is decoded), and when its data is cut short or damaged, as the codec
-    // reports it or as the file's own structure shows (PictureDataWhole).
+    // Reading and writing with the platform's codecs. Load reads PNG, BMP and GIF through Qt and JPEG through
+    // libjpeg-turbo (ReadJpeg), each as the format its content names (PictureFormatOf), whatever the file's name
+    // says. It returns false and leaves this picture unchanged when the file holds none of them (XBM, ICO, PPM, ...),
+    // when the picture is larger than PictureSizeAllowed lets (told by its header, before anything is decoded), and
+    // when its data is cut short or damaged, as the codec reports it or as the file's own structure shows
+    // (PictureDataWhole).
     bool LoadWithPlatformCodec(const QString& path);
     // Writes a PNG through a temporary file; throws VortelError when it cannot be written.
     void SaveAsPng(const QString& path) const { SaveWithPlatformCodec(path, "png"); }
@@ -85,9 +87,10 @@ public:
     // The underlying image, always Format_RGBA8888 (or null when empty).
     const QImage& Image() const { return image_; }
     QImage& Image() { return image_; }
-    // Take over any image, converted to the picture format, at one pixel a drawing unit (a reader gives a file
-    // named "name@2x" a device pixel ratio of 2, by which drawing on it would be scaled).
-    void SetImage(const QImage& image);
+    // Take over any image, converted to the picture format (in place when the image is not shared and its pixels
+    // are 4 bytes), at one pixel a drawing unit (a reader gives a file named "name@2x" a device pixel ratio of 2, by
+    // which drawing on it would be scaled).
+    void SetImage(QImage image);
 
 private:
     QImage image_;
@@ -101,8 +104,8 @@ inline constexpr int kMaxPictureSide = 16384;
 // ours and the platform's, bounds what a file can make it allocate alike.
 bool PictureSizeAllowed(int64_t width, int64_t height);
 
-// The size a picture file's header gives, as the platform's codecs read it, without decoding the pixels; an invalid
-// size when the file holds no picture they know.
+// The size of the picture LoadWithPlatformCodec would make of a file, from its header alone (a GIF's logical screen,
+// not its first frame); an invalid size when the file holds none of the formats it reads, or its header is damaged.
 QSize PlatformPictureSize(const QString& path);
 
 }  // namespace vortel

@@ -1,5 +1,6 @@
 #include "platform/picture_data.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -9,7 +10,37 @@ namespace {
 
 uint32_t Le16(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8); }
 uint32_t Le32(const uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16); }
-uint32_t Be16(const uint8_t* p) { return (uint32_t(p[0]) << 8) | p[1]; }
+
+// Whether run-length codes from `pos` on reach the picture's end within the file: its end-of-bitmap code, or the end
+// of its last row (by end-of-line and delta codes). The codec leaves blank the rows it never reached.
+bool RleReachesTheEnd(const uint8_t* p, uint64_t size, uint64_t pos, int64_t height, bool rle4) {
+    int64_t row = 0;
+    while (size - pos >= 2) {
+        const uint8_t count = p[pos], code = p[pos + 1];
+        pos += 2;
+        if (count != 0) continue;  // a run of one value
+        switch (code) {
+        case 0:  // end of line
+            if (++row >= height) return true;
+            break;
+        case 1:  // end of bitmap
+            return true;
+        case 2:  // a move right and down
+            if (size - pos < 2) return false;
+            row += p[pos + 1];
+            pos += 2;
+            if (row >= height) return true;
+            break;
+        default: {  // `code` pixels as they are, padded to a whole 16-bit word
+            const uint64_t bytes = rle4 ? (uint64_t(code) + 1) / 2 : code;
+            if ((bytes + 1) / 2 * 2 > size - pos) return false;
+            pos += (bytes + 1) / 2 * 2;
+            break;
+        }
+        }
+    }
+    return false;
+}
 
 bool BmpWhole(const uint8_t* p, uint64_t size) {
     constexpr uint64_t kFileHeader = 14;
@@ -36,46 +67,64 @@ bool BmpWhole(const uint8_t* p, uint64_t size) {
     const uint64_t start = offBits > kFileHeader + infoSize ? offBits : kFileHeader + infoSize;
     if (start > size) return false;
     constexpr uint32_t kRle8 = 1, kRle4 = 2;
-    if (compression == kRle8 || compression == kRle4) return imageSize <= size - start;
+    if (compression == kRle8 || compression == kRle4)
+        return imageSize <= size - start && RleReachesTheEnd(p, size, start, height, compression == kRle4);
     // Uncompressed rows (plain or with bit-field masks) are padded to 4 bytes.
     const uint64_t stride = (uint64_t(width) * bits + 31) / 32 * 4;
     return height == 0 || stride <= (size - start) / uint64_t(height);
 }
 
-// Marker segments from the start-of-image marker on; after each start-of-scan the entropy-coded data, in which a
-// 0xFF byte is followed by 0x00 (a stuffed byte) or by a restart marker, runs to the next marker.
-bool JpegWhole(const uint8_t* p, uint64_t size) {
-    if (size < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
-    uint64_t pos = 2;
-    for (;;) {
-        // Bytes between segments are not ours to judge (the codec reports them); the next marker is looked for.
-        const void* ff = pos < size ? std::memchr(p + pos, 0xFF, size_t(size - pos)) : nullptr;
-        if (ff == nullptr) return false;
-        pos = uint64_t(static_cast<const uint8_t*>(ff) - p);
-        while (pos + 1 < size && p[pos + 1] == 0xFF) ++pos;  // fill bytes
-        if (pos + 1 >= size) return false;
-        const uint8_t marker = p[pos + 1];
-        pos += 2;
-        if (marker == 0xD9) return true;
-        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length follows
-        if (size - pos < 2) return false;
-        const uint64_t length = Be16(p + pos);
-        if (length < 2 || length > size - pos) return false;
-        pos += length;
-        if (marker != 0xDA) continue;
-        for (;;) {  // the scan's data
-            const void* next = pos < size ? std::memchr(p + pos, 0xFF, size_t(size - pos)) : nullptr;
-            if (next == nullptr) return false;
-            pos = uint64_t(static_cast<const uint8_t*>(next) - p);
-            if (pos + 1 >= size) return false;
-            const uint8_t b = p[pos + 1];
-            if (b == 0x00 || (b >= 0xD0 && b <= 0xD7)) {
-                pos += 2;
-                continue;
+// Whether the LZW codes from `pos` on (the data sub-blocks of a GIF frame with that minimum code size) stand for at
+// least `pixels` pixels before their end code or their last block. The strings' lengths are followed, never the
+// strings themselves.
+bool LzwCoversFrame(const uint8_t* p, uint64_t size, uint64_t pos, int minCodeSize, uint64_t pixels) {
+    if (minCodeSize < 1 || minCodeSize > 11) return false;
+    constexpr int kMaxCodes = 4096;
+    uint16_t lengths[kMaxCodes];
+    const int clear = 1 << minCodeSize, end = clear + 1;
+    for (int i = 0; i < clear; ++i) lengths[i] = 1;
+    int width = minCodeSize + 1, next = clear + 2, previous = -1;
+    uint64_t covered = 0;
+    uint32_t bits = 0;
+    int bitCount = 0;
+    uint64_t blockLeft = 0;
+    while (covered < pixels) {
+        while (bitCount < width) {
+            if (blockLeft == 0) {
+                if (pos >= size || p[pos] == 0) return false;  // the data ends
+                blockLeft = p[pos++];
+                if (blockLeft > size - pos) return false;
             }
-            break;  // a marker: the scan ends here
+            bits |= uint32_t(p[pos++]) << bitCount;
+            bitCount += 8;
+            --blockLeft;
         }
+        const int code = int(bits & ((1u << width) - 1));
+        bits >>= width;
+        bitCount -= width;
+        if (code == clear) {
+            width = minCodeSize + 1;
+            next = clear + 2;
+            previous = -1;
+            continue;
+        }
+        if (code == end) return false;
+        if (previous < 0) {
+            if (code >= clear) return false;  // a string the table does not hold yet
+            covered += 1;
+            previous = code;
+            continue;
+        }
+        if (code > next || (code == next && next >= kMaxCodes)) return false;
+        covered += code < next ? lengths[code] : lengths[previous] + 1;
+        if (next < kMaxCodes) {
+            lengths[next] = uint16_t(std::min(lengths[previous] + 1, kMaxCodes));
+            ++next;
+            if (next == (1 << width) && width < 12) ++width;
+        }
+        previous = code;
     }
+    return true;
 }
 
 bool GifWhole(const uint8_t* p, uint64_t size) {
@@ -99,12 +148,15 @@ bool GifWhole(const uint8_t* p, uint64_t size) {
             pos += 2;
             if (!skipBlocks()) return false;
             break;
-        case 0x2C:  // the first picture: descriptor, colour table, code size, then its data
+        case 0x2C: {  // the first picture: descriptor, colour table, code size, then its data
             if (size - pos < 10) return false;
+            const uint64_t pixels = uint64_t(Le16(p + pos + 5)) * Le16(p + pos + 7);
             pos += 10 + tableBytes(p[pos + 9]);
             if (pos >= size) return false;
-            ++pos;
-            return skipBlocks();
+            const int minCodeSize = p[pos++];
+            const uint64_t data = pos;
+            return skipBlocks() && LzwCoversFrame(p, size, data, minCodeSize, pixels);
+        }
         default:  // the trailer, or bytes the codec judges itself
             return true;
         }
@@ -114,12 +166,40 @@ bool GifWhole(const uint8_t* p, uint64_t size) {
 
 }  // namespace
 
-bool PictureDataWhole(const QByteArray& format, QByteArrayView file) {
+PictureFormat PictureFormatOf(QByteArrayView head) {
+    const auto starts = [&](const char* signature, qsizetype length) {
+        return head.size() >= length && std::memcmp(head.data(), signature, size_t(length)) == 0;
+    };
+    if (starts("\x89PNG\r\n\x1a\n", 8)) return PictureFormat::Png;
+    if (starts("\xFF\xD8\xFF", 3)) return PictureFormat::Jpeg;
+    if (starts("GIF87a", 6) || starts("GIF89a", 6)) return PictureFormat::Gif;
+    if (starts("BM", 2)) return PictureFormat::Bmp;
+    return PictureFormat::None;
+}
+
+const char* PictureFormatName(PictureFormat format) {
+    switch (format) {
+    case PictureFormat::Png: return "png";
+    case PictureFormat::Jpeg: return "jpeg";
+    case PictureFormat::Bmp: return "bmp";
+    case PictureFormat::Gif: return "gif";
+    case PictureFormat::None: break;
+    }
+    return "";
+}
+
+QSize GifPictureSize(QByteArrayView file) {
+    if (file.size() < 13) return QSize();
+    const auto* p = reinterpret_cast<const uint8_t*>(file.data());
+    const QSize screen(int(Le16(p + 6)), int(Le16(p + 8)));
+    return screen.isEmpty() ? QSize() : screen;
+}
+
+bool PictureDataWhole(PictureFormat format, QByteArrayView file) {
     const auto* p = reinterpret_cast<const uint8_t*>(file.data());
     const uint64_t size = uint64_t(file.size());
-    if (format == "bmp") return BmpWhole(p, size);
-    if (format == "jpeg" || format == "jpg") return JpegWhole(p, size);
-    if (format == "gif") return GifWhole(p, size);
+    if (format == PictureFormat::Bmp) return BmpWhole(p, size);
+    if (format == PictureFormat::Gif) return GifWhole(p, size);
     return true;
 }
 

@@ -1,20 +1,39 @@
 #pragma once
 
-// Whether a picture file holds all the data its own structure promises. The platform's codecs hand back a whole
-// picture from a BMP, JPEG or GIF file that was cut short, the rows they never read filled in; these checks read the
-// file's structure (never the pixels) to tell such a file from a sound one.
+// What a picture file's bytes say of it before any codec sees it: which of the formats the platform reads it holds
+// (by its first bytes, whatever its name says), the size of a GIF's picture, and whether a BMP or GIF file holds all
+// the data its own structure promises. The platform's codecs hand back a whole picture from a BMP or GIF file that was
+// cut short, the rows they never read filled in; these checks read the file's structure (never the pixels) to tell
+// such a file from a sound one.
 
-#include <QByteArray>
 #include <QByteArrayView>
+#include <QSize>
 
 namespace vortel {
 
-// `format` is the codec's name of the file's kind as QImageReader::format() gives it ("bmp", "jpeg", "gif", ...):
-// - bmp: the pixel data is as long as the header's width, height and bits a pixel make it (the compressed size the
-//   header gives, for run-length data);
-// - jpeg: the segments and the scans run on to the end-of-image marker;
-// - gif: the first picture's data blocks (the picture the codec reads) end within the file.
-// Other kinds are taken as whole: their codecs report data that ends early themselves.
-bool PictureDataWhole(const QByteArray& format, QByteArrayView file);
+// The formats the platform reads: PNG, BMP and GIF through Qt, JPEG through libjpeg-turbo.
+enum class PictureFormat { None, Png, Jpeg, Bmp, Gif };
+
+// How many first bytes PictureFormatOf looks at.
+inline constexpr int kPictureSignatureLength = 8;
+
+// The format whose signature the file starts with: PNG's eight bytes, JPEG's start-of-image marker followed by a
+// marker, "BM", "GIF87a" or "GIF89a". None for anything else (XBM, ICO, PPM, TIFF, ... also when named .png).
+PictureFormat PictureFormatOf(QByteArrayView head);
+
+// The name Qt's image reader knows the format by ("png", "jpeg", "bmp", "gif").
+const char* PictureFormatName(PictureFormat format);
+
+// The size of the picture Qt's codec makes of a GIF: its logical screen. An invalid size for a file shorter than its
+// header or with an empty screen.
+QSize GifPictureSize(QByteArrayView file);
+
+// - Bmp: the pixel data is as long as the header's width, height and bits a pixel make it; for run-length data, the
+//   compressed size the header gives lies within the file, and the codes reach the picture's end (its end code, or
+//   the end of its last row) within the file.
+// - Gif: the first picture's data blocks (the picture the codec reads) end within the file, and their LZW codes
+//   stand for all of its pixels.
+// Other formats are taken as whole: their codecs report data that ends early themselves.
+bool PictureDataWhole(PictureFormat format, QByteArrayView file);
 
 }  // namespace vortel

@@ -237,6 +237,13 @@ TEST_F(SculptMap, PicturesThatAreNoSculptMapGiveTheDefaultGrid) {
     SaveBytes(dir_.Path("empty.tga"), "");
     SaveBytes(dir_.Path("garbage.png"), "garbage");
     SaveBytes(dir_.Path("note.xyz"), "abc");
+    // Pictures of a sculpt map's size in formats the program does not name, under names of formats it reads.
+    QByteArray xbm;
+    QBuffer xbmBuffer(&xbm);
+    xbmBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Filled(64, 64, 0xFF808080u).Image().convertToFormat(QImage::Format_Mono).save(&xbmBuffer, "xbm"));
+    SaveBytes(dir_.Path("xbm.png"), xbm);
+    SaveBytes(dir_.Path("ppm.bmp"), QByteArray("P6\n64 64\n255\n") + QByteArray(64 * 64 * 3, '\x80'));
     // A picture of the wrong size and a file without a picture say which they are.
     const struct {
         QString name;
@@ -249,7 +256,8 @@ TEST_F(SculptMap, PicturesThatAreNoSculptMapGiveTheDefaultGrid) {
                  {"nopixels.tga", 0, 0, kNoPicture},       {"empty.tga", 0, 0, kNoPicture},
                  {"header.png", 0, 0, kNoSculptMapSize},   {"header.psd", 0, 0, kNoSculptMapSize},
                  {"garbage.png", 0, 0, kNoPicture},        {"note.xyz", 0, 0, kNoPicture},
-                 {"missing.png", 0, 0, kNoPicture}};
+                 {"missing.png", 0, 0, kNoPicture},        {"xbm.png", 0, 0, kNoPicture},
+                 {"ppm.bmp", 0, 0, kNoPicture}};
     for (const auto& c : cases) {
         if (c.width > 0) {
             const Bitmap picture = Filled(c.width, c.height, 0xFF808080u);

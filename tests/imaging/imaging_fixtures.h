@@ -63,6 +63,39 @@ inline void Be32(QByteArray& out, uint32_t v) {
     Be16(out, v & 0xFFFF);
 }
 
+inline void Le32(QByteArray& out, uint32_t v) {
+    Le16(out, int(v & 0xFFFF));
+    Le16(out, int(v >> 16));
+}
+
+// An 8-bit run-length BMP of width (at most 255) x height pixels with a palette of 256 greys: row y (the bottom row
+// first) is one run of grey (16 y) mod 256 and an end-of-line code, then comes the end-of-bitmap code. `rows` rows
+// only (the file cut short after them), no end code when `endCode` is false, and the compressed size in the header
+// only when `withSize`.
+inline QByteArray RleBmp(int width, int height, int rows = -1, bool endCode = true, bool withSize = true) {
+    QByteArray codes;
+    for (int y = 0; y < (rows < 0 ? height : rows); ++y) codes += Bytes({width, (y * 16) & 0xFF, 0, 0});
+    if (endCode) codes += Bytes({0, 1});
+    QByteArray out("BM");
+    const int offBits = 14 + 40 + 256 * 4;
+    Le32(out, uint32_t(offBits + codes.size()));
+    Le32(out, 0);
+    Le32(out, offBits);
+    Le32(out, 40);
+    Le32(out, uint32_t(width));
+    Le32(out, uint32_t(height));
+    Le16(out, 1);
+    Le16(out, 8);
+    Le32(out, 1);  // RLE8
+    Le32(out, withSize ? uint32_t(codes.size()) : 0);
+    Le32(out, 2835);
+    Le32(out, 2835);
+    Le32(out, 256);
+    Le32(out, 0);
+    for (int i = 0; i < 256; ++i) out += Bytes({i, i, i, 0});
+    return out + codes;
+}
+
 inline QByteArray FileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

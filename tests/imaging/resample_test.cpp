@@ -217,3 +217,54 @@ TEST(Resampler, QuickAreaResampling) {
     const uint32_t expected[] = {50, 100, 100, 100};
     for (int x = 0; x < 4; ++x) EXPECT_EQ(up.Pixel(x, 0) & 0xFF, expected[x]) << x;
 }
+
+namespace {
+
+// FNV-1a over the pixel bytes, row by row.
+uint64_t PixelHash(const Bitmap& picture) {
+    uint64_t h = 14695981039346656037ull;
+    for (int y = 0; y < picture.Height(); ++y) {
+        const uint8_t* row = picture.ScanLine(y);
+        for (int i = 0; i < picture.Width() * 4; ++i) h = (h ^ row[i]) * 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+// Pictures of extreme shape, brought to sizes where the work of the two passes is far larger than source or
+// destination, give the bytes the resampler gave when it kept the whole horizontal pass at once (hashes taken then),
+// whatever the bands its work is cut into: one destination row at a time, a few, or all.
+TEST(Resampler, ExtremeShapesGiveTheSameBytesAsBefore) {
+    const struct {
+        int srcW, srcH, dstW, dstH;
+        TResampleFilter filter;
+        uint64_t hash;
+    } cases[] = {
+        {7, 900, 13, 200, rfLanczos3, 10138564776722027705ull},
+        {3, 1200, 40, 45, rfLanczos3, 17637691099592857601ull},
+        {900, 5, 64, 64, rfLanczos3, 87793924544048789ull},
+        {61, 333, 96, 1000, rfLanczos3, 17150831599493229002ull},
+        {5, 400, 7, 1, rfLanczos3, 1857328804877946829ull},
+        {2, 700, 300, 3, rfMitchell, 6977026601970110634ull},
+        {9, 640, 50, 77, rfSpline, 16194641900920795180ull},
+        {9, 640, 50, 77, rfFastLinear, 9746848931287365696ull},
+        {40, 3, 41, 900, rfFastLinear, 9322752819703208997ull},
+        {128, 1024, 512, 512, rfLanczos3, 12428231360918253776ull},
+    };
+    const size_t savedWork = ResampleWorkBytes;
+    for (const auto& c : cases) {
+        const Bitmap src = PatternPicture(c.srcW, c.srcH);
+        const size_t row = size_t(c.dstW) * 4;
+        for (const size_t work : {savedWork, size_t(1), 7 * row, 40 * row + 3}) {
+            ResampleWorkBytes = work;
+            for (int threads : {1, 3}) {
+                ThreadsScope t(threads);
+                EXPECT_EQ(PixelHash(Resized(src, c.dstW, c.dstH, c.filter)), c.hash)
+                    << c.srcW << "x" << c.srcH << " to " << c.dstW << "x" << c.dstH << " filter " << int(c.filter)
+                    << " threads " << threads << " work " << work;
+            }
+        }
+    }
+    ResampleWorkBytes = savedWork;
+}

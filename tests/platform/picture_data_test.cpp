@@ -39,66 +39,81 @@ QByteArray Gif(int width, int height) {
 
 QByteArray Cut(const QByteArray& bytes, double share) { return bytes.left(qsizetype(double(bytes.size()) * share)); }
 
+// A GIF whose logical screen is `width` x `height` and whose one frame is `frame` x `frame`.
+QByteArray GifOnScreen(int width, int height, int frame) {
+    QByteArray gif = Gif(frame, frame);
+    gif[6] = char(width & 0xFF);
+    gif[7] = char(width >> 8);
+    gif[8] = char(height & 0xFF);
+    gif[9] = char(height >> 8);
+    return gif;
+}
+
 }  // namespace
 
 // A file whose own structure promises more data than it holds is told from a sound one, by kind; the checks read the
 // structure only, so a sound file with bytes after its end still passes.
 TEST(PictureData, FilesCutShortAreToldFromSoundOnes) {
     const QImage image = Detailed(96, 64);
-    const QByteArray bmp = Encoded(image, "bmp"), jpeg = Encoded(image, "jpeg"), gif = Gif(96, 64);
+    const QByteArray bmp = Encoded(image, "bmp"), gif = Gif(96, 64);
     QByteArray rleBmp = bmp;  // a run-length header whose compressed size is past the end
     rleBmp[30] = 1;
     rleBmp[34] = char(0xFF);
     rleBmp[35] = char(0xFF);
     rleBmp[36] = char(0x7F);
-    QByteArray jpegLongSegment = jpeg.left(4) + QByteArray::fromHex("7FFF") + jpeg.mid(6);  // the first segment's length
+    std::vector<uint32_t> colours(128, 0x808080u);
+    const QByteArray shortFrame = GifOf(96, 64, colours, std::vector<uint8_t>(96 * 63, 1));  // a row less of data
     const struct {
         const char* what;
-        const char* format;
+        PictureFormat format;
         QByteArray file;
         bool whole;
     } cases[] = {
-        {"sound BMP", "bmp", bmp, true},
-        {"BMP with bytes after its rows", "bmp", bmp + "tail", true},
-        {"BMP cut to half", "bmp", Cut(bmp, 0.5), false},
-        {"BMP less its last byte", "bmp", bmp.left(bmp.size() - 1), false},
-        {"BMP of its headers only", "bmp", bmp.left(54), false},
-        {"run-length BMP shorter than its header says", "bmp", rleBmp, false},
-        {"sound JPEG", "jpeg", jpeg, true},
-        {"JPEG with bytes after its end marker", "jpeg", jpeg + QByteArray(100, '\0'), true},
-        {"JPEG cut to 90%", "jpeg", Cut(jpeg, 0.9), false},
-        {"JPEG less its end marker", "jpeg", jpeg.left(jpeg.size() - 2), false},
-        {"JPEG whose segment runs past the end", "jpeg", jpegLongSegment, false},
-        {"JPEG without its start marker", "jpeg", jpeg.mid(2), false},
-        {"sound GIF", "gif", gif, true},
-        {"GIF less its trailer (the picture is whole)", "gif", gif.left(gif.size() - 1), true},
-        {"GIF cut to 90%", "gif", Cut(gif, 0.9), false},
-        {"GIF of its header only", "gif", gif.left(13), false},
-        {"PNG cut short: its codec tells", "png", Cut(Encoded(image, "png"), 0.5), true},
+        {"sound BMP", PictureFormat::Bmp, bmp, true},
+        {"BMP with bytes after its rows", PictureFormat::Bmp, bmp + "tail", true},
+        {"BMP cut to half", PictureFormat::Bmp, Cut(bmp, 0.5), false},
+        {"BMP less its last byte", PictureFormat::Bmp, bmp.left(bmp.size() - 1), false},
+        {"BMP of its headers only", PictureFormat::Bmp, bmp.left(54), false},
+        {"run-length BMP shorter than its header says", PictureFormat::Bmp, rleBmp, false},
+        {"sound run-length BMP", PictureFormat::Bmp, RleBmp(16, 16), true},
+        {"sound run-length BMP, no size in its header", PictureFormat::Bmp, RleBmp(16, 16, 16, true, false), true},
+        {"run-length BMP ending with its last row's end of line", PictureFormat::Bmp, RleBmp(16, 16, 16, false, false), true},
+        {"run-length BMP cut after 10 rows, no size in its header", PictureFormat::Bmp, RleBmp(16, 16, 10, false, false), false},
+        {"run-length BMP cut inside its last row", PictureFormat::Bmp, RleBmp(16, 16, 16, false, false).chopped(3), false},
+        {"sound GIF", PictureFormat::Gif, gif, true},
+        {"GIF less its trailer (the picture is whole)", PictureFormat::Gif, gif.left(gif.size() - 1), true},
+        {"GIF cut to 90%", PictureFormat::Gif, Cut(gif, 0.9), false},
+        {"GIF of its header only", PictureFormat::Gif, gif.left(13), false},
+        {"GIF whose frame is larger than its data", PictureFormat::Gif, shortFrame, false},
+        {"PNG cut short: its codec tells", PictureFormat::Png, Cut(Encoded(image, "png"), 0.5), true},
+        {"JPEG cut short: its codec tells", PictureFormat::Jpeg, Cut(Encoded(image, "jpeg"), 0.5), true},
     };
     for (const auto& c : cases) EXPECT_EQ(PictureDataWhole(c.format, c.file), c.whole) << c.what;
 }
 
 // Through the platform's codecs a picture cut short, or one whose codec reports corrupt data, is not read and the
-// picture given stays as it was; sound files of every kind are read. The JPEG codec's warning is caught for the read
-// alone: afterwards messages reach the handler that was there before.
+// picture given stays as it was; sound files of every kind are read. Nothing the JPEG decoder finds reaches the log.
 TEST(PictureData, DamagedPicturesAreNotReadByThePlatformCodecs) {
     QTemporaryDir dir;
     const QImage image = Detailed(256, 256);
     const QByteArray jpeg = Encoded(image, "jpeg");
-    // Scan data taken out of the middle, the end marker kept: the structure is whole, the codec finds the damage.
-    const QByteArray hollowJpeg = jpeg.left(jpeg.size() * 2 / 5) + QByteArray::fromHex("FFD9");
-    ASSERT_TRUE(PictureDataWhole("jpeg", hollowJpeg));
+    std::vector<uint32_t> colours(128, 0x808080u);
     const struct {
         const char* name;
         QByteArray file;
-        bool read;
+        int width;  // 0: not read
     } cases[] = {
-        {"sound.bmp", Encoded(image, "bmp"), true},   {"cut.bmp", Cut(Encoded(image, "bmp"), 0.5), false},
-        {"sound.jpg", jpeg, true},                    {"cut.jpg", Cut(jpeg, 0.9), false},
-        {"hollow.jpg", hollowJpeg, false},            {"sound.png", Encoded(image, "png"), true},
-        {"cut.png", Cut(Encoded(image, "png"), 0.9), false}, {"sound.gif", Gif(64, 64), true},
-        {"cut.gif", Cut(Gif(64, 64), 0.9), false},
+        {"sound.bmp", Encoded(image, "bmp"), 256},
+        {"cut.bmp", Cut(Encoded(image, "bmp"), 0.5), 0},
+        {"sound-rle.bmp", RleBmp(16, 16, 16, true, false), 16},
+        {"cut-rle.bmp", RleBmp(16, 16, 10, false, false), 0},
+        {"sound.jpg", jpeg, 256},
+        {"cut.jpg", Cut(jpeg, 0.9), 0},
+        {"sound.png", Encoded(image, "png"), 256},
+        {"cut.png", Cut(Encoded(image, "png"), 0.9), 0},
+        {"sound.gif", Gif(64, 64), 64},
+        {"cut.gif", Cut(Gif(64, 64), 0.9), 0},
+        {"short-frame.gif", GifOf(64, 64, colours, std::vector<uint8_t>(64 * 40, 1)), 0},
     };
     static QStringList passedOn;
     passedOn.clear();
@@ -107,14 +122,74 @@ TEST(PictureData, DamagedPicturesAreNotReadByThePlatformCodecs) {
     for (const auto& c : cases) {
         WriteFile(dir.filePath(c.name), c.file);
         Bitmap picture = MakePicture(1, 1, {0xFF010203u});
-        EXPECT_EQ(picture.LoadWithPlatformCodec(dir.filePath(c.name)), c.read) << c.name;
-        if (c.read) EXPECT_EQ(picture.Width(), c.name == QByteArray("sound.gif") ? 64 : 256) << c.name;
+        EXPECT_EQ(picture.LoadWithPlatformCodec(dir.filePath(c.name)), c.width > 0) << c.name;
+        if (c.width > 0) EXPECT_EQ(picture.Width(), c.width) << c.name;
         else EXPECT_EQ(picture.Pixel(0, 0), 0xFF010203u) << c.name;
     }
     qWarning("after the reads");
     qInstallMessageHandler(before);
     EXPECT_TRUE(passedOn.contains("after the reads"));
     for (const QString& text : passedOn) EXPECT_FALSE(text.contains("JPEG")) << text.toStdString();
+    // The run-length picture's rows, bottom row first.
+    Bitmap rle;
+    ASSERT_TRUE(rle.LoadWithPlatformCodec(dir.filePath("sound-rle.bmp")));
+    EXPECT_EQ(rle.Pixel(3, 15), 0xFF000000u);
+    EXPECT_EQ(rle.Pixel(3, 0), 0xFFF0F0F0u);
+}
+
+// The platform reads the four formats it names, recognised by their content: a file of any other format holds no
+// picture, also when its name is that of one of the four (an XBM or ICO named .png, a PPM named .jpg); a file of one
+// of them is read as what it holds, whatever its platform name says (as a viewer would open it).
+TEST(PictureData, OnlyTheNamedFormatsAreReadByTheirContent) {
+    QTemporaryDir dir;
+    const QImage image = Detailed(8, 4);
+    QByteArray ico("\0\0\1\0\1\0" "\x08\x04\0\0\1\0\x20\0", 14);  // one entry of 8 x 4, a PNG at offset 22
+    const QByteArray icoPng = Encoded(image, "png");
+    Le32(ico, uint32_t(icoPng.size()));
+    Le32(ico, 22);
+    ico += icoPng;
+    const struct {
+        const char* name;
+        QByteArray file;
+        PictureFormat format;
+    } cases[] = {
+        {"xbm.png", "#define p_width 8\n#define p_height 4\nstatic char p_bits[] = {0x01, 0x02, 0x04, 0x08};\n",
+         PictureFormat::None},
+        {"ico.png", ico, PictureFormat::None},
+        {"ppm.jpg", QByteArray("P6\n8 4\n255\n") + QByteArray(8 * 4 * 3, '\x7F'), PictureFormat::None},
+        {"cut-pgm.bmp", "P2\n8 4\n255\n1 2 3 4", PictureFormat::None},
+        {"empty.png", "", PictureFormat::None},
+        {"bmp.png", Encoded(image, "bmp"), PictureFormat::Bmp},
+        {"jpeg.png", Encoded(image, "jpeg"), PictureFormat::Jpeg},
+        {"png.gif", Encoded(image, "png"), PictureFormat::Png},
+        {"gif.jpg", Gif(8, 4), PictureFormat::Gif},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PictureFormatOf(c.file.left(kPictureSignatureLength)), c.format) << c.name;
+        WriteFile(dir.filePath(c.name), c.file);
+        Bitmap picture;
+        const bool named = c.format != PictureFormat::None;
+        EXPECT_EQ(picture.LoadWithPlatformCodec(dir.filePath(c.name)), named) << c.name;
+        EXPECT_EQ(picture.Width(), named ? 8 : 0) << c.name;
+        EXPECT_EQ(PlatformPictureSize(dir.filePath(c.name)), named ? QSize(8, 4) : QSize()) << c.name;
+    }
+}
+
+// A GIF's picture is its logical screen, of which a frame may cover a small part: its size is the screen's, told
+// before anything is decoded; a screen too large is refused without decoding.
+TEST(PictureData, GifSizeIsItsLogicalScreen) {
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("wide.gif"), GifOnScreen(8192, 4096, 64));
+    EXPECT_EQ(PlatformPictureSize(dir.filePath("wide.gif")), QSize(8192, 4096));
+    WriteFile(dir.filePath("small.gif"), GifOnScreen(64, 64, 64));
+    EXPECT_EQ(PlatformPictureSize(dir.filePath("small.gif")), QSize(64, 64));
+    const AllocationLimit limit(1);
+    WriteFile(dir.filePath("large.gif"), GifOnScreen(1024, 1024, 8));
+    Bitmap picture;
+    EXPECT_FALSE(picture.LoadWithPlatformCodec(dir.filePath("large.gif")));
+    WriteFile(dir.filePath("fits.gif"), GifOnScreen(512, 512, 8));
+    ASSERT_TRUE(picture.LoadWithPlatformCodec(dir.filePath("fits.gif")));
+    EXPECT_EQ(picture.Width(), 512);
 }
 
 // Every reader bounds what a file makes it allocate as the platform's codecs do: sides up to 16384 pixels, and no

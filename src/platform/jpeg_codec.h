@@ -1,0 +1,40 @@
+#pragma once
+
+// JPEG pictures read with libjpeg-turbo itself, through our own error manager. A picture is refused (a null image)
+// when the library raises an error, when it warns that the data is corrupt or missing (from the header on: a header
+// quirk that leaves the data whole, such as an unknown JFIF revision, is no refusal), when its scans would take too
+// long (the bounds below), or when decoding it would take more memory than its size allows. Every read keeps its
+// state to itself: reads may run on any thread, at the same time.
+
+#include <cstdint>
+
+#include <QIODevice>
+#include <QImage>
+#include <QSize>
+
+namespace vortel {
+
+// Bounds that keep every JPEG up to 64 MB read or refused within about a second and a half. Each scan of a progressive
+// picture is a pass over all the blocks of its components, however few bytes it takes in the file; encoders write ten
+// or so scans, at most some dozens, and a few passes over the picture.
+// - The most scans a JPEG may have.
+inline constexpr int kMaxJpegScans = 500;
+// - The most blocks of 8 x 8 samples its scans may cover together: 48 passes over an 8192 x 4096 picture's luma (a
+//   progressive picture of the library's own script takes about 7), at some 30 ns a block.
+inline constexpr int64_t kMaxJpegScanBlocks = int64_t(48) * (8192 / 8) * (4096 / 8);
+// - The most bytes of an arithmetic-coded JPEG (rare: few programs read or write them), whose decoder takes some
+//   150 ms a MB of dense data.
+inline constexpr int64_t kMaxJpegArithmeticBytes = int64_t(8) << 20;
+
+// The size the header gives (nothing decoded), read from the device's current position; an invalid size when the
+// device holds no JPEG header the library takes.
+QSize JpegPictureSize(QIODevice& device);
+
+// Decodes the JPEG from the device's current position into a Format_RGBA8888 image, the pixels Qt's own JPEG plugin
+// gives (CMYK taken as Adobe's inverted CMYK, as it does), with the resolution of a JFIF header and the colour space
+// of an ICC profile. A null image when the picture is refused: also when PictureSizeAllowed refuses its size (told
+// by the header, before anything is decoded), and when the decoder's own buffers (a progressive picture's
+// coefficients) would take more than twice the platform codecs' allocation limit less the picture.
+QImage ReadJpeg(QIODevice& device);
+
+}  // namespace vortel

@@ -1,0 +1,250 @@
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "imaging/imaging_fixtures.h"
+#include "platform/bitmap.h"
+#include "platform/jpeg_codec.h"
+#include "support/jpeg_files.h"
+
+using namespace vortel;
+using vortel::test::EncodeJpeg;
+using vortel::test::JpegSpec;
+
+namespace {
+
+QImage Decoded(const QByteArray& jpeg) {
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadJpeg(buffer);
+}
+
+// What Qt's own JPEG plugin makes of the file, in the picture format.
+QImage DecodedByQt(const QByteArray& jpeg) {
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setAutoTransform(false);
+    return reader.read().convertToFormat(QImage::Format_RGBA8888);
+}
+
+JpegSpec Spec(J_COLOR_SPACE samples, J_COLOR_SPACE stored) {
+    JpegSpec spec;
+    spec.width = 37;  // rows and columns that end inside a block and a subsampled pair
+    spec.height = 23;
+    spec.samples = samples;
+    spec.stored = stored;
+    return spec;
+}
+
+// Scan data taken out of the middle, the end marker kept: the structure is whole, only the decoder finds the damage.
+QByteArray Hollow(const QByteArray& jpeg) { return jpeg.left(jpeg.size() * 2 / 5) + QByteArray::fromHex("FFD9"); }
+
+// Whether the platform load reads the file, under a name of its kind.
+bool PlatformReads(const QByteArray& file, Bitmap* into = nullptr) {
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("p.jpg"), file);
+    Bitmap picture;
+    const bool read = picture.LoadWithPlatformCodec(dir.filePath("p.jpg"));
+    if (into != nullptr) *into = picture;
+    return read;
+}
+
+}  // namespace
+
+// Sound files of every colour kind give the pixels, the resolution and the colour space that Qt's plugin gave when it
+// read them: CMYK as Adobe's inverted CMYK with or without Adobe's marker, YCCK alike.
+TEST(JpegCodec, SoundFilesGiveWhatQtsPluginGave) {
+    if (!QImageReader::supportedImageFormats().contains("jpeg")) GTEST_SKIP() << "no JPEG plugin of Qt to compare with";
+    std::vector<std::pair<const char*, JpegSpec>> cases = {
+        {"grey", Spec(JCS_GRAYSCALE, JCS_GRAYSCALE)},
+        {"YCbCr 4:2:0", Spec(JCS_RGB, JCS_YCbCr)},
+        {"RGB", Spec(JCS_RGB, JCS_RGB)},
+        {"CMYK", Spec(JCS_CMYK, JCS_CMYK)},
+        {"YCCK", Spec(JCS_CMYK, JCS_YCCK)},
+    };
+    cases.push_back({"CMYK without Adobe's marker", Spec(JCS_CMYK, JCS_CMYK)});
+    cases.back().second.adobeMarker = false;
+    cases.push_back({"YCbCr progressive", Spec(JCS_RGB, JCS_YCbCr)});
+    cases.back().second.progressive = true;
+    cases.push_back({"CMYK progressive", Spec(JCS_CMYK, JCS_CMYK)});
+    cases.back().second.progressive = true;
+    cases.push_back({"YCbCr arithmetic", Spec(JCS_RGB, JCS_YCbCr)});
+    cases.back().second.arithmetic = true;
+    cases.push_back({"300 x 150 dots an inch", Spec(JCS_RGB, JCS_YCbCr)});
+    cases.back().second.densityUnit = 1;
+    cases.back().second.xDensity = 300;
+    cases.back().second.yDensity = 150;
+    cases.push_back({"118 x 100 dots a centimetre", Spec(JCS_GRAYSCALE, JCS_GRAYSCALE)});
+    cases.back().second.densityUnit = 2;
+    cases.back().second.xDensity = 118;
+    cases.back().second.yDensity = 100;
+    cases.push_back({"a JFIF revision 2.01 (the data whole)", Spec(JCS_RGB, JCS_YCbCr)});
+    cases.back().second.jfifMajor = 2;
+    cases.push_back({"an Adobe RGB profile", Spec(JCS_RGB, JCS_YCbCr)});
+    cases.back().second.icc = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+    for (const auto& [what, spec] : cases) {
+        const QByteArray jpeg = EncodeJpeg(spec);
+        const QImage ours = Decoded(jpeg), qt = DecodedByQt(jpeg);
+        ASSERT_FALSE(ours.isNull()) << what;
+        ASSERT_FALSE(qt.isNull()) << what;
+        EXPECT_EQ(ours.format(), QImage::Format_RGBA8888) << what;
+        EXPECT_EQ(ours, qt) << what;  // size and every pixel
+        EXPECT_EQ(ours.dotsPerMeterX(), qt.dotsPerMeterX()) << what;
+        EXPECT_EQ(ours.dotsPerMeterY(), qt.dotsPerMeterY()) << what;
+        EXPECT_EQ(ours.colorSpace(), qt.colorSpace()) << what;
+    }
+    // The cases above carry what they are about.
+    EXPECT_TRUE(Decoded(EncodeJpeg(cases.back().second)).colorSpace().isValid());
+    JpegSpec dpi = Spec(JCS_RGB, JCS_YCbCr);
+    dpi.densityUnit = 1;
+    dpi.xDensity = 300;
+    EXPECT_EQ(Decoded(EncodeJpeg(dpi)).dotsPerMeterX(), 11811);
+    // The size from the header alone.
+    QBuffer buffer;
+    buffer.setData(EncodeJpeg(Spec(JCS_RGB, JCS_YCbCr)));
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(JpegPictureSize(buffer), QSize(37, 23));
+}
+
+// Damage is told by the decoder's own warnings from the header on, also after a harmless warning of the header (an
+// unknown JFIF revision) that Qt's plugin printed in place of the damage; a sound file with such a header, or with
+// bytes after its end marker, is read.
+TEST(JpegCodec, DamageFromTheHeaderOnIsRefused) {
+    JpegSpec spec;
+    spec.width = spec.height = 64;
+    const QByteArray jpeg = EncodeJpeg(spec);
+    spec.jfifMajor = 2;
+    const QByteArray revision2 = EncodeJpeg(spec);
+    const qsizetype scan = jpeg.indexOf(QByteArray::fromHex("FFDA"));
+    QByteArray extraneous = jpeg;  // bytes that belong to no segment, before the scan
+    extraneous.insert(scan, "junk");
+    const struct {
+        const char* what;
+        QByteArray file;
+        bool read;
+    } cases[] = {
+        {"sound", jpeg, true},
+        {"sound, JFIF revision 2.01", revision2, true},
+        {"bytes after the end marker", jpeg + QByteArray(100, '\0'), true},
+        {"JFIF revision 2.01, scan data taken out", Hollow(revision2), false},
+        {"JFIF revision 2.01, cut short", revision2.left(revision2.size() * 9 / 10), false},
+        {"scan data taken out", Hollow(jpeg), false},
+        {"cut to 90%", jpeg.left(jpeg.size() * 9 / 10), false},
+        {"less its end marker", jpeg.left(jpeg.size() - 2), false},
+        {"its first segment running past the end", jpeg.left(4) + QByteArray::fromHex("7FFF") + jpeg.mid(6), false},
+        {"bytes between segments", extraneous, false},
+        {"the header alone", jpeg.left(scan), false},
+    };
+    for (const auto& c : cases) {
+        Bitmap picture;
+        EXPECT_EQ(PlatformReads(c.file, &picture), c.read) << c.what;
+        EXPECT_EQ(picture.Width(), c.read ? 64 : 0) << c.what;
+    }
+}
+
+// The user's logging rules leave the check alone: the decoder's warnings are read, not the log.
+TEST(JpegCodec, LoggingRulesDoNotSwitchTheCheckOff) {
+    JpegSpec spec;
+    spec.width = spec.height = 64;
+    const QByteArray hollow = Hollow(EncodeJpeg(spec));
+    QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
+    const bool read = PlatformReads(hollow);
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_FALSE(read);
+}
+
+// Reads on two threads at once, each of files that draw warnings, give each its own answer.
+TEST(JpegCodec, ReadsOnTwoThreadsAtOnce) {
+    JpegSpec spec;
+    spec.width = spec.height = 64;
+    spec.jfifMajor = 2;
+    const QByteArray sound = EncodeJpeg(spec), hollow = Hollow(sound);
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("sound.jpg"), sound);
+    WriteFile(dir.filePath("hollow.jpg"), hollow);
+    std::atomic<int> wrong{0};
+    const auto reads = [&] {
+        for (int k = 0; k < 20; ++k) {
+            Bitmap a, b;
+            if (!a.LoadWithPlatformCodec(dir.filePath("sound.jpg")) || a.Width() != 64) ++wrong;
+            if (b.LoadWithPlatformCodec(dir.filePath("hollow.jpg"))) ++wrong;
+        }
+    };
+    std::thread one(reads), two(reads);
+    one.join();
+    two.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+// A progressive picture of more scans than any encoder writes is refused before its scans cost time; one of as many
+// as the bound lets is read. Each scan here is valid: a band or a bit of a band not sent before.
+TEST(JpegCodec, TooManyScansAreRefused) {
+    JpegSpec spec;
+    spec.samples = spec.stored = JCS_GRAYSCALE;
+    spec.scans = kMaxJpegScans;
+    Bitmap picture;
+    EXPECT_TRUE(PlatformReads(EncodeJpeg(spec), &picture));
+    EXPECT_EQ(picture.Width(), 16);
+    spec.scans = kMaxJpegScans + 1;
+    EXPECT_FALSE(PlatformReads(EncodeJpeg(spec)));
+    spec.scans = 704;  // every scan a grey picture can have
+    EXPECT_FALSE(PlatformReads(EncodeJpeg(spec)));
+    // A scan sent again is damage (a bogus progression), refused at once.
+    spec.scans = 20;
+    const QByteArray jpeg = EncodeJpeg(spec);
+    const qsizetype end = jpeg.lastIndexOf(QByteArray::fromHex("FFD9"));
+    const qsizetype last = jpeg.lastIndexOf(QByteArray::fromHex("FFDA"), end);
+    EXPECT_TRUE(PlatformReads(jpeg));
+    EXPECT_FALSE(PlatformReads(jpeg.left(end) + jpeg.mid(last, end - last) + jpeg.mid(end)));
+}
+
+// Scans that together pass over the picture's blocks more often than the bound lets are refused, whatever their count;
+// so is an arithmetic-coded picture of more data than its decoder reads within the time.
+TEST(JpegCodec, ScansThatTakeTooLongAreRefused) {
+    JpegSpec spec;
+    spec.width = spec.height = 2048;  // 65536 blocks a scan
+    spec.samples = spec.stored = JCS_GRAYSCALE;
+    spec.sample = [](int, int, int) { return uint8_t(0x80); };
+    spec.scans = int(kMaxJpegScanBlocks / 65536) + 1;  // 385 scans, fewer than the count lets (a small picture
+    EXPECT_FALSE(PlatformReads(EncodeJpeg(spec)));      // of 500 is read above)
+
+    spec.scans = 0;
+    spec.height = 4096;
+    spec.quality = 100;
+    spec.sample = vortel::test::NoiseSample;
+    EXPECT_TRUE(PlatformReads(EncodeJpeg(spec)));
+    spec.arithmetic = true;
+    const QByteArray arithmetic = EncodeJpeg(spec);
+    ASSERT_GT(arithmetic.size(), kMaxJpegArithmeticBytes);
+    EXPECT_FALSE(PlatformReads(arithmetic));
+    spec.height = 64;
+    EXPECT_TRUE(PlatformReads(EncodeJpeg(spec)));
+}
+
+// The decoder's own buffers are bounded with the picture: a progressive picture keeps all its coefficients (2 bytes a
+// sample), which with the picture may take no more than twice the allocation limit.
+TEST(JpegCodec, ProgressiveBuffersStayWithinTheAllocationLimit) {
+    const AllocationLimit limit(1);  // a 500 x 500 picture takes 1,000,000 of the 1 MB
+    JpegSpec spec;
+    spec.width = spec.height = 500;
+    spec.samples = spec.stored = JCS_CMYK;
+    EXPECT_TRUE(PlatformReads(EncodeJpeg(spec)));  // sequential: a row of blocks at a time
+    spec.progressive = true;
+    EXPECT_FALSE(PlatformReads(EncodeJpeg(spec)));  // 2 MB of coefficients
+    spec.samples = JCS_RGB;
+    spec.stored = JCS_YCbCr;
+    EXPECT_TRUE(PlatformReads(EncodeJpeg(spec)));  // 0.8 MB (chroma at half the resolution)
+    spec.width = spec.height = 513;
+    EXPECT_FALSE(PlatformReads(EncodeJpeg(spec)));  // the picture itself beyond the limit
+}

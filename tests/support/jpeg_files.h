@@ -1,0 +1,124 @@
+#pragma once
+
+// JPEG files made with the JPEG library's own encoder, for the tests and benchmarks of the picture readers: every
+// colour kind, progressive scripts of any length, and the header fields a reader must take as they come.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <QByteArray>
+
+#include <jpeglib.h>
+
+namespace vortel::test {
+
+struct JpegSpec {
+    int width = 16, height = 16;
+    // What the samples are (JCS_GRAYSCALE, JCS_RGB or JCS_CMYK) and how the file stores them (JCS_GRAYSCALE,
+    // JCS_YCbCr, JCS_RGB, JCS_CMYK, JCS_YCCK).
+    J_COLOR_SPACE samples = JCS_RGB;
+    J_COLOR_SPACE stored = JCS_YCbCr;
+    bool adobeMarker = true;  // taken only where the library writes one (RGB, CMYK, YCCK)
+    int quality = 90;
+    bool progressive = false;  // the library's own progressive script
+    // A progressive script of exactly this many scans (every scan of a valid progression: the DC scan and its
+    // refinements first, then each AC coefficient alone, first and refined bit by bit); 0 for none. At most 704 for
+    // one component.
+    int scans = 0;
+    bool arithmetic = false;
+    int jfifMajor = 1, jfifMinor = 1;
+    int densityUnit = 0, xDensity = 1, yDensity = 1;
+    QByteArray icc;  // an ICC profile to carry, or none
+    // Sample c of pixel (x, y); by default a pattern with detail in every row.
+    std::function<uint8_t(int x, int y, int c)> sample;
+};
+
+inline uint8_t PatternSample(int x, int y, int c) { return uint8_t((x * 7 + y * 13 + c * 50 + ((x * y) >> 3)) & 0xFF); }
+
+// A sample of a fixed pseudo-random sequence: data no coding makes much smaller.
+inline uint8_t NoiseSample(int x, int y, int c) {
+    uint32_t v = uint32_t(x) * 0x9E3779B1u ^ uint32_t(y) * 0x85EBCA77u ^ uint32_t(c) * 0xC2B2AE3Du;
+    v ^= v >> 15;
+    v *= 0x2C1B3C6Du;
+    v ^= v >> 12;
+    return uint8_t(v);
+}
+
+// The scans of a valid progression for one component, `count` of them at most (704 for all).
+inline void AddProgressionScans(std::vector<jpeg_scan_info>& scans, int component, int count) {
+    constexpr int kTopBit = 10;  // the largest point transform of 8-bit samples
+    const auto add = [&](int ss, int se, int ah, int al) {
+        if (count-- <= 0) return;
+        jpeg_scan_info s{};
+        s.comps_in_scan = 1;
+        s.component_index[0] = component;
+        s.Ss = ss;
+        s.Se = se;
+        s.Ah = ah;
+        s.Al = al;
+        scans.push_back(s);
+    };
+    for (int band = 0; band < 64; ++band) {
+        add(band, band, 0, kTopBit);
+        for (int bit = kTopBit; bit > 0; --bit) add(band, band, bit, bit - 1);
+    }
+}
+
+inline QByteArray EncodeJpeg(const JpegSpec& spec) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);  // a fixture the encoder refuses ends the program with the library's message
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    const int components = spec.samples == JCS_GRAYSCALE ? 1 : spec.samples == JCS_CMYK ? 4 : 3;
+    info.image_width = JDIMENSION(spec.width);
+    info.image_height = JDIMENSION(spec.height);
+    info.input_components = components;
+    info.in_color_space = spec.samples;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, spec.stored);
+    jpeg_set_quality(&info, spec.quality, TRUE);
+    info.write_Adobe_marker = info.write_Adobe_marker && spec.adobeMarker;
+    info.arith_code = spec.arithmetic;
+    if (!spec.arithmetic) info.optimize_coding = TRUE;
+    info.JFIF_major_version = UINT8(spec.jfifMajor);
+    info.JFIF_minor_version = UINT8(spec.jfifMinor);
+    info.density_unit = UINT8(spec.densityUnit);
+    info.X_density = UINT16(spec.xDensity);
+    info.Y_density = UINT16(spec.yDensity);
+    std::vector<jpeg_scan_info> scans;
+    if (spec.scans > 0) {
+        for (int c = 0, left = spec.scans; c < info.num_components && left > 0; ++c) {
+            const size_t before = scans.size();
+            AddProgressionScans(scans, c, left);
+            left -= int(scans.size() - before);
+        }
+        info.scan_info = scans.data();
+        info.num_scans = int(scans.size());
+    } else if (spec.progressive) {
+        jpeg_simple_progression(&info);
+    }
+    jpeg_start_compress(&info, TRUE);
+    if (!spec.icc.isEmpty())
+        jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(spec.icc.constData()), unsigned(spec.icc.size()));
+    std::vector<uint8_t> row(size_t(spec.width) * size_t(components));
+    for (int y = 0; y < spec.height; ++y) {
+        for (int x = 0; x < spec.width; ++x)
+            for (int c = 0; c < components; ++c)
+                row[size_t(x) * size_t(components) + size_t(c)] = spec.sample ? spec.sample(x, y, c) : PatternSample(x, y, c);
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
+}  // namespace vortel::test
