@@ -18,6 +18,16 @@ namespace vortel {
 
 namespace {
 
+// Opened as every reader opens a file (OpenForReading): a named pipe or a device is never waited on.
+bool OpenPicture(QFile& file) {
+    try {
+        OpenForReading(file);
+        return true;
+    } catch (const VortelError&) {
+        return false;
+    }
+}
+
 // A QImageReader for a file whose format its first bytes told, that reads it as that format alone.
 void ReadAs(QImageReader& reader, PictureFormat format) {
     reader.setFormat(PictureFormatName(format));
@@ -80,7 +90,7 @@ bool PictureSizeAllowed(int64_t width, int64_t height) {
 
 QSize PlatformPictureSize(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QSize();
+    if (!OpenPicture(file)) return QSize();
     return HeaderSize(file, PictureFormatOf(file.peek(kPictureSignatureLength)));
 }
 
@@ -178,7 +188,7 @@ void Bitmap::TakePropertiesOf(const Bitmap& other) {
 
 bool Bitmap::LoadWithPlatformCodec(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    if (!OpenPicture(file)) return false;
     // The format the file's content names, whatever its name says.
     const PictureFormat format = PictureFormatOf(file.peek(kPictureSignatureLength));
     if (format == PictureFormat::None) return false;

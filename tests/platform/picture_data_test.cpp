@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 #include "imaging/imaging_fixtures.h"
 #include "platform/bitmap.h"
 #include "platform/picture_data.h"
+#include "support/guarded_fifo.h"
 
 using namespace vortel;
 
@@ -173,6 +175,21 @@ TEST(PictureData, OnlyTheNamedFormatsAreReadByTheirContent) {
         EXPECT_EQ(picture.Width(), named ? 8 : 0) << c.name;
         EXPECT_EQ(PlatformPictureSize(dir.filePath(c.name)), named ? QSize(8, 4) : QSize()) << c.name;
     }
+}
+
+// A picture is read only from a regular file: a named pipe of a picture's name is refused without being opened (it
+// would hold the reader until something wrote to it), and so are a folder and a device.
+TEST(PictureData, OnlyARegularFileIsReadAsAPicture) {
+    QTemporaryDir dir;
+    const GuardedFifo fifo(dir.filePath("pipe.png"));
+    ASSERT_TRUE(fifo.Made());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+    for (const QString& name : {dir.filePath("pipe.png"), dir.filePath("folder.png"), QStringLiteral("/dev/zero")}) {
+        Bitmap picture;
+        EXPECT_FALSE(picture.LoadWithPlatformCodec(name)) << name.toStdString();
+        EXPECT_EQ(PlatformPictureSize(name), QSize()) << name.toStdString();
+    }
+    EXPECT_EQ(fifo.Opens(), 0);
 }
 
 // A GIF's picture is its logical screen, of which a frame may cover a small part: its size is the screen's, told
