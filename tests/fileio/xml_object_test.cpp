@@ -171,37 +171,53 @@ TEST_F(XmlObject, RoundTripKeepsTypeSizePointsLocksGroupsAndObjectSize) {
     EXPECT_DOUBLE_EQ(ObjectSizeRatio[1], 0.5 / 12.3);  // the derived values follow the size read
 }
 
-// With the default settings a grid that lies within the coordinate range is read as the file holds it: opening and
-// saving again writes the same file round after round, where each opening used to shrink the sculpt by 127/128. A
-// grid with a point beyond the range (1.0 is beyond it with the symmetry setting) is scaled once, on first opening.
+// A grid that lies within the coordinate range, -0.9921875 .. 1.0 with either setting, is read as the file holds it;
+// one beyond it is scaled once, on first opening, into that range. So from the first opening on, opening and saving
+// again writes the same file round after round, where each opening used to shrink the sculpt by 127/128 once more: a
+// grid that the symmetry setting scaled to 1.0 was found beyond its top of 0.9921875, also one with a coordinate
+// between 1.0 and 1.0078125, which the setting brings below 1.0 but above 0.9921875.
 TEST_F(XmlObject, OpeningAndSavingAgainWritesTheSameFile) {
-    MaximizeWithSymmetry = defaults::MaximizeWithSymmetry;
-    ASSERT_TRUE(MaximizeWithSymmetry);
-    auto sphere = Grid(SCTYPE_SPHERE, 33, 33);
-    auto edited = Grid(SCTYPE_PLANE, 9, 9);
-    edited->CP[4][4] = {0.25, 1.0, -0.5};
-    edited->RP[1][1] = true;
-    struct Case {
-        const char* name;
-        const TCS& grid;
-        int i, j;
-        TDbl3D point;  // as the last opening leaves it
-    };
-    const Case cases[] = {{"a fresh sphere (its rim point)", *sphere, 0, 8, {0.75, 0, -0.75}},
-                          {"a plane with a point at 1.0", *edited, 4, 4, {0.24804688, 0.9921875, -0.49609375}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CSSaveToXML(c.grid, Path());
-        std::vector<QByteArray> saves{ReadFileBytes(Path())};
-        auto cs = Grid(SCTYPE_TORUS, 9, 9);
-        for (int round = 0; round < 5; ++round) {
-            ASSERT_TRUE(CSLoadFromXML(*cs, Path(), true));
-            CSSaveToXML(*cs, Path());
-            saves.push_back(ReadFileBytes(Path()));
+    for (const bool symmetry : {true, false}) {
+        SCOPED_TRACE(symmetry);
+        MaximizeWithSymmetry = symmetry;
+        auto sphere = Grid(SCTYPE_SPHERE, 33, 33);
+        auto atTop = Grid(SCTYPE_PLANE, 9, 9);
+        atTop->CP[4][4] = {0.25, 1.0, -0.5};
+        atTop->RP[1][1] = true;
+        auto wide = Grid(SCTYPE_PLANE, 9, 9);  // X from -0.5 to 2: beyond the range on one side only
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 9; ++j) wide->CP[i][j][0] = -0.5 + 2.5 * i / 8;
+        auto justOver = Grid(SCTYPE_PLANE, 9, 9);
+        justOver->CP[4][4][1] = 1.005;
+        struct Case {
+            const char* name;
+            const TCS& grid;
+            bool within;
+            int i, j;
+            TDbl3D point;  // as the last opening leaves it, with the symmetry setting
+        };
+        const Case cases[] = {
+            {"a fresh sphere (its rim point)", *sphere, true, 0, 8, {0.75, 0, -0.75}},
+            {"a plane with a point at 1.0", *atTop, true, 4, 4, {0.25, 1.0, -0.5}},
+            {"a plane whose X spans -0.5 .. 2", *wide, false, 8, 8, {1.0, 0, 0.98443604}},
+            {"a plane with a point at 1.005", *justOver, false, 4, 4, {0, 0.99714844, 0}}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            CSSaveToXML(c.grid, Path());
+            std::vector<QByteArray> saves{ReadFileBytes(Path())};
+            auto cs = Grid(SCTYPE_TORUS, 9, 9);
+            for (int round = 0; round < 5; ++round) {
+                ASSERT_TRUE(CSLoadFromXML(*cs, Path(), true).Ok());
+                EXPECT_TRUE(CSWithinRange(*cs));
+                CSSaveToXML(*cs, Path());
+                saves.push_back(ReadFileBytes(Path()));
+            }
+            for (size_t k = 2; k < saves.size(); ++k) EXPECT_EQ(saves[k], saves[1]) << "save " << k;
+            EXPECT_EQ(saves[1] == saves[0], c.within);
+            if (symmetry) {
+                EXPECT_EQ(cs->CP[c.i][c.j], c.point);
+            }
         }
-        for (size_t k = 2; k < saves.size(); ++k) EXPECT_EQ(saves[k], saves[1]) << "save " << k;
-        EXPECT_EQ(saves[1] == saves[0], &c.grid == sphere.get());
-        EXPECT_EQ(cs->CP[c.i][c.j], c.point);
     }
     EXPECT_TRUE(ui_.Messages.isEmpty());
 }
