@@ -109,7 +109,7 @@ TEST_F(XmlObject, AnyAuthorGivesAReadableFile) {
     AuthorName = QString::fromUtf16(text);
     CSSaveToXML(*Grid(SCTYPE_PLANE, 5, 5), Path());
     EXPECT_TRUE(ReadFileBytes(Path()).contains("<author>a&lt;bc\xF0\x9F\x98\x80\t</author>\n"));
-    EXPECT_TRUE(CSLoadFromXML(*Grid(SCTYPE_PLANE, 5, 5), Path(), true));
+    EXPECT_TRUE(CSLoadFromXML(*Grid(SCTYPE_PLANE, 5, 5), Path(), true).Ok());
     EXPECT_TRUE(ui_.Messages.isEmpty()) << ui_.Messages.join('/').toStdString();
 }
 
@@ -148,7 +148,7 @@ TEST_F(XmlObject, RoundTripKeepsTypeSizePointsLocksGroupsAndObjectSize) {
     ObjectSize = {1, 1, 1};
 
     auto loaded = Grid(SCTYPE_SPHERE, 17, 17);
-    ASSERT_TRUE(CSLoadFromXML(*loaded, Path(), true));
+    ASSERT_TRUE(CSLoadFromXML(*loaded, Path(), true).Ok());
     EXPECT_TRUE(ui_.Messages.isEmpty());
     EXPECT_EQ(loaded->ScType, SCTYPE_CYLINDER);
     ASSERT_EQ(loaded->CPMaxI, 9);
@@ -233,7 +233,7 @@ TEST_F(XmlObject, AGridBeyondTheRangeIsScaledIntoIt) {
             for (int j = 0; j < 5; ++j) saved->CP[i][j] = {i - 2.0, 0.25, (j - 2) / 4.0};
         CSSaveToXML(*saved, Path());
         auto cs = Grid(SCTYPE_PLANE, 5, 5);
-        ASSERT_TRUE(CSLoadFromXML(*cs, Path(), true));
+        ASSERT_TRUE(CSLoadFromXML(*cs, Path(), true).Ok());
         CSOptimize(*saved);
         for (int i = 0; i < 5; ++i)
             for (int j = 0; j < 5; ++j) EXPECT_EQ(cs->CP[i][j], saved->CP[i][j]) << i << ',' << j;
@@ -259,7 +259,7 @@ TEST_F(XmlObject, ReadsTheTextInTheEncodingItNames) {
     };
     for (const QByteArray& bytes : {utf16, named("ISO-8859-1", "J\xF6rg"), named("windows-1252", "\x80 5")}) {
         auto cs = Grid(SCTYPE_TORUS, 9, 9);
-        ASSERT_TRUE(CSLoadFromXML(*cs, Write(bytes), false));
+        ASSERT_TRUE(CSLoadFromXML(*cs, Write(bytes), false).Ok());
         EXPECT_EQ(cs->CP[1][0], (TDbl3D{0.5, -0.25, 0.75}));
     }
     EXPECT_TRUE(ui_.Messages.isEmpty()) << ui_.Messages.join('/').toStdString();
@@ -282,7 +282,7 @@ TEST_F(XmlObject, NumbersTooSmallForADoubleReadAsTheZeroTheyRoundTo) {
     for (const QByteArray& bytes : {file, other}) {
         auto cs = Grid(SCTYPE_PLANE, 5, 5);
         ObjectSize = {1, 1, 1};
-        ASSERT_TRUE(CSLoadFromXML(*cs, Write(bytes), false));
+        ASSERT_TRUE(CSLoadFromXML(*cs, Write(bytes), false).Ok());
         EXPECT_TRUE(ui_.Messages.isEmpty());
         EXPECT_EQ(cs->CP[1][0], (TDbl3D{0, 0, 0.75}));
         EXPECT_EQ(ObjectSize, (TDbl3D{2, 0.01, 0.5}));  // 0, raised to the smallest size
@@ -300,7 +300,7 @@ TEST_F(XmlObject, GroupsTakeTheSmallestFreeIdsInFileOrder) {
                                    "    <value left=\"1\" top=\"0\" />\n  </vertex_group>\n"
                                    "  <vertex_group id=\"9\">\n  </vertex_group>\n"
                                    "  <vertex_group id=\"9\">\n    <value left=\"2\" top=\"0\" />\n  </vertex_group>\n"));
-    ASSERT_TRUE(CSLoadFromXML(*cs, path, false));
+    ASSERT_TRUE(CSLoadFromXML(*cs, path, false).Ok());
     EXPECT_EQ(cs->GP[0][0], 1);
     EXPECT_EQ(cs->GP[1][0], 1);
     EXPECT_EQ(cs->GP[2][0], 0);
@@ -343,7 +343,7 @@ TEST_F(XmlObject, ReadsLenientlyWhereTheFileIsMerelyOdd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto cs = Grid(SCTYPE_PLANE, 9, 9);
-        EXPECT_TRUE(CSLoadFromXML(*cs, Write(Doc(c.body)), true));
+        EXPECT_TRUE(CSLoadFromXML(*cs, Write(Doc(c.body)), true).Ok());
         EXPECT_EQ(cs->ScType, c.type);
         EXPECT_EQ(cs->CPMaxI, c.size);
         EXPECT_EQ(cs->CPMaxJ, c.size);
@@ -362,7 +362,7 @@ TEST_F(XmlObject, ALargerGridFromAnIncompleteFileHoldsNothingOfEarlierSculpts) {
     cs->RP[1][1] = true;  // held by the grid: stays
     const QString path = Write(Doc("  <object stitching_type=\"Plane\" width=\"9\" height=\"9\" />\n"
                                    "  <vertex><value left=\"0\" top=\"0\">0.5 0 0.5</value></vertex>\n"));
-    ASSERT_TRUE(CSLoadFromXML(*cs, path, false));
+    ASSERT_TRUE(CSLoadFromXML(*cs, path, false).Ok());
     EXPECT_EQ(cs->CP[8][8], Grid(SCTYPE_PLANE, 9, 9)->CP[8][8]);
     EXPECT_FALSE(cs->RP[8][8]);
     EXPECT_FALSE(cs->SP[8][8]);
@@ -440,7 +440,7 @@ TEST_F(XmlObject, RefusesBadFilesWithAMessageAndLeavesTheGridAsItWas) {
         before->CP = cs->CP;
         ObjectSize = {1, 1, 1};
         const TReadResult read = CSLoadFromXML(*cs, Write(c.bytes), false);
-        EXPECT_FALSE(read);
+        EXPECT_FALSE(read.Ok());
         EXPECT_TRUE(read.Reason().startsWith(QStringLiteral("XML Read Error: ") + c.message))
             << read.Reason().toStdString();
         EXPECT_GT(read.Reason().size(), 16);  // a reason follows
@@ -459,19 +459,19 @@ TEST_F(XmlObject, RefusesBadFilesWithAMessageAndLeavesTheGridAsItWas) {
 TEST_F(XmlObject, TheMessageComesWithTheResult) {
     auto cs = Grid(SCTYPE_TORUS, 9, 9);
     const TReadResult refused = CSLoadFromXML(*cs, Write("<other/>"), false);
-    EXPECT_FALSE(refused);
+    EXPECT_FALSE(refused.Ok());
     EXPECT_EQ(refused.Reason(), "XML Read Error: document not found.");
     EXPECT_TRUE(ui_.Messages.isEmpty());
     CSSaveToXML(*cs, Path("good.xml"));
     const TReadResult read = CSLoadFromXML(*cs, Path("good.xml"), true);
-    EXPECT_TRUE(read);
+    EXPECT_TRUE(read.Ok());
     EXPECT_EQ(read.Reason(), QString());
 }
 
 TEST_F(XmlObject, AMissingFileIsReportedAndTheResetGridStays) {
     auto cs = Grid(SCTYPE_TORUS, 9, 9);
     const TReadResult read = CSLoadFromXML(*cs, Path("missing.xml"), true);
-    EXPECT_FALSE(read);
+    EXPECT_FALSE(read.Ok());
     EXPECT_TRUE(read.Reason().startsWith("XML Read Error: ")) << read.Reason().toStdString();
     EXPECT_TRUE(read.Reason().contains("missing.xml"));
     auto reset = std::make_unique<TCS>();
