@@ -569,8 +569,8 @@ TEST_F(Dialogs, TheReadmeLinkSaysWhereTheReadmeIsWhenItCannotOpenIt) {
     {
         const NoLinkOpener none;
         dlg.Label5Click();
-        EXPECT_EQ(ui.Messages, QStringList{"The README could not be opened with a program of this system. It is the file \"" +
-                                           readme + "\"."});
+        EXPECT_EQ(ui.Messages, QStringList{"The README could not be opened with a program of this system. "
+                                           "It is the file \"" + readme + "\"."});
         EXPECT_TRUE(ui.Warnings.isEmpty());
     }
     ui.Messages.clear();
