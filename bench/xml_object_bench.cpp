@@ -9,6 +9,7 @@
 #include <string>
 
 #include <QFile>
+#include <QtEndian>
 #include <QTemporaryDir>
 
 #include "engine/grid_setup.h"
@@ -78,14 +79,63 @@ enum THostile {
     kPointWords,  // one point of three words of 21 MB each
     kOneAttribute,  // one attribute value that is the whole file
     kLongName,      // one element name that is the whole file
+    // Each accepted encoding at its worst: one value the reader reads (a point's text, or its "left" attribute) that
+    // is the whole file, in ISO-8859-1 of characters that take two bytes of UTF-8, in UTF-16 of characters that take
+    // three (with a byte-order mark, little-endian; without, big-endian), in US-ASCII (checked byte by byte); and a
+    // file that names an encoding not accepted.
+    kLatin1Text,
+    kLatin1Attribute,
+    kUtf16LEText,
+    kUtf16LEAttribute,
+    kUtf16BEText,
+    kUtf16BEAttribute,
+    kAsciiText,
+    kUnknownEncoding,
     kHostileCount
 };
 
 const char* const kHostileNames[] = {"deep_nesting", "attributes_one_tag", "attributes_at_bound", "siblings", "points",
                                      "comments", "references", "groups", "one_text", "point_words", "one_attribute",
-                                     "long_name"};
+                                     "long_name", "latin1_text", "latin1_attribute", "utf16le_text",
+                                     "utf16le_attribute", "utf16be_text", "utf16be_attribute", "ascii_text",
+                                     "unknown_encoding"};
+
+// A 64 MB file of one value: the declaration names `encoding`, the value is `unit` over and over (a point's text, or
+// its "left" attribute), and the whole is in one byte a character or in UTF-16 (little-endian with a byte-order mark,
+// or big-endian without).
+enum class TForm { kByte, kUtf16LE, kUtf16BE };
+QByteArray OneValueFile(const char* encoding, QChar unit, TForm form, bool attribute) {
+    const qsizetype width = form == TForm::kByte ? 1 : 2;
+    const QString head = (form == TForm::kUtf16LE ? QString(QChar::ByteOrderMark) : QString()) +
+                         QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n<document version=\"TESKA PROJECT "
+                                        "Object DATA Ver1.0\">\n  <vertex>\n<value ")
+                             .arg(QLatin1String(encoding)) +
+                         QLatin1String(attribute ? "left=\"" : "left=\"0\" top=\"0\">");
+    const QString tail = QLatin1String(attribute ? "\" top=\"0\"/>" : "</value>") +
+                         QStringLiteral("\n  </vertex>\n</document>\n");
+    const QString text = head + QString((qsizetype(64) << 20) / width - head.size() - tail.size(), unit) + tail;
+    if (form == TForm::kByte) return text.toLatin1();
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    if (form == TForm::kUtf16BE)
+        qToBigEndian<char16_t>(text.utf16(), text.size(), bytes.data());
+    else
+        qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
+    return bytes;
+}
 
 QByteArray HostileFile(THostile kind) {
+    const QChar e(0xE9), euro(0x20AC);
+    switch (kind) {
+    case kLatin1Text: return OneValueFile("ISO-8859-1", e, TForm::kByte, false);
+    case kLatin1Attribute: return OneValueFile("ISO-8859-1", e, TForm::kByte, true);
+    case kUtf16LEText: return OneValueFile("UTF-16", euro, TForm::kUtf16LE, false);
+    case kUtf16LEAttribute: return OneValueFile("UTF-16", euro, TForm::kUtf16LE, true);
+    case kUtf16BEText: return OneValueFile("UTF-16", euro, TForm::kUtf16BE, false);
+    case kUtf16BEAttribute: return OneValueFile("UTF-16", euro, TForm::kUtf16BE, true);
+    case kAsciiText: return OneValueFile("US-ASCII", u'1', TForm::kByte, false);
+    case kUnknownEncoding: return OneValueFile("SCSU", u'1', TForm::kByte, false);
+    default: break;
+    }
     const qsizetype budget = (qsizetype(64) << 20) - 4096;
     qsizetype items = kXmlMaxItems - 16;  // less those of the frame around the units
     QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document version=\"TESKA PROJECT Object DATA "
@@ -143,7 +193,7 @@ QByteArray HostileFile(THostile kind) {
         repeat("aaaa", 0);
         out += "/>";
         break;
-    case kHostileCount: break;
+    default: break;
     }
     return out + close;
 }

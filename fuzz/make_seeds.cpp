@@ -1,6 +1,6 @@
 // Writes the fuzzers' seed files with the program's own writers: small grids of each type as OBJ (with its material
-// library), XML object data (and two documents at the bounds of its reader's shape scan) and sculpt maps in every
-// picture kind, lathe templates and a "Setup.ini".
+// library), XML object data (in each encoding it may carry, and documents at the bounds of its reader's shape scan)
+// and sculpt maps in every picture kind, lathe templates and a "Setup.ini".
 // Usage: make_seeds SEED_FOLDER (its subfolders are made; files of the same name are replaced).
 #include <cstdio>
 #include <memory>
@@ -84,6 +84,28 @@ int main(int argc, char** argv) {
                   head + " />\n  <vertex><!-- <a> --><![CDATA[<a>]]><?pi \"?>\"?>" +
                       QByteArray("<a v=\">/\">").repeated(kXmlMaxDepth - 2) + QByteArray("</a>").repeated(kXmlMaxDepth - 2) +
                       "<value left=\"0\" top=\"0\">0.5 0 0</value></vertex>\n</document>\n");
+        // The plane in each other encoding an object file may carry: UTF-16 of both orders (with and without a
+        // byte-order mark), ISO-8859-1 with a character beyond ASCII, US-ASCII.
+        const QString plane = QString::fromUtf8(ReadFileBytes(Folder(seeds, "xml") + "plane5.xml"));
+        const auto named = [&](const char* encoding) {
+            return QString(plane).replace("encoding=\"UTF-8\"", QStringLiteral("encoding=\"%1\"").arg(encoding));
+        };
+        QByteArray little, big;
+        for (const QChar c : QChar(QChar::ByteOrderMark) + named("UTF-16"))
+            little += char(c.unicode() & 0xFF), little += char(c.unicode() >> 8);
+        for (const QChar c : named("UTF-16")) big += char(c.unicode() >> 8), big += char(c.unicode() & 0xFF);
+        SaveBytes(Folder(seeds, "xml") + "plane5-utf16le.xml", little);
+        SaveBytes(Folder(seeds, "xml") + "plane5-utf16be.xml", big);
+        SaveBytes(Folder(seeds, "xml") + "plane5-latin1.xml",
+                  named("ISO-8859-1").replace("<author></author>", QStringLiteral("<author>J\u00f6rg</author>")).toLatin1());
+        SaveBytes(Folder(seeds, "xml") + "plane5-ascii.xml", named("US-ASCII").toLatin1());
+
+        // An empty element is a level too: one at the last level, and one beyond it (refused).
+        SaveBytes(Folder(seeds, "xml") + "empty-at-bound.xml",
+                  head + " />\n  <vertex>" + QByteArray("<a>").repeated(kXmlMaxDepth - 3) + "<a/>" +
+                      QByteArray("</a>").repeated(kXmlMaxDepth - 3) + "</vertex>\n</document>\n");
+        SaveBytes(Folder(seeds, "xml") + "empty-beyond-bound.xml",
+                  QByteArray("<a>").repeated(kXmlMaxDepth) + "<a/>" + QByteArray("</a>").repeated(kXmlMaxDepth));
         QByteArray object = head, tag = "<e";
         for (int n = 0; n < kXmlMaxAttributes - 3; ++n) object += " b" + QByteArray::number(n) + "='1'";
         for (int n = 0; n < kXmlMaxAttributes; ++n) tag += " a" + QByteArray::number(n) + "=\"=>\"";

@@ -1,13 +1,13 @@
 // Any bytes as an XML object data file: refused with the grid unchanged, or taken into a sound grid. And the reader's
 // shape scan against the parser: a text the scan lets through never nests deeper, nor carries more attributes on one
-// tag, than the scan's bounds once parsed.
+// tag, than the scan's bounds once parsed, counted by the rule the scan follows (support/xml_parser_reach.h), and the
+// parser never finds an encoding named in the text it is given.
 #include "fuzz_grid.h"
-
-#include <QXmlStreamReader>
 
 #include "fileio/xml_object.h"
 #include "fileio/xml_text.h"
 #include "platform/errors.h"
+#include "support/xml_parser_reach.h"
 
 using namespace vortel;
 
@@ -15,20 +15,8 @@ namespace {
 
 void CheckShapeScan(const uint8_t* data, size_t size) {
     QString fault;
-    const QString text = XmlTextOf(QByteArrayView(data, qsizetype(size)), fault);
-    if (!XmlShapeFault(text).isEmpty()) return;
-    QXmlStreamReader xml;
-    xml.setNamespaceProcessing(false);
-    xml.addData(text);
-    int depth = 0;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (++depth > kXmlMaxDepth || xml.attributes().size() > kXmlMaxAttributes) __builtin_trap();
-        } else if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        }
-    }
+    const QByteArray utf8 = XmlUtf8Of(fuzz::Bytes(data, size).toByteArray(), fault);
+    if (fault.isEmpty() && XmlShapeFault(utf8).isEmpty() && !ParserReach(utf8).WithinBounds()) __builtin_trap();
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "fileio/texture_files.h"
 #include "fileio/xml_object.h"
 #include "platform/cursors.h"
+#include "platform/textfile.h"
 
 namespace vortel {
 
@@ -33,9 +34,10 @@ namespace {
 
 QString NameOnly(const QString& fileName) { return QFileInfo(fileName).fileName(); }
 
-// What the user is told when a file gives no sculpt: the file's name and the reason.
+// What the user is told when a file gives no sculpt: the file's name (a folder's even with a closing slash) and the
+// reason.
 QString CannotOpen(const QString& fileName, const QString& reason) {
-    return QStringLiteral("Cannot open \"%1\". %2").arg(NameOnly(fileName), reason);
+    return QStringLiteral("Cannot open \"%1\". %2").arg(NameOnly(QDir::cleanPath(fileName)), reason);
 }
 
 const QString kOpenSculptFilter = QStringLiteral(
@@ -82,6 +84,12 @@ void TMainFrm::OpenDialog1FileNameSet(const QString& fileName) {
 }
 
 bool TMainFrm::StLoad(const QString& fileName) {
+    // Every road that opens a sculpt (the panel, the command line, a drop) comes this way: a name that is gone or is
+    // no file (a folder, a named pipe, a device) is told so and never opened, which for a pipe would wait for good.
+    if (const QString reason = NotAFileReason(fileName); !reason.isEmpty()) {
+        Ui().Message(CannotOpen(fileName, reason));
+        return false;
+    }
     const QString ext = FileNameExtOf(fileName).toUpper();
     QString fault;                       // why the file gives no sculpt
     std::exception_ptr textureFault;     // the OBJ's texture that could not be read
@@ -245,15 +253,7 @@ void TMainFrm::ATextureLoadExecute() {
 }
 
 void TMainFrm::Layout3DragDrop(const QStringList& files) {
-    if (files.size() != 1) return;
-    // A file gone since the drag began, or a folder, gives no sculpt: it is named like any other such file.
-    const QString file = QDir::cleanPath(files.front());  // a folder's name even with a closing slash
-    const QFileInfo info(file);
-    if (info.isFile())
-        StLoadEx(files.front());
-    else
-        Ui().Message(CannotOpen(file, info.exists() ? QStringLiteral("It is not a file.")
-                                                    : QStringLiteral("It is no longer there: it was moved or deleted.")));
+    if (files.size() == 1) StLoadEx(files.front());
 }
 
 }  // namespace vortel

@@ -191,8 +191,9 @@ void TMainFrm::FormCreate(const QStringList& args) {
     OpenDialog1Set();
     StInit(SCTYPE_SPHERE, 33, 33);
     EPageInit();
-    if (!args.isEmpty() && QFileInfo(args.front()).isFile()) {
-        // A file that gives no sculpt is reported; the program starts with the default sphere.
+    if (!args.isEmpty() && QFileInfo::exists(args.front())) {
+        // A file that gives no sculpt (a folder or a named pipe among them) is reported; the program starts with the
+        // default sphere.
         const QString file = QFileInfo(args.front()).absoluteFilePath();
         bool read = false;
         if (Guarded([&] { read = StLoad(file); }) && read) SclpFile = file;

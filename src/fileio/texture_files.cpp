@@ -16,6 +16,7 @@
 #include "platform/errors.h"
 #include "platform/file_set.h"
 #include "platform/numbers.h"
+#include "platform/textfile.h"
 
 namespace vortel {
 
@@ -23,8 +24,10 @@ namespace {
 
 constexpr int kBackgroundSide = 511;
 
-// Loads a picture file; an empty result (a kind no reader knows, a file its reader does not take) is no picture.
+// Loads a picture file; an empty result (a kind no reader knows, a file its reader does not take) is no picture, and
+// so is a name that is no file to read (the platform's codecs would open a named pipe and wait for good).
 bool LoadPicture(const QString& FileName, TFMXBitmapEx& picture) {
+    if (!NotAFileReason(FileName).isEmpty()) return false;
     picture.LoadFromFileEx(FileName, 0);
     return !picture.IsEmpty();
 }

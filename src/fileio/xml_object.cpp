@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include <QBuffer>
 #include <QStringList>
 #include <QXmlStreamReader>
 
@@ -117,27 +118,44 @@ bool PointFromWords(std::string_view text, TDbl3D& point) {
     return PointOf(words, count, point);
 }
 
-// Text of the file as UTF-8 for the number parsers, added to `out` without a detour through QString or QByteArray
-// for the usual ASCII.
-void AppendUtf8(std::string& out, QStringView text) {
-    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; })) {
-        const QByteArray utf8 = text.toUtf8();
-        out.append(utf8.constData(), size_t(utf8.size()));
-        return;
-    }
-    out.reserve(out.size() + size_t(text.size()));
-    for (const QChar c : text) out += char(c.unicode());
-}
-std::string Utf8Word(QStringView text) {
-    std::string word;
-    AppendUtf8(word, text);
-    return word;
-}
-
 // A piece of the file's text for a message: a hostile file's value may be megabytes long.
 constexpr qsizetype kExcerpt = 40;
 QString Excerpt(QStringView text, qsizetype most = kExcerpt) {
     return text.size() <= most ? text.toString() : text.first(most).toString() + QStringLiteral("...");
+}
+
+// A number word of the file as UTF-8 for the number parsers, taken piece by piece without a detour through QString or
+// QByteArray for the usual ASCII. A word with a character beyond ASCII is no number, whatever else it holds: from
+// that character on only what a message shows of the word is kept (a hostile word may be the whole file).
+class NumberWord {
+public:
+    void Add(QStringView text) {
+        const QChar* high = std::find_if(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
+        if (plain_) {
+            bytes_.reserve(bytes_.size() + size_t(high - text.begin()));
+            for (const QChar* c = text.begin(); c != high; ++c) bytes_ += char(c->unicode());
+            if (high == text.end()) return;
+            plain_ = false;
+            text = text.sliced(high - text.begin());
+        }
+        const QStringView start = text.first(std::min(text.size(), std::max<qsizetype>(kExcerpt + 1 - kept_, 0)));
+        const QByteArray utf8 = start.toUtf8();
+        bytes_.append(utf8.constData(), size_t(utf8.size()));
+        kept_ += start.size();
+    }
+
+    const std::string& Bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+    bool plain_ = true;
+    qsizetype kept_ = 0;  // characters kept from the first one beyond ASCII on
+};
+
+std::string Utf8Word(QStringView text) {
+    NumberWord word;
+    word.Add(text);
+    return word.Bytes();
 }
 
 // The words of a point's text as the parser hands it over, piece by piece (split at references, comments and CDATA
@@ -155,26 +173,28 @@ public:
             while (end < piece.size() && !piece[end].isSpace()) ++end;
             if (!inWord_) ++count_;
             inWord_ = true;
-            if (count_ <= 3) AppendUtf8(words_[count_ - 1], piece.sliced(k, end - k));
+            if (count_ <= 3) words_[count_ - 1].Add(piece.sliced(k, end - k));
             k = end;
         }
     }
 
-    bool Point(TDbl3D& point) const { return PointOf({words_[0], words_[1], words_[2]}, count_, point); }
+    bool Point(TDbl3D& point) const {
+        return PointOf({words_[0].Bytes(), words_[1].Bytes(), words_[2].Bytes()}, count_, point);
+    }
 
     // The text as simplified, each word cut short, for a message.
     QString Text() const {
         QStringList words;
         for (size_t k = 0; k < std::min<size_t>(count_, 3); ++k) {
             // Enough UTF-8 for the first characters, however many bytes each takes.
-            const std::string_view start = std::string_view(words_[k]).substr(0, 4 * kExcerpt + 4);
+            const std::string_view start = std::string_view(words_[k].Bytes()).substr(0, 4 * kExcerpt + 4);
             words << Excerpt(QString::fromUtf8(start.data(), qsizetype(start.size())));
         }
         return words.join(u' ');
     }
 
 private:
-    std::array<std::string, 3> words_;
+    std::array<NumberWord, 3> words_;
     size_t count_ = 0;
     bool inWord_ = false;
 };
@@ -335,19 +355,16 @@ class XmlObjectReader {
 public:
     explicit XmlObjectReader(XmlObjectGrid& grid) : grid_(grid) {}
 
-    // Empty on success, else the reason. The bytes are let go once decoded, and the decoded text once the parser
-    // holds it, so that a large file is held about twice at most.
+    // Empty on success, else the reason. The file's bytes become the parser's UTF-8 in place, or through one
+    // conversion that lets them go, and the parser reads that in pieces: a large file is held about once.
     QString Read(QByteArray bytes) {
         QString fault;
-        QString text = XmlTextOf(bytes, fault);
-        bytes = QByteArray();
-        if (fault.isEmpty()) fault = XmlShapeFault(text);
+        QByteArray utf8 = XmlUtf8Of(std::move(bytes), fault);
+        if (fault.isEmpty()) fault = XmlShapeFault(utf8);
         if (!fault.isEmpty()) return fault;
-        // Names are taken as written (the object file uses no namespaces): resolving them would cost the parser a
-        // search through every namespace declaration in scope for each prefixed name.
-        xml_.setNamespaceProcessing(false);
-        xml_.addData(text);  // as text: the parser then keeps this decoding whatever the XML declaration names
-        text = QString();
+        QBuffer input(&utf8);
+        input.open(QIODevice::ReadOnly);
+        XmlParserOn(xml_, input);
         if (!Document()) return error_;
         // The rest of the file must be well-formed too: a file cut short or with content after the root is refused.
         while (!xml_.atEnd()) xml_.readNext();
@@ -362,8 +379,9 @@ private:
     }
 
     // The parser's own text, which may quote a name from the file (a hostile one may be megabytes long).
-    QString XmlError() const {
-        return Excerpt(xml_.errorString(), 200) + QStringLiteral(" (line %1, column %2)").arg(xml_.lineNumber()).arg(xml_.columnNumber());
+    QString XmlError() const { return Excerpt(xml_.errorString(), 200) + XmlWhere(); }
+    QString XmlWhere() const {
+        return QStringLiteral(" (line %1, column %2)").arg(xml_.lineNumber()).arg(xml_.columnNumber());
     }
 
     // False when the reader met an error; stops the walk at the first one.
@@ -374,6 +392,9 @@ private:
             const auto token = xml_.readNext();
             // The writer never makes a document type; refusing it keeps entity definitions out altogether.
             if (token == QXmlStreamReader::DTD) return Fail(QStringLiteral("document type definitions are not accepted."));
+            // The parser decodes the text as the UTF-8 it is given only while it finds no encoding named.
+            if (token == QXmlStreamReader::StartDocument && !xml_.documentEncoding().isEmpty())
+                return Fail(QStringLiteral("the encoding of the XML declaration could not be read.") + XmlWhere());
             if (token == QXmlStreamReader::StartElement) break;
         }
         if (!XmlOk()) return false;
@@ -401,7 +422,7 @@ private:
 
     bool Object() {
         const QXmlStreamAttributes attrs = xml_.attributes();
-        const TScType type = StrToScType(attrs.value(QLatin1String("stitching_type")).toString());
+        const TScType type = StrToScType(attrs.value(QLatin1String("stitching_type")));
         const int32_t columns = IntAttr(attrs, "width", grid_.Columns());
         const int32_t rows = IntAttr(attrs, "height", grid_.Rows());
         if (!grid_.Object(type, columns, rows))
@@ -594,23 +615,11 @@ private:
         return true;
     }
 
-    // One well-formed UTF-8 character of a code point XML allows (no surrogates, U+FFFE or U+FFFF).
+    // One well-formed UTF-8 character of a code point XML allows (no U+FFFE or U+FFFF).
     bool Utf8Char() {
-        const auto at = [&](size_t n) { return k_ + n < s_.size() ? static_cast<unsigned char>(s_[k_ + n]) : 0u; };
-        const auto cont = [](unsigned c) { return (c & 0xC0) == 0x80; };
-        const unsigned c = at(0);
-        uint32_t cp = 0;
-        size_t n = 0;
-        if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
-        else return false;
-        for (size_t m = 1; m < n; ++m) {
-            if (!cont(at(m))) return false;
-            cp = (cp << 6) | (at(m) & 0x3F);
-        }
-        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) return false;
+        char32_t cp = 0;
+        const size_t n = Utf8CharAt(s_.substr(k_), cp);
+        if (n == 0 || cp == 0xFFFE || cp == 0xFFFF) return false;
         k_ += n;
         return true;
     }
@@ -632,7 +641,7 @@ QString ScTypeStr(TScType type) {
     return QStringLiteral("Sphere");
 }
 
-TScType StrToScType(const QString& text) {
+TScType StrToScType(QStringView text) {
     if (text == u"Torus") return SCTYPE_TORUS;
     if (text == u"Plane") return SCTYPE_PLANE;
     if (text == u"Cylinder") return SCTYPE_CYLINDER;

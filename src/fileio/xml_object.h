@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <QString>
+#include <QStringView>
 
 #include "engine/sculpt_grid.h"
 #include "fileio/read_result.h"
@@ -34,7 +35,7 @@ TReadResult CSLoadFromXML(TCS& CS, const QString& fileName, bool reset);
 // The type word of the file ("Sphere", "Torus", "Plane", "Cylinder") and back; an unknown word, in any case, or
 // the empty text gives SCTYPE_SPHERE.
 QString ScTypeStr(TScType type);
-TScType StrToScType(const QString& text);
+TScType StrToScType(QStringView text);
 
 // Lines of the file, without the line feed.
 QString TagStr(const QString& text);  // "  <" text ">"

@@ -1,12 +1,15 @@
 #include "platform/textfile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -148,15 +151,39 @@ void SaveLines(const QString& path, const QStringList& lines) {
     SaveBytes(path, bytes);
 }
 
+const QString kNotAFile = QStringLiteral("It is not a file.");
+
 void OpenForReading(QFile& file) {
-    if (!file.open(QIODevice::ReadOnly)) Fail("Cannot open file", file.fileName(), file.errorString());
+#ifdef Q_OS_UNIX
+    // Looked at once open, so that no other file can take the name in between.
+    const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) Fail("Cannot open file", file.fileName(), QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        Fail("Cannot open file", file.fileName(), kNotAFile);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return;
+    ::close(fd);
+#else
+    if (file.open(QIODevice::ReadOnly)) return;
+#endif
+    Fail("Cannot open file", file.fileName(), file.errorString());
+}
+
+QString NotAFileReason(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isFile()) return QString();
+    return info.exists() ? kNotAFile : QStringLiteral("It is no longer there: it was moved or deleted.");
 }
 
 QByteArray ReadFileBytes(const QString& path, qint64 maxBytes) {
     QFile file(path);
     OpenForReading(file);
     const auto tooLarge = [&] { Fail("Cannot read file", path, QStringLiteral("The file is too large.")); };
-    // A file's size is known before reading; a pipe or a device (size 0) is read in steps up to the limit.
+    // A file's size is known before reading; one that tells none (size 0, as in /proc) is read in steps up to the
+    // limit.
     const bool sized = !file.isSequential();
     if (sized && file.size() > maxBytes) tooLarge();
     constexpr qint64 kStep = qint64(1) << 20;
@@ -165,7 +192,7 @@ QByteArray ReadFileBytes(const QString& path, qint64 maxBytes) {
     for (;;) {
         const qsizetype old = bytes.size();
         // A file of known size is read at once, then one byte more is asked for to see its end (in the room reserved,
-        // so the bytes are never copied); a pipe or a file that grew is read in steps.
+        // so the bytes are never copied); a file that grew is read in steps.
         const qint64 known = sized ? file.size() + 1 - old : 0;
         const qint64 want = std::min<qint64>(maxBytes + 1 - old, known > 0 ? known : kStep);
         bytes.resize(old + qsizetype(want));

@@ -58,8 +58,9 @@ std::string_view TrimSpaces(std::string_view line);
 // earlier file of that name is then left intact.
 void SaveLines(const QString& path, const QStringList& lines);
 
-// Whole binary files. ReadFileBytes refuses files larger than maxBytes, by the size before reading and, for a pipe
-// or a device, by what it has read; both throw VortelError.
+// Whole binary files. ReadFileBytes refuses files larger than maxBytes, by the size before reading and, for a file
+// that grows or tells no size (as those of /proc), by what it has read; both throw VortelError. Only regular files
+// are read (OpenForReading).
 QByteArray ReadFileBytes(const QString& path, qint64 maxBytes = qint64(1) << 31);
 void SaveBytes(const QString& path, const QByteArray& bytes);
 
@@ -68,8 +69,16 @@ void SaveBytes(const QString& path, const QByteArray& bytes);
 // denied"). Never "Unknown error", which is all Qt has for a write cut short.
 QString WriteFailure(const QFileDevice& file, int error);
 
-// Opens a file for reading as ReadFileBytes does; throws VortelError when it cannot be opened.
+// Opens a file for reading as ReadFileBytes does; throws VortelError when it cannot be opened or is no regular file
+// (a folder, a named pipe, a socket, a device): it is opened without waiting and looked at before anything is read,
+// so that neither a pipe without a writer nor a device that never ends can hold the program.
 void OpenForReading(QFile& file);
+
+// Why a name is no file to read, in the words the user is told: empty for a regular file (or a link to one); else
+// that it is gone or that it is not a file (a folder, a named pipe, a socket, a device). Looked up without opening the
+// file, which for a named pipe would wait for a writer for good: every road that opens a file the user names asks
+// this before it hands the name to a reader.
+QString NotAFileReason(const QString& path);
 
 // A binary file written in pieces, as SaveBytes writes it: through a temporary file that replaces
 // the target only on Commit. A failed or short write throws VortelError; an earlier file of that

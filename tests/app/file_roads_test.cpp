@@ -34,6 +34,7 @@
 #include "platform/cursors.h"
 #include "platform/textfile.h"
 #include "support/folder_contents.h"
+#include "support/guarded_fifo.h"
 
 using namespace vortel;
 
@@ -373,6 +374,66 @@ TEST_F(FileRoads, AMissingFileNamedAtStartGivesTheDefaultSphere) {
     EXPECT_TRUE(SclpFile.isEmpty());
 }
 
+// A name that is no file to read (a named pipe, a device, a folder) is refused on every road that opens a file the
+// user names, with the message a file that cannot be read gets on that road, and is never opened: a pipe would keep
+// the editor waiting for a writer for good. The pipes' other ends are kept ready, so that a road that opens one fails
+// this test rather than hanging it.
+TEST_F(FileRoads, ANamedPipeADeviceOrAFolderIsRefusedOnEveryRoadWithoutBeingOpened) {
+    const GuardedFifo xml(Path("pipe.xml")), png(Path("pipe.png")), obj(Path("pipe.obj"));
+    ASSERT_TRUE(xml.Made() && png.Made() && obj.Made());
+    ASSERT_TRUE(QDir(files.path()).mkdir(QStringLiteral("folder.tga")));
+    const auto notAFile = [](const char* name) {
+        return QStringList{"Cannot open \"" + QString(name) + "\". It is not a file."};
+    };
+    const auto unchanged = [&] {
+        EXPECT_EQ(TheSculpt.CPMaxI, 33);
+        EXPECT_EQ(Probe(*window).StatusbarLabel2->text(), "Sculpted Prim:Initial Data");
+        EXPECT_EQ(Probe(*window).StatusbarLabel3->text(), "Texture:Initial Data");
+        EXPECT_TRUE(SclpFile.isEmpty());
+    };
+
+    // Named on the command line.
+    Open(true, {Path("pipe.xml")});
+    EXPECT_EQ(ui.Messages, notAFile("pipe.xml"));
+    unchanged();
+
+    // Picked in the Open panel, whatever the reader its name leads to.
+    for (const char* name : {"pipe.xml", "pipe.png", "pipe.obj", "folder.tga"}) {
+        SCOPED_TRACE(name);
+        ui.Messages.clear();
+        ui.Panels.push_back(ChooseFile(Path(name)));
+        Probe(*window).AFileLoad->trigger();
+        Settle();
+        EXPECT_EQ(ui.Messages, notAFile(name));
+        unchanged();
+    }
+    ui.Messages.clear();
+    ui.Panels.push_back(ChooseFile(QStringLiteral("/dev/null")));
+    Probe(*window).AFileLoad->trigger();
+    EXPECT_EQ(ui.Messages, notAFile("null"));
+
+    // Dropped on the pane.
+    ui.Messages.clear();
+    Drop({QUrl::fromLocalFile(Path("pipe.png"))});
+    Settle();
+    EXPECT_EQ(ui.Messages, notAFile("pipe.png"));
+    unchanged();
+
+    // As a texture and as a background picture: a picture that cannot be read.
+    ui.Messages.clear();
+    ui.Panels.push_back(ChooseFile(Path("pipe.png")));
+    Probe(*window).ATextureLoad->trigger();
+    EXPECT_EQ(ui.Messages, QStringList{'"' + Path("pipe.png") + "\" holds no picture that can be read."});
+    ui.Messages.clear();
+    ui.Panels.push_back(ChooseFile(Path("pipe.png")));
+    window->findChild<QAction*>(QStringLiteral("AViewBackgroundLoad"))->trigger();
+    EXPECT_EQ(ui.Messages, QStringList{"\"pipe.png\" holds no picture that can be read."});
+    unchanged();
+    EXPECT_TRUE(BkgdFile.isEmpty());
+
+    EXPECT_EQ(xml.Opens() + png.Opens() + obj.Opens(), 0);
+}
+
 }  // namespace
 
 namespace {
@@ -554,15 +615,26 @@ TEST_F(DamagedFiles, OpeningOneKeepsTheSculptAndSaysWhy) {
             OpenState::Of(w).ExpectSame(before);
         }
     }
-    // A file that cannot be read at all (gone since it was chosen) is reported by the reader's own error.
+    // A file gone since it was chosen is told so, as a dropped one is.
     const OpenState before = OpenState::Of(w);
     ui.Messages.clear();
     ui.Panels.push_back(ChooseFile(Path("gone.obj")));
     Probe(w).AFileLoad->trigger();
     Settle();
-    ASSERT_EQ(ui.Messages.size(), 1);
-    EXPECT_TRUE(ui.Messages[0].contains(Path("gone.obj"))) << ui.Messages[0].toStdString();
+    EXPECT_EQ(ui.Messages, QStringList{"Cannot open \"gone.obj\". It is no longer there: it was moved or deleted."});
     OpenState::Of(w).ExpectSame(before);
+    // A file that cannot be opened is reported by the reader's own error (for an ordinary user: root opens any file).
+    if (geteuid() != 0) {
+        SaveBytes(Path("locked.obj"), QByteArray("v 0 0 0\n"));
+        ASSERT_TRUE(QFile::setPermissions(Path("locked.obj"), QFileDevice::WriteOwner));
+        ui.Messages.clear();
+        ui.Panels.push_back(ChooseFile(Path("locked.obj")));
+        Probe(w).AFileLoad->trigger();
+        Settle();
+        ASSERT_EQ(ui.Messages.size(), 1);
+        EXPECT_TRUE(ui.Messages[0].contains(Path("locked.obj"))) << ui.Messages[0].toStdString();
+        OpenState::Of(w).ExpectSame(before);
+    }
 
     // Dropped, a file deleted since its drag began and a folder (named with a closing slash) give the message of a
     // file that gives no sculpt.

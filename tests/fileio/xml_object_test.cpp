@@ -242,25 +242,96 @@ TEST_F(XmlObject, AGridBeyondTheRangeIsScaledIntoIt) {
     }
 }
 
-// The text is read in the encoding its XML declaration names (Latin-1, windows-1252, UTF-16), else in the one its
-// bytes show.
-TEST_F(XmlObject, ReadsTheTextInTheEncodingItNames) {
+// An object file may come in UTF-8 (what the writer makes), UTF-16 of either order, US-ASCII or ISO-8859-1: the
+// encoding its XML declaration names, in any case and by its registered aliases, else the one its first bytes show (a
+// byte-order mark, or "<" in UTF-16), else UTF-8. A declaration the first bytes contradict, a text not correctly
+// encoded in its encoding, and any other encoding are refused, said why and where. Each file holds a point whose
+// words are parted by a non-ASCII blank, so that only a text decoded rightly reads as that point.
+TEST_F(XmlObject, ReadsTheEncodingsAnObjectFileMayCarryAndRefusesOthers) {
     MaximizeWithSymmetry = false;
-    auto saved = Grid(SCTYPE_PLANE, 5, 5);
-    saved->CP[1][0] = {0.5, -0.25, 0.75};
-    CSSaveToXML(*saved, Path());
-    const QByteArray file = ReadFileBytes(Path());
-    const QString text = QString::fromUtf8(file).replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");  // the mark stays
-    const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    const auto named = [&](const char* encoding, const QByteArray& author) {
-        return QByteArray(file.mid(3))
-            .replace("encoding=\"UTF-8\"", QByteArray("encoding=\"") + encoding + '"')
-            .replace("<author></author>", "<author>" + author + "</author>");
+    enum TForm { kUtf8, kUtf16LE, kUtf16BE, kLatin1 };
+    // The file in `form`, with a byte-order mark when asked; `encoding` names it in the declaration (none: no
+    // declaration), `blank` parts the point's words, `author` is text the reader passes over.
+    const auto file = [](TForm form, bool mark, const char* encoding, const QString& blank, const QString& author) {
+        QString text = QStringLiteral("<document version=\"TESKA PROJECT Object DATA Ver1.0\">\n<author>%1</author>\n"
+                                      "  <object stitching_type=\"Plane\" width=\"5\" height=\"5\" />\n  <vertex>\n"
+                                      "    <value left=\"1\" top=\"0\">0.5%2-0.25 0.75</value>\n"
+                                      "  </vertex>\n</document>\n")
+                           .arg(author, blank);
+        if (encoding != nullptr)
+            text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(QLatin1String(encoding)) + text;
+        if (mark) text = QChar(QChar::ByteOrderMark) + text;
+        if (form == kUtf8) return text.toUtf8();
+        if (form == kLatin1) return text.toLatin1();
+        QByteArray bytes;
+        for (const QChar c : text) {
+            const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+            bytes += form == kUtf16BE ? high : low;
+            bytes += form == kUtf16BE ? low : high;
+        }
+        return bytes;
     };
-    for (const QByteArray& bytes : {utf16, named("ISO-8859-1", "J\xF6rg"), named("windows-1252", "\x80 5")}) {
+    const QString nbsp(QChar(0xA0)), emSpace(QChar(0x2003)), any = QStringLiteral("J\u00f6rg \U0001D11E");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString message;  // empty: the point is read
+    };
+    const Case cases[] = {
+        {"UTF-8", file(kUtf8, false, "UTF-8", nbsp, any), {}},
+        {"UTF-8 with its mark", file(kUtf8, true, "UTF-8", emSpace, any), {}},
+        {"UTF-8 without a declaration", file(kUtf8, false, nullptr, nbsp, any), {}},
+        {"UTF-16 LE with its mark", file(kUtf16LE, true, "UTF-16", emSpace, any), {}},
+        {"UTF-16 BE with its mark", file(kUtf16BE, true, "UTF-16", emSpace, any), {}},
+        {"UTF-16 LE without a mark", file(kUtf16LE, false, "UTF-16", emSpace, any), {}},
+        {"UTF-16 BE without a mark", file(kUtf16BE, false, "utf-16", emSpace, any), {}},
+        {"UTF-16 BE without a mark, declared with its order", file(kUtf16BE, false, "UTF-16BE", emSpace, any), {}},
+        {"UTF-16 LE without a declaration", file(kUtf16LE, true, nullptr, emSpace, any), {}},
+        {"ISO-8859-1", file(kLatin1, false, "ISO-8859-1", nbsp, QStringLiteral("J\u00f6rg")), {}},
+        {"ISO-8859-1 as latin1", file(kLatin1, false, "latin1", nbsp, QStringLiteral("J\u00f6rg")), {}},
+        {"ISO-8859-1 as ISO_8859-1", file(kLatin1, false, "ISO_8859-1", nbsp, QStringLiteral("J\u00f6rg")), {}},
+        {"US-ASCII", file(kUtf8, false, "US-ASCII", " ", "Jorg"), {}},
+        {"US-ASCII as ascii", file(kUtf8, false, "ascii", " ", "Jorg"), {}},
+        {"UTF-16 declared on 8-bit bytes", file(kUtf8, false, "UTF-16", nbsp, any),
+         "the declared encoding \"UTF-16\" contradicts the first bytes of the file, which show an 8-bit encoding such "
+         "as UTF-8. (line 1, column 31)"},
+        {"UTF-8 declared after a UTF-16 LE mark", file(kUtf16LE, true, "UTF-8", emSpace, any),
+         "the declared encoding \"UTF-8\" contradicts the first bytes of the file, which show a UTF-16 byte-order mark "
+         "in little-endian order. (line 1, column 32)"},
+        {"UTF-16LE declared on big-endian bytes", file(kUtf16BE, false, "UTF-16LE", emSpace, any),
+         "the declared encoding \"UTF-16LE\" contradicts the first bytes of the file, which show UTF-16 in big-endian "
+         "order. (line 1, column 31)"},
+        {"ISO-8859-1 declared after a UTF-8 mark", file(kUtf8, true, "ISO-8859-1", nbsp, any),
+         "the declared encoding \"ISO-8859-1\" contradicts the first bytes of the file, which show a UTF-8 byte-order "
+         "mark. (line 1, column 32)"},
+        {"US-ASCII with a byte beyond it", file(kLatin1, false, "US-ASCII", " ", QStringLiteral("J\u00f6rg")),
+         "Encountered incorrectly encoded content. (line 3, column 10)"},
+        {"UTF-16 with a surrogate without its pair", file(kUtf16LE, true, "UTF-16", emSpace, QString(QChar(0xD834))),
+         "Encountered incorrectly encoded content. (line 3, column 9)"},
+        {"SCSU", file(kUtf8, false, "SCSU", " ", "Jorg"),
+         "encoding \"SCSU\" is not accepted: object files are read in UTF-8, UTF-16, US-ASCII and ISO-8859-1. (line 1, "
+         "column 31)"},
+        {"windows-1252", file(kLatin1, false, "windows-1252", nbsp, "Jorg"),
+         "encoding \"windows-1252\" is not accepted: object files are read in UTF-8, UTF-16, US-ASCII and ISO-8859-1. "
+         "(line 1, column 31)"},
+        {"UTF-16 whose second character is U+0000", QByteArray("\0<\0\0\0d\0/\0>", 10),
+         "the text begins with a character XML does not allow. (line 1, column 2)"},
+        {"UTF-32, shown by its mark", QByteArray("\xFF\xFE\0\0<\0\0\0", 8),
+         "encoding \"UTF-32\" is not accepted: object files are read in UTF-8, UTF-16, US-ASCII and ISO-8859-1. (line 1, "
+         "column 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         auto cs = Grid(SCTYPE_TORUS, 9, 9);
-        ASSERT_TRUE(CSLoadFromXML(*cs, Write(bytes), false).Ok());
-        EXPECT_EQ(cs->CP[1][0], (TDbl3D{0.5, -0.25, 0.75}));
+        const TReadResult read = CSLoadFromXML(*cs, Write(c.bytes), false);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(read.Ok()) << read.Reason().toStdString();
+            EXPECT_EQ(cs->ScType, SCTYPE_PLANE);
+            EXPECT_EQ(cs->CP[1][0], (TDbl3D{0.5, -0.25, 0.75}));
+        } else {
+            EXPECT_EQ(read.Reason(), "XML Read Error: " + c.message);
+            EXPECT_EQ(cs->ScType, SCTYPE_TORUS);
+        }
     }
     EXPECT_TRUE(ui_.Messages.isEmpty()) << ui_.Messages.join('/').toStdString();
 }
@@ -374,7 +445,7 @@ TEST_F(XmlObject, RefusesBadFilesWithAMessageAndLeavesTheGridAsItWas) {
     struct Case {
         const char* name;
         QByteArray bytes;
-        const char* message;  // the message starts with "XML Read Error: " and this
+        QString message;  // the message starts with "XML Read Error: " and this
     };
     const QByteArray object = "  <object stitching_type=\"Torus\" width=\"9\" height=\"9\" />\n";
     const QByteArray point = "  <vertex><value left=\"0\" top=\"0\">0.1 0.2 0.3</value></vertex>\n";
@@ -426,6 +497,10 @@ TEST_F(XmlObject, RefusesBadFilesWithAMessageAndLeavesTheGridAsItWas) {
         {"overflow in a point of a million digits",
          Doc(object + "  <vertex><value left=\"0\" top=\"0\">1" + QByteArray(1000000, '0') + " 0 0</value></vertex>\n"),
          "point out of range at left 0, top 0: 1000000000000000000000000000000000000000... 0 0"},
+        {"overflow in a point after a long word beyond ASCII",
+         Doc(object + "  <vertex><value left=\"0\" top=\"0\">" + QByteArray("\xC3\xA9").repeated(100000) +
+             "&#233; 0 -1e999</value></vertex>\n"),
+         "point out of range at left 0, top 0: " + QString(40, QChar(0xE9)) + "... 0 -1e999"},
         {"an attribute of a long name given twice",
          Doc("  <object " + QByteArray(3000, 'n') + "=\"1\" " + QByteArray(3000, 'n') + "=\"1\" />\n"), "Attribute 'nnnn"},
         {"empty file", "", ""},

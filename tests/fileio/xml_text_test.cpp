@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include <QStringEncoder>
-#include <QXmlStreamReader>
-
 #include "fileio/xml_text.h"
+#include "support/xml_parser_reach.h"
 
 using namespace vortel;
 
@@ -13,28 +9,7 @@ namespace {
 
 QString Repeated(const char* unit, qsizetype times) { return QString::fromLatin1(unit).repeated(times); }
 
-// How deep the parser nests and how many attributes it takes on one tag before it ends or stops at an error, as the
-// object reader runs it: namespaces off, the text already decoded.
-struct Reach {
-    int depth = 0, attributes = 0;
-};
-Reach ParserReach(const QString& text) {
-    QXmlStreamReader xml;
-    xml.setNamespaceProcessing(false);
-    xml.addData(text);
-    Reach reach;
-    int depth = 0;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            reach.depth = std::max(reach.depth, ++depth);
-            reach.attributes = std::max(reach.attributes, int(xml.attributes().size()));
-        } else if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        }
-    }
-    return reach;
-}
+QString ShapeFault(const QString& text) { return XmlShapeFault(text.toUtf8()); }
 
 // The scan looks at the text where the parser looks and passes over what the parser passes over: comments, CDATA
 // sections, processing instructions and quoted values hide markup from both, and markup after them is seen by both.
@@ -71,6 +46,12 @@ TEST(XmlShapeScan, SeesTheMarkupTheParserSees) {
          "<d>" + Repeated("<a/><a></a><a b='x/'/>", 200) + Repeated("<a>", kXmlMaxDepth - 1) +
              Repeated("</a>", kXmlMaxDepth - 1) + "</d>",
          false},
+        {"an empty element at the last level", "<d>" + Repeated("<a>", kXmlMaxDepth - 2) + "<a/>" +
+                                                   Repeated("</a>", kXmlMaxDepth - 2) + "</d>",
+         false},
+        {"an empty element one level beyond", "<d>" + Repeated("<a>", kXmlMaxDepth - 1) + "<a b='x/'/>" +
+                                                  Repeated("</a>", kXmlMaxDepth - 1) + "</d>",
+         true},
         {"attributes beyond the bound", "<d>" + many + "</d>", true},
         {"attributes with \"=>\" in their values", "<d>" + QString(many).replace("\"\"", "\"=>\"") + "</d>", true},
         {"attributes up to the bound, values full of \"=\"",
@@ -82,10 +63,9 @@ TEST(XmlShapeScan, SeesTheMarkupTheParserSees) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString fault = XmlShapeFault(c.text);
+        const QString fault = ShapeFault(c.text);
         EXPECT_EQ(!fault.isEmpty(), c.refused) << fault.toStdString();
-        const Reach reach = ParserReach(c.text);
-        if (reach.depth > kXmlMaxDepth || reach.attributes > kXmlMaxAttributes) {
+        if (!ParserReach(c.text.toUtf8()).WithinBounds()) {
             EXPECT_FALSE(fault.isEmpty());
         }
     }
@@ -93,14 +73,17 @@ TEST(XmlShapeScan, SeesTheMarkupTheParserSees) {
 
 TEST(XmlShapeScan, BoundsHoldExactlyAndTheReasonSaysWhere) {
     const QString nested = Repeated("<a>", kXmlMaxDepth) + Repeated("</a>", kXmlMaxDepth);
-    EXPECT_EQ(XmlShapeFault(nested), QString());
-    EXPECT_EQ(XmlShapeFault("\n<d>\n  " + nested + "</d>"),
+    EXPECT_EQ(ShapeFault(nested), QString());
+    EXPECT_EQ(ShapeFault("\n<d>\n  " + nested + "</d>"),
               "elements nested more than 64 deep. (line 3, column 192)");
+    // An empty element is a level too, as the parser counts it.
+    EXPECT_EQ(ShapeFault(Repeated("<a>", kXmlMaxDepth) + "<a/>" + Repeated("</a>", kXmlMaxDepth)),
+              "elements nested more than 64 deep. (line 1, column 193)");
     QString tag = QStringLiteral("<e");
     for (int n = 0; n < kXmlMaxAttributes; ++n) tag += QStringLiteral(" a%1='1'").arg(n);
-    EXPECT_EQ(XmlShapeFault(tag + "/>"), QString());
-    EXPECT_EQ(XmlShapeFault("<d>\n" + tag + " b='2'/></d>"), "more than 32 attributes in one tag. (line 2, column 1)");
-    EXPECT_EQ(XmlShapeFault(u"<d><!DOCTYPE d></d>"), "document type definitions are not accepted. (line 1, column 4)");
+    EXPECT_EQ(ShapeFault(tag + "/>"), QString());
+    EXPECT_EQ(ShapeFault("<d>\n" + tag + " b='2'/></d>"), "more than 32 attributes in one tag. (line 2, column 1)");
+    EXPECT_EQ(ShapeFault("<d><!DOCTYPE d></d>"), "document type definitions are not accepted. (line 1, column 4)");
 
     // Tags (end tags too), attributes and references count alike, up to the bound and one beyond it.
     struct Unit {
@@ -111,53 +94,40 @@ TEST(XmlShapeScan, BoundsHoldExactlyAndTheReasonSaysWhere) {
         SCOPED_TRACE(unit.text);
         const qsizetype units = (kXmlMaxItems - 2) / unit.items;
         const QString fits = "<d>" + Repeated(unit.text, units) + Repeated("<x/>", kXmlMaxItems - 2 - units * unit.items);
-        EXPECT_EQ(XmlShapeFault(fits + "</d>"), QString());
-        EXPECT_TRUE(XmlShapeFault(fits + "<x/></d>").startsWith("more than 2097152 tags, attributes and references."));
+        EXPECT_EQ(ShapeFault(fits + "</d>"), QString());
+        EXPECT_TRUE(ShapeFault(fits + "<x/></d>").startsWith("more than 2097152 tags, attributes and references."));
     }
 }
 
-// The text is decoded in the encoding the XML declaration names, else in the one the bytes show (byte-order mark,
-// or the pattern of "<" in UTF-16 and UTF-32), else as UTF-8; the whole text alike, and a mark stays in it. An
-// encoding the platform does not know, or bytes not correctly encoded in the one named, are a fault, said where.
-TEST(XmlShapeScan, TheTextIsDecodedOnceInTheEncodingNamedOrShown) {
-    const QString text = QStringLiteral("<d a=\"\u00e9\u20ac\"/>");
-    const QString mark(QChar::ByteOrderMark);
-    const auto encoded = [](const QString& s, QStringConverter::Encoding encoding) {
-        QStringEncoder encoder(encoding);
-        return QByteArray(encoder(s));
-    };
-    const QString latin = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><d a=\"\u00e9\"/>");
-    const QString windows = QStringLiteral("<?xml version='1.0' encoding='windows-1252'?><d a=\"\u20ac\"/>");
+// The parser is given UTF-8: the bytes themselves when they are UTF-8 or US-ASCII, else converted, and the
+// declaration's encoding blanked out (every one the parser would read, in either quote), so that the parser takes the
+// text as UTF-8; a byte-order mark stays. Where the characters stand is kept: the parser's lines and columns are the
+// file's.
+TEST(XmlShapeScan, TheParserIsGivenUtf8WithTheEncodingBlankedOut) {
+    const auto blanks = [](qsizetype n) { return QByteArray(n, ' '); };
+    QByteArray utf16;  // big-endian, without a mark
+    for (const QChar c : QStringLiteral("<?xml version='1.0' encoding='UTF-16'?><d a='\u20AC'/>"))
+        utf16 += char(c.unicode() >> 8), utf16 += char(c.unicode() & 0xFF);
     struct Case {
         const char* name;
-        QByteArray bytes;
-        QString expected;
+        QByteArray bytes, utf8;
     };
     const Case cases[] = {
-        {"UTF-8", text.toUtf8(), text},
-        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text.toUtf8(), mark + text},
-        {"UTF-16 LE with its mark", encoded(mark + text, QStringConverter::Utf16LE), mark + text},
-        {"UTF-16 BE without a mark", encoded(text, QStringConverter::Utf16BE), text},
-        {"UTF-32 LE without a mark", encoded(text, QStringConverter::Utf32LE), text},
-        {"Latin-1 as declared", latin.toLatin1(), latin},
-        {"windows-1252 as declared, in single quotes", "<?xml version='1.0' encoding='windows-1252'?><d a=\"\x80\"/>",
-         windows},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><d a=\"\xC3\xA9\"/>",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" " + blanks(16) + "?><d a=\"\xC3\xA9\"/>"},
+        {"no declaration", "<d a=\"encoding='x'\"/>", "<d a=\"encoding='x'\"/>"},
+        {"Latin-1, named twice and in either quote",
+         "<?xml version='1.0' encoding = 'latin1' encoding=\"ISO-8859-1\" standalone='yes'?><d a=\"\xE9\"/>",
+         "<?xml version='1.0' " + blanks(19) + ' ' + blanks(21) + " standalone='yes'?><d a=\"\xC3\xA9\"/>"},
+        {"UTF-16 in big-endian order", utf16, "<?xml version='1.0' " + blanks(17) + "?><d a='\xE2\x82\xAC'/>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QString fault;
-        EXPECT_EQ(XmlTextOf(c.bytes, fault), c.expected);
+        EXPECT_EQ(XmlUtf8Of(c.bytes, fault), c.utf8);
         EXPECT_EQ(fault, QString());
+        EXPECT_FALSE(ParserReach(c.utf8).encodingNamed);
     }
-    QString fault;
-    XmlTextOf(QByteArray("<?xml version=\"1.0\" encoding=\"EBCDIC\"?><d/>"), fault);
-    EXPECT_EQ(fault, "Encoding EBCDIC is unsupported");
-    fault.clear();
-    XmlTextOf(QByteArray("<d>\n <e a=\"\xC3\"/></d>"), fault);
-    EXPECT_EQ(fault, "Encountered incorrectly encoded content. (line 2, column 8)");
-    fault.clear();
-    XmlTextOf(encoded(mark + "<?xml version=\"1.0\" encoding=\"UTF-8\"?><d/>", QStringConverter::Utf16LE), fault);
-    EXPECT_TRUE(fault.startsWith("Encountered incorrectly encoded content.")) << fault.toStdString();
 }
 
 }  // namespace

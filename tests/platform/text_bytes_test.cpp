@@ -11,6 +11,7 @@
 #include "platform/numbers.h"
 #include "platform/text_buffer.h"
 #include "platform/textfile.h"
+#include "support/guarded_fifo.h"
 
 using namespace vortel;
 
@@ -58,8 +59,8 @@ TEST(TextBytes, TrimmingMatchesQString) {
     EXPECT_EQ(TrimSpaces(" \t\r\n"), "");
 }
 
-// The size is checked before reading, and a device without one (a pipe, /dev/zero) is read no further than the
-// limit: neither can make a reader take more memory than the limit.
+// The size is checked before reading: no file can make a reader take more memory than the limit (and a device such
+// as /dev/zero, which never ends, is not read at all).
 TEST(TextBytes, FilesBeyondTheLimitAreRefused) {
     QTemporaryDir dir;
     const QString path = dir.filePath("big.txt");
@@ -78,6 +79,46 @@ TEST(TextBytes, FilesBeyondTheLimitAreRefused) {
     EXPECT_THROW(ReadFileBytes("/dev/zero", 3 << 20), VortelError);
     EXPECT_THROW(LoadTextUtf8(path, 1000), VortelError);
     EXPECT_EQ(LoadTextUtf8(path, 1001), QByteArray(1001, '\0'));
+}
+
+// Only a regular file is read: a folder, a named pipe or a device is refused with one message before anything is read
+// (a pipe without a writer would hold the reader for good, a device may never end), and the reason the user is told
+// for a name is found without opening it. A link is followed to what it leads to.
+TEST(TextBytes, OnlyARegularFileIsOpened) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("file.txt"), pipe = dir.filePath("pipe.txt");
+    SaveBytes(file, "words");
+    ASSERT_TRUE(QFile::link(file, dir.filePath("link.txt")));
+    ASSERT_TRUE(QFile::link(pipe, dir.filePath("pipe-link.txt")));
+    const GuardedFifo fifo(pipe);
+    ASSERT_TRUE(fifo.Made());
+    const QString notAFile = QStringLiteral("It is not a file.");
+    const struct {
+        QString name, reason;
+    } names[] = {
+        {file, QString()},
+        {dir.filePath("link.txt"), QString()},
+        {pipe, notAFile},
+        {dir.filePath("pipe-link.txt"), notAFile},
+        {dir.path(), notAFile},
+        {QStringLiteral("/dev/null"), notAFile},
+        {dir.filePath("gone.txt"), QStringLiteral("It is no longer there: it was moved or deleted.")},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name.toStdString());
+        EXPECT_EQ(NotAFileReason(n.name), n.reason);
+        try {
+            EXPECT_EQ(ReadFileBytes(n.name), "words");
+            EXPECT_TRUE(n.reason.isEmpty()) << "read";
+        } catch (const VortelError& e) {
+            EXPECT_FALSE(n.reason.isEmpty()) << e.what();
+            if (n.reason == notAFile) {
+                EXPECT_EQ(std::string(e.what()),
+                          "Cannot open file \"" + n.name.toStdString() + "\". It is not a file.");
+            }
+        }
+    }
+    EXPECT_EQ(fifo.Opens(), 0);
 }
 
 // The buffer writes numbers as the number module does and grows past its first guess.
