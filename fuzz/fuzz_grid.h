@@ -17,6 +17,7 @@
 
 #include "engine/grid_setup.h"
 #include "engine/sculpt_grid.h"
+#include "fileio/read_result.h"
 #include "platform/ui_services.h"
 
 using namespace vortel;
@@ -79,6 +80,11 @@ inline void CheckGrid(const TCS& cs) {
         for (int32_t j = 0; j < cs.CPMaxJ; ++j)
             for (double v : cs.CP[i][j])
                 if (!std::isfinite(v)) __builtin_trap();
+}
+
+// A reader gives a reason exactly when it gives no sculpt.
+inline void CheckResult(const TReadResult& read) {
+    if (read.Ok() != read.Reason().isEmpty()) __builtin_trap();
 }
 
 }  // namespace fuzz

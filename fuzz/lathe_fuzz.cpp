@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FixedToAxis = size % 2 == 1;
     MaximizeWithSymmetry = size % 4 >= 2;
     try {
-        CSLoadFromTXT(cs, path);
+        fuzz::CheckResult(CSLoadFromTXT(cs, path));
     } catch (const VortelError&) {
     }
     fuzz::CheckGrid(cs);

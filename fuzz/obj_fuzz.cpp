@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TCS& cs = fuzz::FreshGrid();
     QString material;
     try {
-        CSLoadFromOBJ(cs, objPath, material, int32_t(size % 5));  // 0..3 force a type, 4 detects it
+        fuzz::CheckResult(CSLoadFromOBJ(cs, objPath, material, int32_t(size % 5)));  // 0..3 force a type, 4 detects it
     } catch (const VortelError&) {
     }
     fuzz::CheckGrid(cs);

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // sphere, so the result never depends on the previous input (and the reset would take half the time).
     TCS& cs = *fuzz::Here().grid;
     try {
-        CSLoadFromBitmap(cs, path, int32_t(size % 5));
+        fuzz::CheckResult(CSLoadFromBitmap(cs, path, int32_t(size % 5)));
     } catch (const VortelError&) {
     }
     fuzz::CheckGrid(cs);

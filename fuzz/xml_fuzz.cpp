@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = fuzz::WriteInput("f.xml", fuzz::Bytes(data, size));
     TCS& cs = fuzz::FreshGrid();
     try {
-        CSLoadFromXML(cs, path, size % 2 == 0);
+        fuzz::CheckResult(CSLoadFromXML(cs, path, size % 2 == 0));
     } catch (const VortelError&) {
     }
     fuzz::CheckGrid(cs);

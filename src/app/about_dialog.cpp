@@ -1,5 +1,8 @@
 #include "app/about_dialog.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,13 +12,45 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/guard.h"
 #include "app/splash.h"
 #include "platform/platform_utils.h"
+#include "platform/ui_services.h"
 
 namespace vortel {
 
-// The README of the source folder the program was built from.
-const QString kAboutLink = QUrl::fromLocalFile(QStringLiteral(VORTEL_README)).toString(QUrl::FullyEncoded);
+QStringList ReadmeFolders() {
+    const QString program = QCoreApplication::applicationDirPath();
+    QStringList folders;
+    const QString above = QDir(program).filePath(QStringLiteral(".."));
+    for (const QString& folder : {program, above, QStringLiteral(VORTEL_SOURCE_DIR)}) {
+        const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+        if (!folders.contains(clean)) folders << clean;
+    }
+    return folders;
+}
+
+QString ReadmeFind(const QStringList& folders) {
+    for (const QString& folder : folders) {
+        const QFileInfo readme(QDir(folder).filePath(QStringLiteral("README.md")));
+        if (readme.isFile()) return readme.absoluteFilePath();
+    }
+    return QString();
+}
+
+QString ReadmeNotShownText(const QString& readme) {
+    return QStringLiteral("The README could not be opened with a program of this system. It is the file \"%1\".")
+        .arg(QDir::toNativeSeparators(readme));
+}
+
+QString ReadmeNotFoundText(const QStringList& folders) {
+    QStringList places;
+    for (const QString& folder : folders)
+        places << u'"' + QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("README.md"))) + u'"';
+    QString list = places.isEmpty() ? QString() : places.takeLast();
+    if (!places.isEmpty()) list = places.join(QStringLiteral(", ")) + QStringLiteral(" and ") + list;
+    return QStringLiteral("The README was not found. It was looked for as %1.").arg(list);
+}
 
 QImage AboutPicture() {
     // The square of the splash picture that holds the vase and its axis, and none of the title.
@@ -45,15 +80,13 @@ TAboutDlg::TAboutDlg(QWidget* parent) : QDialog(parent) {
     const QString version = AppVersion();
     Label6 = new QLabel(version.isEmpty() ? QStringLiteral("4.0") : version, this);
     Label6->setObjectName(QStringLiteral("Label6"));
-    Label5 = new QLabel(QStringLiteral("<a href=\"%1\">Read the README (the copy in this build's source folder)</a>")
-                            .arg(kAboutLink.toHtmlEscaped()),
-                        this);
+    Label5 = new QLabel(this);
     Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setToolTip(QUrl(kAboutLink).toLocalFile());
     Label5->setTextFormat(Qt::RichText);
     Label5->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     Label5->setOpenExternalLinks(false);
-    connect(Label5, &QLabel::linkActivated, this, [this] { Label5Click(); });
+    connect(Label5, &QLabel::linkActivated, this, [this] { Guarded([this] { Label5Click(); }); });
+    LinkSet(ReadmeFind(Folders));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OK"));
@@ -77,6 +110,21 @@ TAboutDlg::TAboutDlg(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
 }
 
-void TAboutDlg::Label5Click() { AppURLShow(kAboutLink); }
+void TAboutDlg::LinkSet(const QString& readme) {
+    const QString target =
+        readme.isEmpty() ? QStringLiteral("#readme") : QUrl::fromLocalFile(readme).toString(QUrl::FullyEncoded);
+    Label5->setText(QStringLiteral("<a href=\"%1\">Read the README</a>").arg(target.toHtmlEscaped()));
+    Label5->setToolTip(readme.isEmpty() ? ReadmeNotFoundText(Folders) : QDir::toNativeSeparators(readme));
+}
+
+void TAboutDlg::Label5Click() {
+    // Looked for again: the README may have come or gone since the dialog was made.
+    const QString readme = ReadmeFind(Folders);
+    LinkSet(readme);
+    if (readme.isEmpty())
+        Ui().Message(ReadmeNotFoundText(Folders), TMsgKind::Warning);
+    else if (!AppURLShow(QUrl::fromLocalFile(readme).toString(QUrl::FullyEncoded)))
+        Ui().Message(ReadmeNotShownText(readme));
+}
 
 }  // namespace vortel

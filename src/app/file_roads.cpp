@@ -105,7 +105,7 @@ bool TMainFrm::StLoad(const QString& fileName) {
             try {
                 const TReadResult result = ReadSculpt(*read, fileName, ext, materialFile);
                 // The user is told which file gives no sculpt, and why.
-                if (!result) fault = CannotOpen(fileName, result.Reason());
+                if (!result.Ok()) fault = CannotOpen(fileName, result.Reason());
             } catch (...) {
                 SizeValuesPutBack(kept);
                 throw;

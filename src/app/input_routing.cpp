@@ -1,15 +1,18 @@
 // Routing of the main window's input: the pane's mouse and wheel, released keys, the preview's drag and wheel, and
 // the controls of the panels. Every handler runs at the exception boundary (Safe).
 
-#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolButton>
@@ -29,6 +32,15 @@ namespace vortel {
 namespace {
 
 TShiftState ShiftOf(const TPaneMouse& m) { return TShiftState{m.Keys, m.Buttons}; }
+
+// A menu opened from the keyboard starts with its first command active, so that Enter and the arrow keys go on from
+// there as in every desktop's menus. The menu's own Down key does it: a submenu is marked, not opened (as
+// QMenu::setActiveAction would open it).
+void FirstCommandActive(QMenu* menu) {
+    if (!menu->isVisible() || menu->activeAction() != nullptr) return;
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &down);
+}
 
 }  // namespace
 
@@ -86,6 +98,22 @@ void TMainFrm::ConnectEvents() {
             Safe([this] { GestureEnd(); });
             Safe([this] { ActionsUpdate(); });
         });
+
+    // The menus from the keyboard, whatever has the focus: F10 opens the first menu (Qt's menu bar has no key of its
+    // own for it). With the pane focused, Shift+F10 or the Menu key opens the pane's pop-up menu at its centre.
+    new QShortcut(QKeySequence(Qt::Key_F10), this, [this] {
+        Safe([this] {
+            MenuBar2->setActiveAction(MFile->menuAction());
+            FirstCommandActive(MFile);
+        });
+    });
+    for (const QKeySequence& keys : {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)})
+        new QShortcut(keys, Layout3, [this] {
+            Safe([this] {
+                PopupMenu1->popup(Image1->mapToGlobal(Image1->rect().center()));
+                FirstCommandActive(PopupMenu1);
+            });
+        }, Qt::WidgetShortcut);
 }
 
 bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
@@ -93,6 +121,14 @@ bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride && !destroyed_) Guarded([this] { ActionsUpdate(); });
     if (event->type() == QEvent::MouseButtonRelease && watched == Splitter1->handle(1))
         Safe([this] { Splitter1MouseUp(); });
+    // The pane shows that it has the keys when the keyboard brought them there: Tab or Shift+Tab. A menu or another
+    // window taking the focus for a while changes nothing; any other focus change, or a click, ends it.
+    if (watched == Layout3 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            Image1->SetFocusFrame(event->type() == QEvent::FocusIn &&
+                                  (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason));
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -143,6 +179,7 @@ void TMainFrm::GestureEnd() {
 }
 
 void TMainFrm::Image1MouseDown(const TPaneMouse& m) {
+    Image1->SetFocusFrame(false);
     if (isFirst || EditPage == nullptr) return;
     // A drag whose release was lost ends here and is committed like any released one, before the press changes
     // anything (a press selects a point at once; the pop-up menu takes the mouse): one Undo then reverts that drag.
@@ -191,8 +228,9 @@ void TMainFrm::Image1MouseLeave() {}
 
 void TMainFrm::FormKeyUp(TKey key, TModifiers shift) {
     if (isFirst || EditPage == nullptr) return;
-    // Keys typed into a size box are the box's.
-    if (qobject_cast<QAbstractSpinBox*>(QApplication::focusWidget()) != nullptr) return;
+    // The pane's keys are the pane's: a key released in a size box, a combo box, a check box or the menu bar is theirs
+    // (an arrow key there would nudge the selection too).
+    if (focusWidget() != nullptr && focusWidget() != Layout3) return;
     // A key that nudges or zooms ends a gesture still open first: the drag maps from the state its press started from.
     if (key != kKeyNone && key != kKeyOther && key != kKeySpace) GestureEnd();
     TKey released = key;
@@ -238,7 +276,8 @@ void TMainFrm::CbEvChange() {
     case 2: EditLevel = 4; break;
     default: break;
     }
-    Layout3->setFocus();
+    // The keys go back to the pane, but for a change made with them in the box: they go on there.
+    if (!CbEv->hasFocus()) Layout3->setFocus();
 }
 
 void TMainFrm::CbRgModeChange() {
@@ -274,7 +313,9 @@ void TMainFrm::SpinBoxXChange(int tag) {
     EPageDisp1(false);
     isMesh = true;
     isPanelPaint = true;
-    Layout3->setFocus();
+    // Enter in the box gives the keys back to the pane; a change made by leaving the box (Tab, a click elsewhere)
+    // leaves them where they went.
+    if (box->hasFocus()) Layout3->setFocus();
 }
 
 void TMainFrm::TrackBarXYZSet(bool b) {

@@ -1,6 +1,7 @@
 // The component tree of the main window: names, captions, places and starting values of its controls.
 
 #include <algorithm>
+#include <iterator>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,6 +48,17 @@ private:
     std::vector<std::pair<QWidget*, int>> anchored_;
 };
 
+// A menu bar whose every menu stays hidden. The keyboard never goes to it: a tap of Alt, which takes a menu bar into
+// keyboard mode, would give it the focus with nothing to show, and take the keys from the pane and the other menu bar.
+class TQuietMenuBar : public QMenuBar {
+public:
+    using QMenuBar::QMenuBar;
+
+protected:
+    // The menu bar's own filter on its window watches for Alt; this one lets every event pass.
+    bool eventFilter(QObject* watched, QEvent* event) override { return QWidget::eventFilter(watched, event); }
+};
+
 template <class W>
 W* Place(W* widget, int x, int y, int w = -1, int h = -1) {
     if (w < 0) widget->adjustSize();
@@ -60,8 +72,10 @@ QLabel* NewLabel(QWidget* parent, const QString& text, int x, int y, const QColo
     return Place(label, x, y);
 }
 
-QDoubleSpinBox* NewSizeBox(QWidget* parent, int tag, int x, int y) {
+QDoubleSpinBox* NewSizeBox(QWidget* parent, int tag, const char* axis, int x, int y) {
     auto* box = new QDoubleSpinBox(parent);
+    // What a screen reader reads for the box: the label beside it shows only the axis letter and is not tied to it.
+    box->setAccessibleName(QStringLiteral("Object size %1").arg(QLatin1String(axis)));
     box->setDecimals(3);
     box->setRange(0.001, 64);
     box->setSingleStep(0.01);
@@ -115,7 +129,7 @@ void TMainFrm::CreateLayout() {
     auto* left = new QVBoxLayout(Layout1);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    MenuBar1 = new QMenuBar(Layout1);
+    MenuBar1 = new TQuietMenuBar(Layout1);
     MenuBar1->setNativeMenuBar(false);
     MenuBar1->setFixedHeight(24);
     MTexture = MenuBar1->addMenu(QStringLiteral("Texture"));
@@ -128,38 +142,42 @@ void TMainFrm::CreateLayout() {
     Layout2 = new QWidget(Layout1);
     Layout2->setFixedHeight(123);
     left->addWidget(Layout2);
-    SpinBoxX = NewSizeBox(Layout2, 0, 24, 12);
-    SpinBoxY = NewSizeBox(Layout2, 1, 24, 42);
-    SpinBoxZ = NewSizeBox(Layout2, 2, 24, 72);
+    SpinBoxX = NewSizeBox(Layout2, 0, "X", 24, 12);
+    SpinBoxY = NewSizeBox(Layout2, 1, "Y", 24, 42);
+    SpinBoxZ = NewSizeBox(Layout2, 2, "Z", 24, 72);
     Label1 = NewLabel(Layout2, QStringLiteral("X:"), 8, 16, Qt::red);
     Label2 = NewLabel(Layout2, QStringLiteral("Y:"), 8, 46, QColor(0, 128, 0));
     Label3 = NewLabel(Layout2, QStringLiteral("Z:"), 8, 76, Qt::blue);
     CBCubeDisp = Place(new QCheckBox(QStringLiteral("Disp Frame"), Layout2), 6, 99);
     CBPanelDisp = Place(new QCheckBox(QStringLiteral("Disp GLORIN Background"), Layout2), 136, 99);
     CBPanelDisp->hide();
-    for (QCheckBox* box : {CBCubeDisp, CBPanelDisp}) box->setFocusPolicy(Qt::NoFocus);
+    CBPanelDisp->setFocusPolicy(Qt::NoFocus);
     Splitter1->addWidget(Layout1);
 
     // ---- the rest: menu bar, editing pane with its scroll bars, edit panel ----
     Layout3 = new QWidget;
     Layout3->setObjectName(QStringLiteral("Layout3"));
     Layout3->setMinimumWidth(20);
-    Layout3->setFocusPolicy(Qt::ClickFocus);
+    // The pane's keys go to it (a click on the pane focuses it); Tab reaches it too.
+    Layout3->setFocusPolicy(Qt::StrongFocus);
+    Layout3->setAccessibleName(QStringLiteral("Editing pane"));
     auto* right = new QVBoxLayout(Layout3);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
     MenuBar2 = new QMenuBar(Layout3);
     MenuBar2->setNativeMenuBar(false);
     MenuBar2->setFixedHeight(24);
-    MFile = MenuBar2->addMenu(QStringLiteral("File"));
-    MEdit = MenuBar2->addMenu(QStringLiteral("Edit"));
-    MShape = MenuBar2->addMenu(QStringLiteral("Shape"));
-    MView = MenuBar2->addMenu(QStringLiteral("View"));
+    // The '&' marks the letter that opens a menu with Alt (Alt+F for File); the caption shows as before, that letter
+    // underlined.
+    MFile = MenuBar2->addMenu(QStringLiteral("&File"));
+    MEdit = MenuBar2->addMenu(QStringLiteral("&Edit"));
+    MShape = MenuBar2->addMenu(QStringLiteral("&Shape"));
+    MView = MenuBar2->addMenu(QStringLiteral("&View"));
     MSides = MenuBar2->addMenu(QStringLiteral("Sides"));
     MSection = MenuBar2->addMenu(QStringLiteral("Section"));
     MTools = MenuBar2->addMenu(QStringLiteral("Tools"));
     MBitmap = MenuBar2->addMenu(QStringLiteral("Bitmap"));
-    MHelp = MenuBar2->addMenu(QStringLiteral("Help"));
+    MHelp = MenuBar2->addMenu(QStringLiteral("&Help"));
     for (QMenu* hidden : {MSides, MSection, MTools, MBitmap}) hidden->menuAction()->setVisible(false);
     right->addWidget(MenuBar2);
 
@@ -197,10 +215,12 @@ void TMainFrm::CreateLayout() {
     CbRgMode = Place(new QComboBox(Layout4), 96, 24, 73, 22);
     CbRgMode->addItems({QStringLiteral("Normal"), QStringLiteral("Warp")});
     CbRgMode->setCurrentIndex(-1);
-    for (QComboBox* box : {CbEv, CbRgMode}) box->setFocusPolicy(Qt::NoFocus);
+    CbEv->setAccessibleName(LbELv->text());
+    CbRgMode->setAccessibleName(LbRgMode->text());
     SbRgModeUpdate = NewButton(Layout4, QString(), 176, 24, 25, 22);
     SbRgModeUpdate->setIcon(UpdateIcon());
     SbRgModeUpdate->setIconSize(QSize(18, 18));
+    SbRgModeUpdate->setAccessibleName(QStringLiteral("Update"));
     spBtnGDn = NewButton(Layout4, QStringLiteral("<"), 224, 24, 22, 22);
     spBtnGLk = NewButton(Layout4, QStringLiteral("80"), 248, 24, 22, 22);
     spBtnGLk->setCheckable(true);
@@ -238,6 +258,14 @@ void TMainFrm::CreateLayout() {
     StatusbarLabel2 = Place(new TElidedLabel(labels), 348, 0, 160, 20);
     StatusbarLabel3 = Place(new TElidedLabel(labels), 518, 0, 160, 20);
     StatusBar1->addWidget(labels);
+
+    // The keyboard reaches every control, round and back: Tab and Shift+Tab go through the size boxes, Disp Frame, the
+    // pane, Edit Level, Edit Mode and, while it shows, the Warp update button. The panel's controls take the focus from
+    // the keyboard only: a click on one leaves the keys with the pane, as the edits expect.
+    for (QWidget* control : std::initializer_list<QWidget*>{CBCubeDisp, CbEv, CbRgMode, SbRgModeUpdate})
+        control->setFocusPolicy(Qt::TabFocus);
+    QWidget* const chain[] = {SpinBoxX, SpinBoxY, SpinBoxZ, CBCubeDisp, Layout3, CbEv, CbRgMode, SbRgModeUpdate};
+    for (size_t k = 0; k + 1 < std::size(chain); ++k) setTabOrder(chain[k], chain[k + 1]);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

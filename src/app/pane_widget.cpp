@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 #include <QPainter>
+#include <QPen>
 #include <QWheelEvent>
 
 #include "platform/bitmap.h"
@@ -94,10 +95,22 @@ bool TPaneWidget::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+void TPaneWidget::SetFocusFrame(bool shown) {
+    if (focusFrame_ == shown) return;
+    focusFrame_ = shown;
+    update();
+}
+
 void TPaneWidget::paintEvent(QPaintEvent* /*event*/) {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     if (picture_ != nullptr && !picture_->IsEmpty()) p.drawImage(0, 0, picture_->Image());
+    if (focusFrame_) {
+        // A line of the highlight colour along the edge: the picture stays as the editor drew it.
+        p.setPen(QPen(palette().highlight().color(), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
 }
 
 void TPaneWidget::mousePressEvent(QMouseEvent* event) {

@@ -37,6 +37,9 @@ public:
 
     // The picture shown at the top left (not owned; may be null).
     void SetPicture(const Bitmap* picture) { picture_ = picture; }
+    // A focus frame round the pane, for the keyboard's user: the pane has the keys.
+    void SetFocusFrame(bool shown);
+    bool FocusFrame() const { return focusFrame_; }
 
     std::function<void(const TPaneMouse&)> OnMouseDown;
     std::function<void(const TPaneMouse&)> OnMouseMove;
@@ -66,6 +69,7 @@ protected:
 
 private:
     const Bitmap* picture_ = nullptr;
+    bool focusFrame_ = false;
 };
 
 }  // namespace vortel

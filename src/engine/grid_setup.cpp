@@ -240,11 +240,10 @@ void CSMaximize(TCS& CS) {
 
 bool CSWithinRange(const TCS& CS) {
     if (!GridValid(CS)) return true;
-    const double top = kCoordMin + FullSpan();
     for (int32_t i = 0; i < CS.CPMaxI; ++i)
         for (int32_t j = 0; j < CS.CPMaxJ; ++j)
             for (double v : CS.CP[i][j])
-                if (!(v >= kCoordMin && v <= top)) return false;
+                if (!(v >= kCoordMin && v <= kCoordMax)) return false;
     return true;
 }
 
@@ -260,8 +259,14 @@ void CSOptimize(TCS& CS) {
         const double b = hi > kCoordMax ? kCoordMax / hi : 1.0;
         a = std::min(a, b);
         const double factor = a < 1 ? a * f : f;
+        // The factor brings an extreme onto its bound only up to rounding (7 * factor is 1 + 2^-52): what passes a
+        // bound by that is the bound, so that the result lies within the range.
         for (int32_t i = 0; i < CS.CPMaxI; ++i)
-            for (int32_t j = 0; j < CS.CPMaxJ; ++j) CS.CP[i][j][k] *= factor;
+            for (int32_t j = 0; j < CS.CPMaxJ; ++j) {
+                double& v = CS.CP[i][j][k];
+                v *= factor;
+                if (a < 1) v = std::clamp(v, kCoordMin, kCoordMax);
+            }
     }
 }
 

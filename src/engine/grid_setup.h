@@ -38,11 +38,12 @@ void CSMarge(TCS& CS, int32_t column);
 TScType FSCType(const TCS& CS, int32_t hint);
 // The detected type of a sub-grid as a word: "PLANE", "SPHERE", "TORUS" or "CYLINDER".
 std::string FCPType(const TCS& CS, int32_t firstColumn, int32_t firstRow, int32_t columnCount, int32_t rowCount);
-// True when every coordinate lies within the range in force: kCoordMin .. 0.9921875 with MaximizeWithSymmetry (the
-// range CSMaximize fills), kCoordMin .. kCoordMax without.
+// True when every coordinate lies within the coordinate range kCoordMin .. kCoordMax, whatever MaximizeWithSymmetry
+// says: the range CSOptimize scales into with either setting, so a grid it has scaled is within it.
 bool CSWithinRange(const TCS& CS);
 // Shrink (never enlarge) each axis about the origin into the coordinate range; with MaximizeWithSymmetry every axis
-// is first scaled by 127/128, also one that already fits.
+// is first scaled by 127/128, also one that already fits. The result lies within kCoordMin .. kCoordMax with either
+// setting (an extreme brought onto a bound stays there exactly).
 void CSOptimize(TCS& CS);
 // Stretch each axis on its own over the coordinate range.
 void CSMaximize(TCS& CS);

@@ -9,7 +9,8 @@
 
 namespace vortel {
 
-class TReadResult {
+// Ignoring it would lose the reason a file gave no sculpt: the compiler says so.
+class [[nodiscard]] TReadResult {
 public:
     // The file gave a sculpt.
     static TReadResult Read() { return TReadResult(); }
@@ -22,9 +23,9 @@ public:
         return result;
     }
 
+    // The one test of success.
     bool Ok() const { return ok_; }
-    explicit operator bool() const { return ok_; }
-    // Empty when the file gave a sculpt.
+    // Why the file gave no sculpt (empty when it gave one).
     const QString& Reason() const { return reason_; }
 
 private:

@@ -26,8 +26,9 @@ void CSSaveToXML(const TCS& CS, const QString& fileName);
 // was (after the reset, when asked for). A document that nests deeper, carries more attributes on one tag or holds
 // more tags than the bounds of xml_text.h allow is refused so before it is parsed. Locks, selections and groups the
 // grid held stay where the file does not set them; groups get fresh ids.
-// On success the seams are merged. A grid beyond the coordinate range in force (as after the reset, too) is scaled
-// into it as CSOptimize scales; one within it stays as the file holds it, so that a saved grid reads back unchanged.
+// On success the seams are merged. A grid beyond the coordinate range (kCoordMin .. kCoordMax with either setting; as
+// after the reset, too) is scaled into it as CSOptimize scales; one within it stays as the file holds it, so that a
+// saved grid reads back unchanged, also one that was scaled when it was opened.
 // The size-derived values and the texture pictures (ARSet) are set once, for the grid as the read leaves it.
 TReadResult CSLoadFromXML(TCS& CS, const QString& fileName, bool reset);
 

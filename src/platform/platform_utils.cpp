@@ -101,17 +101,17 @@ QString AppVersion() {
 #endif
 }
 
-void AppURLShow(const QString& url) {
+bool AppURLShow(const QString& url) {
     const QUrl link(url, QUrl::StrictMode);
-    if (!link.isValid()) return;
+    if (!link.isValid()) return false;
     if (link.isLocalFile()) {
         // Handed to the system, a program would be run rather than shown.
         const QFileInfo file(link.toLocalFile());
-        if (!file.isFile() || file.isExecutable()) return;
+        if (!file.isFile() || file.isExecutable()) return false;
     } else if ((link.scheme() != u"http" && link.scheme() != u"https") || link.host().isEmpty()) {
-        return;
+        return false;
     }
-    QDesktopServices::openUrl(link);
+    return QDesktopServices::openUrl(link);
 }
 
 QPointF GetMousePos() { return QPointF(QCursor::pos()); }

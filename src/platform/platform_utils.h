@@ -43,8 +43,9 @@ QString AppVersion();
 QString AppVersionText(const QString& raw);
 
 // Opens a link with the system: a web link (http or https), or a file link to a document on this machine (an existing
-// file that is not a program). Anything else, or an invalid link, is ignored. Reports nothing.
-void AppURLShow(const QString& url);
+// file that is not a program). Anything else, or an invalid link, is ignored. Shows nothing; returns whether the
+// system took the link (false also where no program opens it).
+bool AppURLShow(const QString& url);
 
 // The mouse position in screen coordinates.
 QPointF GetMousePos();

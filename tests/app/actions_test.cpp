@@ -33,10 +33,13 @@ using namespace vortel;
 
 namespace {
 
+// A caption as it shows: the '&' that marks a menu's Alt letter is not shown.
+QString Shown(const QAction* a) { return QString(a->text()).remove(u'&'); }
+
 // One item as the user sees it: indented caption, shortcut, and the states that differ from a plain item (a hidden
 // item counts as disabled, so only its being hidden is shown).
 QString ItemLine(const QAction* a, int depth) {
-    QString line = QString(2 * depth, u' ') + (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QString line = QString(2 * depth, u' ') + (a->isSeparator() ? QStringLiteral("-") : Shown(a));
     if (!a->shortcut().isEmpty()) line += QStringLiteral("  ") + a->shortcut().toString(QKeySequence::PortableText);
     QStringList states;
     if (!a->isVisible())
@@ -151,7 +154,7 @@ QAction* MenuItem(const QMenuBar* bar, const QString& path) {
     for (const QString& caption : path.split(u'>')) {
         found = nullptr;
         for (QAction* a : actions)
-            if (a->text() == caption) found = a;
+            if (Shown(a) == caption) found = a;
         if (found == nullptr) return nullptr;
         if (found->menu() != nullptr) actions = found->menu()->actions();
     }

@@ -3,6 +3,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QDesktopServices>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include "app/about_dialog.h"
@@ -493,7 +496,7 @@ TEST_F(Dialogs, ChangingTheSplitKeepsATextureTheUserLoaded) {
 
 TEST_F(Dialogs, AboutShowsTheProgramAndItsVersionAndCloses) {
     TMainFrm& w = Open();
-    ui.Dialogs.push_back([](QDialog& d) {
+    ui.Dialogs.push_back([&](QDialog& d) {
         auto& dlg = dynamic_cast<TAboutDlg&>(d);
         EXPECT_EQ(dlg.windowTitle(), "Version Infomation");
         EXPECT_EQ(dlg.Image1->pixmap().size(), QSize(64, 64));
@@ -502,21 +505,23 @@ TEST_F(Dialogs, AboutShowsTheProgramAndItsVersionAndCloses) {
         for (const QLabel* label : dlg.findChildren<QLabel*>()) texts << label->text();
         EXPECT_TRUE(texts.contains("VORTEL"));
         EXPECT_TRUE(texts.contains("- Sculpted Prim / Mesh Maker -"));
-        // The link leads to the program's own README, the copy in the source folder it was built from, and says so;
+        // The link leads to the program's own README, here the copy in the source folder the tests were built from;
         // a click opens it with the system.
-        const QUrl link(kAboutLink);
-        EXPECT_TRUE(link.isLocalFile());
-        EXPECT_EQ(QFileInfo(link.toLocalFile()).fileName(), "README.md");
-        QFile file(link.toLocalFile());
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(dlg.Folders, ReadmeFolders());
+        const QString readme = ReadmeFind(dlg.Folders);
+        QFile file(readme);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << readme.toStdString();
         EXPECT_EQ(file.readLine().trimmed(), "# VORTEL4");
-        EXPECT_TRUE(dlg.Label5->text().contains("href=\"" + kAboutLink + "\""));
-        EXPECT_TRUE(dlg.Label5->text().contains(">Read the README (the copy in this build's source folder)</a>"));
+        const QUrl link = QUrl::fromLocalFile(readme);
+        EXPECT_TRUE(dlg.Label5->text().contains("href=\"" + link.toString(QUrl::FullyEncoded) + "\""));
+        EXPECT_TRUE(dlg.Label5->text().contains(">Read the README</a>"));
+        EXPECT_EQ(dlg.Label5->toolTip(), readme);
         LinkCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-        Q_EMIT dlg.Label5->linkActivated(kAboutLink);
+        Q_EMIT dlg.Label5->linkActivated(link.toString());
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         EXPECT_EQ(catcher.opened, QList<QUrl>{link});
+        EXPECT_TRUE(ui.Messages.isEmpty());
         dlg.show();
         Click(dlg, "OK");
         EXPECT_FALSE(dlg.isVisible());
@@ -524,4 +529,55 @@ TEST_F(Dialogs, AboutShowsTheProgramAndItsVersionAndCloses) {
     });
     w.AHelpAboutExecute();
     EXPECT_TRUE(ui.Dialogs.empty());
+}
+
+// The README is looked for beside the program, in the folder above it and in the source folder it was built from,
+// so a program moved away from where it was built still finds the copy it took along. Where no program opens the
+// README, a click says which file it is (it used to do nothing visible); where it is in none of those folders, a
+// click names the places it was looked for.
+TEST_F(Dialogs, TheReadmeLinkSaysWhereTheReadmeIsWhenItCannotOpenIt) {
+    QTemporaryDir moved;
+    ASSERT_TRUE(moved.isValid());
+    const QDir root(moved.path());
+    ASSERT_TRUE(root.mkpath("bin") && root.mkpath("src"));
+    const QStringList folders{root.filePath("bin"), root.filePath(".."), root.filePath("src")};
+    const QString readme = root.filePath("src/README.md");
+    SaveBytes(readme, QByteArray("# VORTEL4\n"));
+    EXPECT_EQ(ReadmeFind(folders), readme);
+    SaveBytes(root.filePath("bin/README.md"), QByteArray("# VORTEL4\n"));
+    EXPECT_EQ(ReadmeFind(folders), root.filePath("bin/README.md"));  // the copy beside the program comes first
+    ASSERT_TRUE(QFile::remove(root.filePath("bin/README.md")));
+
+    // The folders of this program, absolute and each once.
+    QStringList own = ReadmeFolders();
+    EXPECT_EQ(own.first(), QCoreApplication::applicationDirPath());
+    EXPECT_EQ(own.last(), QDir::cleanPath(QStringLiteral(VORTEL_TESTS_DIR "/..")));
+    EXPECT_EQ(own.removeDuplicates(), 0);
+    for (const QString& folder : own) EXPECT_TRUE(QDir::isAbsolutePath(folder)) << folder.toStdString();
+
+    TMainFrm& w = Open();
+    TAboutDlg& dlg = *Probe(w).AboutDlg;
+    dlg.Folders = folders;
+    {
+        LinkCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        dlg.Label5Click();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(readme)});
+        EXPECT_TRUE(ui.Messages.isEmpty());
+    }
+    {
+        const NoLinkOpener none;
+        dlg.Label5Click();
+        EXPECT_EQ(ui.Messages, QStringList{"The README could not be opened with a program of this system. "
+                                           "It is the file \"" + readme + "\"."});
+        EXPECT_TRUE(ui.Warnings.isEmpty());
+    }
+    ui.Messages.clear();
+    ASSERT_TRUE(QFile::remove(readme));
+    dlg.Label5Click();
+    const QString nowhere = "The README was not found. It was looked for as \"" + root.filePath("bin/README.md") +
+                            "\", \"" + root.filePath("../README.md") + "\" and \"" + readme + "\".";
+    EXPECT_EQ(ui.Warnings, QStringList{nowhere});
+    EXPECT_EQ(dlg.Label5->toolTip(), nowhere);
 }

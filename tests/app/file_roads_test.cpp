@@ -196,13 +196,13 @@ TEST_F(FileRoads, SavedFilesOpenAgainAsTheSameSculpt) {
 }
 
 // Opened and saved again five times over with the default settings, an XML file is written the same from the second
-// save on: its points are read as the file holds them. A point at 1.0, beyond the range the symmetry setting keeps,
-// is scaled into it once.
+// save on: its points are read as the file holds them. A sphere with a point at X 2.0, beyond the range on one side, is
+// scaled once: X by a half (the point comes to 1.0), Y and Z by 127/128 as the symmetry setting scales.
 TEST_F(FileRoads, OpeningAndSavingAnXmlFileAgainKeepsItsPoints) {
     MaximizeWithSymmetry = defaults::MaximizeWithSymmetry;
     TMainFrm& w = Open();
     w.StInit(SCTYPE_SPHERE, 33, 33);
-    TheSculpt.CP[5][10][0] = 1.0;
+    TheSculpt.CP[5][10][0] = 2.0;
     w.UpdateAll();
     QList<QByteArray> saves;
     for (int round = 0; round < 5; ++round) {
@@ -213,8 +213,8 @@ TEST_F(FileRoads, OpeningAndSavingAnXmlFileAgainKeepsItsPoints) {
         Probe(w).AFileLoad->trigger();
     }
     for (qsizetype k = 2; k < saves.size(); ++k) EXPECT_EQ(saves[k], saves[1]) << "save " << k;
-    EXPECT_EQ(TheSculpt.CP[5][10][0], 0.9921875);
-    EXPECT_EQ(TheSculpt.CP[0][8], (TDbl3D{0.74414062, 0, -0.74414062}));  // 0.75 scaled once, as the file holds it
+    EXPECT_EQ(TheSculpt.CP[5][10][0], 1.0);
+    EXPECT_EQ(TheSculpt.CP[0][8], (TDbl3D{0.375, 0, -0.74414062}));  // scaled once, as the file holds it
     EXPECT_TRUE(ui.Messages.isEmpty());
 }
 

@@ -22,12 +22,19 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "app/elided_label.h"
 #include "app/program.h"
 #include "app/splash.h"
 #include "app_fixture.h"
 #include "engine/settings_values.h"
+#include "engine/selection.h"
+#include "engine/undo_ring.h"
 #include "platform/errors.h"
+#include "platform/platform_utils.h"
 #include "platform/textfile.h"
 
 using namespace vortel;
@@ -37,7 +44,7 @@ namespace {
 QStringList VisibleMenus(const QMenuBar* bar) {
     QStringList titles;
     for (const QAction* a : bar->actions())
-        if (a->isVisible()) titles << a->text();
+        if (a->isVisible()) titles << QString(a->text()).remove(u'&');  // as shown: the Alt letter's mark is not
     return titles;
 }
 
@@ -418,4 +425,258 @@ TEST_F(AppTest, SaveInTheQuitQuestionSavesBeforeClosingAndAFailedSaveKeepsTheWin
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(ui.Messages.size(), 1);
     EXPECT_TRUE(w->SculptChanged());
+}
+
+// ---- the keyboard ----
+
+class KeyboardTest : public OpenWindowTest {
+protected:
+    void SetUp() override {
+        OpenWindowTest::SetUp();
+        QApplication::setActiveWindow(&W());
+    }
+    // A key pressed and released as the user types it: it goes to the open menu, else to the control with the focus.
+    void Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::activePopupWidget();
+        if (target != nullptr && target->focusWidget() != nullptr) target = target->focusWidget();  // a list in it
+        if (target == nullptr) target = QApplication::focusWidget();
+        if (target == nullptr) target = &W();
+        QTest::keyClick(target, key, modifiers);
+    }
+    QWidget* Focus() const { return QApplication::focusWidget(); }
+    // A left click near the pane's top left corner, where no point lies.
+    void ClickPane(Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* pane = Probe(W()).Image1;
+        const QPointF at(5, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, pane->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          modifiers);
+        QApplication::sendEvent(pane, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, pane->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            modifiers);
+        QApplication::sendEvent(pane, &release);
+    }
+    QString Name(const QWidget* w) const {
+        if (w == nullptr) return QStringLiteral("nothing");
+        return w->accessibleName() + " (" + w->metaObject()->className() + ")";
+    }
+    // The menu open now, or none.
+    QMenu* OpenMenu() const { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+    QString ActiveItem(const QMenu* menu) const {
+        return menu != nullptr && menu->activeAction() != nullptr ? menu->activeAction()->text() : QString();
+    }
+};
+
+// Tab goes from the pane through every control of the window and comes back to the pane; Shift+Tab goes the other way
+// round. It used to go from the pane to the X, Y, Z boxes and then round those three for ever. The pane has the keys
+// after start; it shows a focus frame when Tab brought them there, until a click on it. The Warp update button is on
+// the way while it shows. Tab itself changes nothing.
+TEST_F(KeyboardTest, TabAndShiftTabGoRoundEveryControlAndBack) {
+    TMainFrm& w = W();
+    TMainFrmProbe p(w);
+    EXPECT_EQ(Focus(), p.Layout3);
+    EXPECT_FALSE(p.Image1->FocusFrame());
+    auto before = std::make_unique<TUbufState>();
+    SPCtrlStatePush(TheSculpt, *before);
+    const int p0 = p.UBuf.p0;
+
+    const std::vector<QWidget*> round{p.CbEv, p.CbRgMode, p.SpinBoxX, p.SpinBoxY, p.SpinBoxZ, p.CBCubeDisp, p.Layout3};
+    for (QWidget* next : round) {
+        Type(Qt::Key_Tab);
+        EXPECT_EQ(Focus(), next) << Name(Focus()).toStdString() << " instead of " << Name(next).toStdString();
+    }
+    EXPECT_TRUE(p.Image1->FocusFrame());
+    for (auto it = round.rbegin() + 1; it != round.rend(); ++it) {
+        Type(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(Focus(), *it) << Name(Focus()).toStdString() << " instead of " << Name(*it).toStdString();
+    }
+    Type(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Focus(), p.Layout3);
+    EXPECT_TRUE(p.Image1->FocusFrame());
+    EXPECT_FALSE(isNotSameCS(TheSculpt, *before));
+    EXPECT_EQ(p.UBuf.p0, p0);
+    EXPECT_EQ(p.CbEv->currentIndex(), 0);
+
+    // A click on the pane: the frame goes, the keys stay.
+    ClickPane();
+    EXPECT_FALSE(p.Image1->FocusFrame());
+    EXPECT_EQ(Focus(), p.Layout3);
+
+    // In Warp mode the update button shows, and Tab reaches it after Edit Mode.
+    p.CbRgMode->setCurrentIndex(1);
+    ASSERT_TRUE(p.SbRgModeUpdate->isVisible());
+    p.CbRgMode->setFocus(Qt::TabFocusReason);
+    Type(Qt::Key_Tab);
+    EXPECT_EQ(Focus(), p.SbRgModeUpdate);
+    Type(Qt::Key_Tab);
+    EXPECT_EQ(Focus(), p.SpinBoxX);
+}
+
+// A screen reader reads what each control is: the size boxes, whose labels show only an axis letter, the pane and
+// the two combo boxes.
+TEST_F(KeyboardTest, ControlsHaveAccessibleNames) {
+    TMainFrmProbe p(W());
+    EXPECT_EQ(p.SpinBoxX->accessibleName(), "Object size X");
+    EXPECT_EQ(p.SpinBoxY->accessibleName(), "Object size Y");
+    EXPECT_EQ(p.SpinBoxZ->accessibleName(), "Object size Z");
+    EXPECT_EQ(p.Layout3->accessibleName(), "Editing pane");
+    EXPECT_EQ(p.CbEv->accessibleName(), "Edit Level");
+    EXPECT_EQ(p.CbRgMode->accessibleName(), "Edit Mode");
+    EXPECT_EQ(p.SbRgModeUpdate->accessibleName(), "Update");
+}
+
+// A value typed into a size box counts when Tab leaves the box, and the keys go on to the next control; Enter gives
+// them back to the pane. Keys in a control are the control's: Down in Edit Level picks the next level and stays
+// there, and nudges no point. Back on the pane, the arrow keys nudge the selection again.
+TEST_F(KeyboardTest, KeysInAControlStayThereAndThePaneTakesItsOwnAgain) {
+    TMainFrm& w = W();
+    TMainFrmProbe p(w);
+    w.SelectAllNone(true);
+    p.SpinBoxZ->setFocus(Qt::BacktabFocusReason);  // the order of the boxes is tested above
+    Type(Qt::Key_Backtab, Qt::ShiftModifier);
+    Type(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(Focus(), p.SpinBoxX);
+    const int p0 = p.UBuf.p0;
+    QTest::keyClicks(Focus(), "2");
+    Type(Qt::Key_Tab);
+    EXPECT_EQ(ObjectSize[0], 2);
+    EXPECT_EQ(Focus(), p.SpinBoxY);
+    QTest::keyClicks(Focus(), "3");
+    Type(Qt::Key_Return);
+    EXPECT_EQ(ObjectSize[1], 3);
+    EXPECT_EQ(Focus(), p.Layout3);
+
+    for (int k = 0; k < 5; ++k) Type(Qt::Key_Tab);  // Edit Level, Edit Mode, X, Y, Z
+    Type(Qt::Key_Backtab, Qt::ShiftModifier);
+    Type(Qt::Key_Backtab, Qt::ShiftModifier);
+    Type(Qt::Key_Backtab, Qt::ShiftModifier);
+    Type(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(Focus(), p.CbEv);
+    Type(Qt::Key_Down);
+    EXPECT_EQ(EditLevel, 2);
+    EXPECT_EQ(Focus(), p.CbEv);
+    Type(Qt::Key_Down);
+    EXPECT_EQ(EditLevel, 4);
+    Type(Qt::Key_F4);  // the list of levels
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    Type(Qt::Key_Up);
+    Type(Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(EditLevel, 2);
+    EXPECT_EQ(Focus(), p.CbEv);
+    p.CBCubeDisp->setFocus(Qt::TabFocusReason);
+    const bool cube = CubeOfPreview;
+    Type(Qt::Key_Space);
+    EXPECT_EQ(CubeOfPreview, !cube);
+    EXPECT_EQ(p.UBuf.p0, p0);  // no arrow key and no Space nudged or scrolled anything
+
+    Type(Qt::Key_Tab);
+    ASSERT_EQ(Focus(), p.Layout3);
+    Type(Qt::Key_Up);
+    EXPECT_EQ(p.UBuf.p0, (p0 + 1) % kUBufSlots);
+    EXPECT_EQ(Focus(), p.Layout3);
+    // Space held for a hand scroll is still followed.
+    QTest::keyPress(Focus(), Qt::Key_Space);
+    EXPECT_TRUE(FMXGetKeyState(kFMXKeySpace));
+    QTest::keyRelease(Focus(), Qt::Key_Space);
+    EXPECT_FALSE(FMXGetKeyState(kFMXKeySpace));
+}
+
+// F10 opens the first menu, File, with its first command active, whatever has the keys (it did nothing); Right and
+// Left go to the next menus, Enter runs the active command. Esc closes the menu and leaves the menu bar, a second Esc
+// gives the keys back to the pane. The pane's keys and shortcuts keep working around it.
+TEST_F(KeyboardTest, F10OpensTheFileMenuWithItsFirstCommandActive) {
+    TMainFrm& w = W();
+    TMainFrmProbe p(w);
+    for (QWidget* start : std::initializer_list<QWidget*>{p.Layout3, p.SpinBoxY}) {
+        SCOPED_TRACE(Name(start).toStdString());
+        start->setFocus(Qt::TabFocusReason);
+        Type(Qt::Key_F10);
+        ASSERT_EQ(OpenMenu(), p.MFile);
+        EXPECT_EQ(ActiveItem(p.MFile), "New ...");
+        EXPECT_EQ(p.MenuBar2->activeAction(), p.MFile->menuAction());
+        Type(Qt::Key_Down);
+        EXPECT_EQ(ActiveItem(p.MFile), "Open ...");
+        Type(Qt::Key_Right);
+        EXPECT_EQ(OpenMenu(), p.MEdit);
+        Type(Qt::Key_Left);
+        EXPECT_EQ(OpenMenu(), p.MFile);
+        Type(Qt::Key_Escape);
+        EXPECT_EQ(OpenMenu(), nullptr);
+        EXPECT_FALSE(p.MFile->isVisible());
+        Type(Qt::Key_Escape);
+        EXPECT_EQ(Focus(), start);
+    }
+    // Enter runs the active command: New asks for the size.
+    p.Layout3->setFocus();
+    Type(Qt::Key_F10);
+    bool asked = false;
+    ui.Dialogs.push_back([&](QDialog&) {
+        asked = true;
+        return int(QDialog::Rejected);
+    });
+    Type(Qt::Key_Return);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(OpenMenu(), nullptr);
+    // Still the pane's: a shortcut, and the view keys.
+    EXPECT_EQ(Focus(), p.Layout3);
+    Type(Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(p.isWhPaint, 2);
+}
+
+// Alt alone takes the menu bar into keyboard mode with File marked (Down opens it), as the platform's style does; Alt
+// with a menu's letter opens that menu. The menu bar of the hidden Texture menu never takes the keys (a tap of Alt
+// gave them to it, with nothing to show, until Esc). Alt held for a drag on the pane leaves the menus alone.
+TEST_F(KeyboardTest, AltReachesTheMenusButNotForADrag) {
+    TMainFrm& w = W();
+    TMainFrmProbe p(w);
+    Type(Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(Focus(), p.MenuBar2);
+    EXPECT_EQ(p.MenuBar2->activeAction(), p.MFile->menuAction());
+    Type(Qt::Key_Down);
+    EXPECT_EQ(OpenMenu(), p.MFile);
+    Type(Qt::Key_Escape);
+    Type(Qt::Key_Escape);
+    EXPECT_EQ(Focus(), p.Layout3);
+
+    const struct {
+        Qt::Key letter;
+        QMenu* menu;
+    } letters[] = {{Qt::Key_F, p.MFile}, {Qt::Key_E, p.MEdit}, {Qt::Key_S, p.MShape}, {Qt::Key_V, p.MView},
+                   {Qt::Key_H, p.MHelp}};
+    for (const auto& l : letters) {
+        Type(l.letter, Qt::AltModifier);
+        EXPECT_EQ(OpenMenu(), l.menu) << l.menu->title().toStdString();
+        Type(Qt::Key_Escape);
+        Type(Qt::Key_Escape);
+        EXPECT_EQ(Focus(), p.Layout3);
+    }
+
+    // Alt down, a press on the pane, Alt up: a drag with Alt, not a tap.
+    QTest::keyPress(p.Layout3, Qt::Key_Alt, Qt::AltModifier);
+    ClickPane(Qt::AltModifier);
+    QTest::keyRelease(p.Layout3, Qt::Key_Alt);
+    EXPECT_EQ(Focus(), p.Layout3);
+    EXPECT_EQ(p.MenuBar2->activeAction(), nullptr);
+}
+
+// With the pane focused, Shift+F10 or the Menu key opens the pane's pop-up menu at its centre with its first command
+// active; elsewhere they are the control's.
+TEST_F(KeyboardTest, ShiftF10OpensThePanesPopupMenu) {
+    TMainFrmProbe p(W());
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_F10, Qt::ShiftModifier},
+                                                              {Qt::Key_Menu, Qt::NoModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        p.Layout3->setFocus();
+        Type(key, modifiers);
+        ASSERT_EQ(OpenMenu(), p.PopupMenu1);
+        EXPECT_EQ(ActiveItem(p.PopupMenu1), "Lock / Unlock");  // a submenu, marked and not opened
+        EXPECT_TRUE(p.PopupMenu1->geometry().contains(p.Image1->mapToGlobal(p.Image1->rect().center())));
+        Type(Qt::Key_Escape);
+        EXPECT_EQ(OpenMenu(), nullptr);
+        EXPECT_EQ(Focus(), p.Layout3);
+        p.SpinBoxX->setFocus();
+        Type(key, modifiers);
+        EXPECT_EQ(OpenMenu(), nullptr);
+    }
 }

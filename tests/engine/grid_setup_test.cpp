@@ -347,3 +347,34 @@ TEST_F(GridSetup, OptimizeShrinksAboutTheOriginOnly) {
     ExpectAxisRange(*cs, 0, -0.9921875, 0.9921875);
     ExpectAxisRange(*cs, 2, -0.49609375, 0.49609375);
 }
+
+// The coordinate range is -0.9921875 .. 1.0 with either setting: the range CSOptimize scales into, so that a grid it
+// has scaled is found within the range and is not scaled again. Extremes that meet a bound only after rounding (7
+// times the factor for 7 is 1 + 2^-52) are on the bound.
+TEST_F(GridSetup, OptimizedGridsLieWithinTheRangeWithEitherSetting) {
+    for (const bool symmetry : {true, false}) {
+        SCOPED_TRACE(symmetry);
+        MaximizeWithSymmetry = symmetry;
+        const struct {
+            double value;  // put at one point of a 9 x 9 plane
+            bool within;
+        } points[] = {{1.0, true},          {0.995, true},        {1.0000001, false}, {1.005, false},
+                      {-0.9921875, true},   {-0.99218751, false}, {std::nan(""), false}};
+        for (const auto& p : points) {
+            ASSERT_TRUE(CSInit(*cs, SCTYPE_PLANE, 9, 9));
+            cs->CP[3][5][1] = p.value;
+            EXPECT_EQ(CSWithinRange(*cs), p.within) << p.value;
+        }
+        // Beyond the range on one side only, by far or by less than 1/128.
+        for (const double top : {2.0, 7.0, 1.005, 1.0078125}) {
+            ASSERT_TRUE(CSInit(*cs, SCTYPE_PLANE, 9, 9));
+            for (int i = 0; i < 9; ++i)
+                for (int j = 0; j < 9; ++j) cs->CP[i][j][0] = -0.5 + (top + 0.5) * i / 8;
+            CSOptimize(*cs);
+            EXPECT_TRUE(CSWithinRange(*cs)) << top;
+            if (!symmetry || top * 0.9921875 > 1) {
+                EXPECT_EQ(cs->CP[8][0][0], 1.0) << top;
+            }
+        }
+    }
+}

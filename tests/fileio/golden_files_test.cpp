@@ -340,7 +340,7 @@ TEST_F(GoldenFiles, OBJReaderGivesTheRecordedGrids) {
         try {
             const int32_t typeHint = k++ % 5 == 4 ? SCTYPE_CYLINDER : -1;
             const TReadResult read = CSLoadFromOBJ(*cs, Write("in.obj", bytes), material, typeHint);
-            result = read ? QStringLiteral("read") : read.Reason();
+            result = read.Ok() ? QStringLiteral("read") : read.Reason();
         } catch (const VortelError& e) {
             result = QStringLiteral("error ") + e.what();
         }
@@ -394,7 +394,7 @@ TEST_F(GoldenFiles, XMLReaderGivesTheRecordedGridsAndMessages) {
         ObjectSize = {1, 1, 1};
         const bool reset = k++ % 2 == 0;
         const TReadResult read = CSLoadFromXML(*cs, Write("in.xml", bytes), reset);
-        lines << Local(name + " | " + (reset ? "reset " : "") + (read ? "read" : "refused") + " | " +
+        lines << Local(name + " | " + (reset ? "reset " : "") + (read.Ok() ? "read" : "refused") + " | " +
                        read.Reason() + " | " + GridDigest(*cs) +
                        QStringLiteral(" size %1 %2 %3")
                            .arg(QString::fromStdString(FormatGeneral(ObjectSize[0])),
@@ -428,7 +428,7 @@ TEST_F(GoldenFiles, LatheTemplateReaderGivesTheRecordedGrids) {
     for (const auto& [name, bytes] : inputs) {
         auto cs = StartGrid();
         ScopedValue<bool> axis(FixedToAxis, k++ % 3 == 0);
-        CSLoadFromTXT(*cs, Write("in.txt", bytes));
+        (void)CSLoadFromTXT(*cs, Write("in.txt", bytes));  // the record holds the grid each file leaves
         lines << Local(name + " | " + GridDigest(*cs));
     }
     ExpectGoldenLines("lathe-reader.txt", lines);

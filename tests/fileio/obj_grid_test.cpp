@@ -225,7 +225,7 @@ TEST_F(OBJGrid, EveryTypeReadsBack) {
             CSSaveToOBJ(*cs, Names("rt"), triangles);
             auto back = std::make_unique<TCS>();
             QString material;
-            ASSERT_TRUE(CSLoadFromOBJ(*back, Path("rt.obj"), material, type));
+            ASSERT_TRUE(CSLoadFromOBJ(*back, Path("rt.obj"), material, type).Ok());
             EXPECT_EQ(material, Path("rt.mtl"));
             ASSERT_EQ(back->CPMaxI, 5);
             ASSERT_EQ(back->CPMaxJ, 9);
@@ -253,7 +253,7 @@ TEST_F(OBJGrid, ForeignSpellingsReadAlike) {
     const QString file = WriteText("foreign.obj", lines.join('\n'));
     auto back = std::make_unique<TCS>();
     QString material;
-    ASSERT_TRUE(CSLoadFromOBJ(*back, file, material, -1));
+    ASSERT_TRUE(CSLoadFromOBJ(*back, file, material, -1).Ok());
     EXPECT_EQ(material, Path("second lib.mtl"));
     EXPECT_EQ(back->ScType, SCTYPE_PLANE);
     for (int32_t i = 0; i < 5; ++i)
@@ -304,7 +304,7 @@ TEST_F(OBJGrid, PointsWithoutAVertexAreReported) {
             const QStringList lines = detail::OBJGridLines(*cs, "m.mtl", triangles);
             auto back = std::make_unique<TCS>();
             QString material;
-            EXPECT_TRUE(CSLoadFromOBJ(*back, WriteText("whole.obj", lines.join('\n')), material, -1));
+            EXPECT_TRUE(CSLoadFromOBJ(*back, WriteText("whole.obj", lines.join('\n')), material, -1).Ok());
             // Cut in the faces: the texture coordinates still give the size.
             const QStringList cut = lines.mid(0, lines.size() - 5);
             EXPECT_EQ(CSLoadFromOBJ(*back, WriteText("cut.obj", cut.join('\n')), material, -1).Reason(),
@@ -320,7 +320,7 @@ TEST_F(OBJGrid, PointsWithoutAVertexAreReported) {
     QStringList lines = detail::OBJGridLines(*sphere, "m.mtl", true);
     auto back = std::make_unique<TCS>();
     QString material;
-    ASSERT_TRUE(CSLoadFromOBJ(*back, WriteText("sphere.obj", lines.join('\n')), material, -1));
+    ASSERT_TRUE(CSLoadFromOBJ(*back, WriteText("sphere.obj", lines.join('\n')), material, -1).Ok());
     ASSERT_TRUE(lines.last().endsWith(" 58/79/")) << lines.last().toStdString();  // the top pole, entry (8, 8)
     lines.last().replace(" 58/79/", " 58/78/");
     EXPECT_EQ(CSLoadFromOBJ(*back, WriteText("corners.obj", lines.join('\n')), material, -1).Reason(),
@@ -362,7 +362,7 @@ TEST_F(OBJGrid, BareSphereVerticesFallBack) {
     lines.prepend("vt 0.02083333 0.02083333");  // 48 cells: not a power of two
     auto back = Grid(SCTYPE_PLANE, 5, 5);
     QString material;
-    ASSERT_TRUE(CSLoadFromOBJ(*back, WriteText("bare.obj", lines.join('\n')), material, -1));
+    ASSERT_TRUE(CSLoadFromOBJ(*back, WriteText("bare.obj", lines.join('\n')), material, -1).Ok());
     EXPECT_EQ(back->ScType, SCTYPE_SPHERE);
     ASSERT_EQ(back->CPMaxI, 33);
     ASSERT_EQ(back->CPMaxJ, 33);
@@ -387,7 +387,7 @@ TEST_F(OBJGrid, NamesWithBlanksAndCommasReadBack) {
     SaveBytes(names.Texture, "png");
     CSSaveToOBJ(*cs, names, true);
     QString material, texture;
-    ASSERT_TRUE(CSLoadFromOBJ(*cs, names.Mesh, material, -1));
+    ASSERT_TRUE(CSLoadFromOBJ(*cs, names.Mesh, material, -1).Ok());
     EXPECT_EQ(material, names.Material);
     GetTxFileFromMTL(material, texture);
     EXPECT_EQ(texture, names.Texture);
@@ -417,7 +417,7 @@ TEST_F(OBJGrid, WholeSaveNumbersEveryFileItMustNotReplace) {
     EXPECT_EQ(ReadFileBytes(Path("s_001.mtl")), kBom + QByteArray("newmtl dumel\nmap_Kd s_001.png\n"));
     EXPECT_TRUE(ReadFileBytes(Path("s_001.obj")).contains("mtllib s_001.mtl\n"));
     QString material;
-    ASSERT_TRUE(CSLoadFromOBJ(*cs, name, material, -1));
+    ASSERT_TRUE(CSLoadFromOBJ(*cs, name, material, -1).Ok());
     EXPECT_EQ(material, Path("s_001.mtl"));
     FileNameNewMsg.clear();
 }

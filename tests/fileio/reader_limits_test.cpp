@@ -107,7 +107,7 @@ TEST(ReaderLimits, FilesOfEmptyLinesOrEndlessWordsTakeLittleMoreThanThemselves) 
         const long peak = PeakBytes();
         QString material;
         EXPECT_EQ(CSLoadFromOBJ(*cs, path, material, -1).Reason(), kNoGridSize);
-        CSLoadFromTXT(*cs, path);
+        EXPECT_FALSE(CSLoadFromTXT(*cs, path).Ok());
         EXPECT_LT(PeakBytes() - peak, 4 * kBytes);
         EXPECT_EQ(cs->CPMaxI, 9);
         EXPECT_EQ(cs->CP, before->CP);

@@ -92,7 +92,7 @@ TEST_F(SculptMap, SphereRoundTripKeepsColoursAndType) {
             }
 
         auto back = Grid(SCTYPE_PLANE, 5, 5);
-        EXPECT_TRUE(CSLoadFromBitmap(*back, name, 0));
+        EXPECT_TRUE(CSLoadFromBitmap(*back, name, 0).Ok());
         EXPECT_EQ(back->ScType, SCTYPE_SPHERE);
         ASSERT_EQ(back->CPMaxI, 33);
         ASSERT_EQ(back->CPMaxJ, 33);
@@ -111,7 +111,7 @@ TEST_F(SculptMap, LongGridKeepsItsShapeAndPoints) {
     EXPECT_EQ(picture.Width(), 128);
     EXPECT_EQ(picture.Height(), 32);
     auto back = Grid(SCTYPE_SPHERE, 33, 33);
-    CSLoadFromBitmap(*back, name, 2);
+    ASSERT_TRUE(CSLoadFromBitmap(*back, name, 2).Ok());
     ASSERT_EQ(back->CPMaxI, 65);
     ASSERT_EQ(back->CPMaxJ, 17);
     EXPECT_EQ(back->ScType, SCTYPE_PLANE);
@@ -204,7 +204,7 @@ TEST_F(SculptMap, ForeignPictureIsDecodedWithSwappedAxes) {
     QString name = dir_.Path("other.png");
     Filled(128, 128, FMXRGB(100, 50, 200)).SaveAsPng(name);
     auto cs = Grid(SCTYPE_PLANE, 5, 5);
-    CSLoadFromBitmap(*cs, name, 2);
+    ASSERT_TRUE(CSLoadFromBitmap(*cs, name, 2).Ok());
     ASSERT_EQ(cs->CPMaxI, 33);
     ASSERT_EQ(cs->CPMaxJ, 33);
     const TDbl3D expected{(128 - 50) / 128.0, (128 - 100) / 128.0, (128 - 200) / 128.0};

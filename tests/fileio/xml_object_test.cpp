@@ -109,7 +109,7 @@ TEST_F(XmlObject, AnyAuthorGivesAReadableFile) {
     AuthorName = QString::fromUtf16(text);
     CSSaveToXML(*Grid(SCTYPE_PLANE, 5, 5), Path());
     EXPECT_TRUE(ReadFileBytes(Path()).contains("<author>a&lt;bc\xF0\x9F\x98\x80\t</author>\n"));
-    EXPECT_TRUE(CSLoadFromXML(*Grid(SCTYPE_PLANE, 5, 5), Path(), true));
+    EXPECT_TRUE(CSLoadFromXML(*Grid(SCTYPE_PLANE, 5, 5), Path(), true).Ok());
     EXPECT_TRUE(ui_.Messages.isEmpty()) << ui_.Messages.join('/').toStdString();
 }
 
@@ -148,7 +148,7 @@ TEST_F(XmlObject, RoundTripKeepsTypeSizePointsLocksGroupsAndObjectSize) {
     ObjectSize = {1, 1, 1};
 
     auto loaded = Grid(SCTYPE_SPHERE, 17, 17);
-    ASSERT_TRUE(CSLoadFromXML(*loaded, Path(), true));
+    ASSERT_TRUE(CSLoadFromXML(*loaded, Path(), true).Ok());
     EXPECT_TRUE(ui_.Messages.isEmpty());
     EXPECT_EQ(loaded->ScType, SCTYPE_CYLINDER);
     ASSERT_EQ(loaded->CPMaxI, 9);
@@ -171,37 +171,53 @@ TEST_F(XmlObject, RoundTripKeepsTypeSizePointsLocksGroupsAndObjectSize) {
     EXPECT_DOUBLE_EQ(ObjectSizeRatio[1], 0.5 / 12.3);  // the derived values follow the size read
 }
 
-// With the default settings a grid that lies within the coordinate range is read as the file holds it: opening and
-// saving again writes the same file round after round, where each opening used to shrink the sculpt by 127/128. A
-// grid with a point beyond the range (1.0 is beyond it with the symmetry setting) is scaled once, on first opening.
+// A grid that lies within the coordinate range, -0.9921875 .. 1.0 with either setting, is read as the file holds it;
+// one beyond it is scaled once, on first opening, into that range. So from the first opening on, opening and saving
+// again writes the same file round after round, where each opening used to shrink the sculpt by 127/128 once more: a
+// grid that the symmetry setting scaled to 1.0 was found beyond its top of 0.9921875, also one with a coordinate
+// between 1.0 and 1.0078125, which the setting brings below 1.0 but above 0.9921875.
 TEST_F(XmlObject, OpeningAndSavingAgainWritesTheSameFile) {
-    MaximizeWithSymmetry = defaults::MaximizeWithSymmetry;
-    ASSERT_TRUE(MaximizeWithSymmetry);
-    auto sphere = Grid(SCTYPE_SPHERE, 33, 33);
-    auto edited = Grid(SCTYPE_PLANE, 9, 9);
-    edited->CP[4][4] = {0.25, 1.0, -0.5};
-    edited->RP[1][1] = true;
-    struct Case {
-        const char* name;
-        const TCS& grid;
-        int i, j;
-        TDbl3D point;  // as the last opening leaves it
-    };
-    const Case cases[] = {{"a fresh sphere (its rim point)", *sphere, 0, 8, {0.75, 0, -0.75}},
-                          {"a plane with a point at 1.0", *edited, 4, 4, {0.24804688, 0.9921875, -0.49609375}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CSSaveToXML(c.grid, Path());
-        std::vector<QByteArray> saves{ReadFileBytes(Path())};
-        auto cs = Grid(SCTYPE_TORUS, 9, 9);
-        for (int round = 0; round < 5; ++round) {
-            ASSERT_TRUE(CSLoadFromXML(*cs, Path(), true));
-            CSSaveToXML(*cs, Path());
-            saves.push_back(ReadFileBytes(Path()));
+    for (const bool symmetry : {true, false}) {
+        SCOPED_TRACE(symmetry);
+        MaximizeWithSymmetry = symmetry;
+        auto sphere = Grid(SCTYPE_SPHERE, 33, 33);
+        auto atTop = Grid(SCTYPE_PLANE, 9, 9);
+        atTop->CP[4][4] = {0.25, 1.0, -0.5};
+        atTop->RP[1][1] = true;
+        auto wide = Grid(SCTYPE_PLANE, 9, 9);  // X from -0.5 to 2: beyond the range on one side only
+        for (int i = 0; i < 9; ++i)
+            for (int j = 0; j < 9; ++j) wide->CP[i][j][0] = -0.5 + 2.5 * i / 8;
+        auto justOver = Grid(SCTYPE_PLANE, 9, 9);
+        justOver->CP[4][4][1] = 1.005;
+        struct Case {
+            const char* name;
+            const TCS& grid;
+            bool within;
+            int i, j;
+            TDbl3D point;  // as the last opening leaves it, with the symmetry setting
+        };
+        const Case cases[] = {
+            {"a fresh sphere (its rim point)", *sphere, true, 0, 8, {0.75, 0, -0.75}},
+            {"a plane with a point at 1.0", *atTop, true, 4, 4, {0.25, 1.0, -0.5}},
+            {"a plane whose X spans -0.5 .. 2", *wide, false, 8, 8, {1.0, 0, 0.98443604}},
+            {"a plane with a point at 1.005", *justOver, false, 4, 4, {0, 0.99714844, 0}}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            CSSaveToXML(c.grid, Path());
+            std::vector<QByteArray> saves{ReadFileBytes(Path())};
+            auto cs = Grid(SCTYPE_TORUS, 9, 9);
+            for (int round = 0; round < 5; ++round) {
+                ASSERT_TRUE(CSLoadFromXML(*cs, Path(), true).Ok());
+                EXPECT_TRUE(CSWithinRange(*cs));
+                CSSaveToXML(*cs, Path());
+                saves.push_back(ReadFileBytes(Path()));
+            }
+            for (size_t k = 2; k < saves.size(); ++k) EXPECT_EQ(saves[k], saves[1]) << "save " << k;
+            EXPECT_EQ(saves[1] == saves[0], c.within);
+            if (symmetry) {
+                EXPECT_EQ(cs->CP[c.i][c.j], c.point);
+            }
         }
-        for (size_t k = 2; k < saves.size(); ++k) EXPECT_EQ(saves[k], saves[1]) << "save " << k;
-        EXPECT_EQ(saves[1] == saves[0], &c.grid == sphere.get());
-        EXPECT_EQ(cs->CP[c.i][c.j], c.point);
     }
     EXPECT_TRUE(ui_.Messages.isEmpty());
 }
@@ -217,7 +233,7 @@ TEST_F(XmlObject, AGridBeyondTheRangeIsScaledIntoIt) {
             for (int j = 0; j < 5; ++j) saved->CP[i][j] = {i - 2.0, 0.25, (j - 2) / 4.0};
         CSSaveToXML(*saved, Path());
         auto cs = Grid(SCTYPE_PLANE, 5, 5);
-        ASSERT_TRUE(CSLoadFromXML(*cs, Path(), true));
+        ASSERT_TRUE(CSLoadFromXML(*cs, Path(), true).Ok());
         CSOptimize(*saved);
         for (int i = 0; i < 5; ++i)
             for (int j = 0; j < 5; ++j) EXPECT_EQ(cs->CP[i][j], saved->CP[i][j]) << i << ',' << j;
@@ -309,7 +325,7 @@ TEST_F(XmlObject, ReadsTheEncodingsAnObjectFileMayCarryAndRefusesOthers) {
         auto cs = Grid(SCTYPE_TORUS, 9, 9);
         const TReadResult read = CSLoadFromXML(*cs, Write(c.bytes), false);
         if (c.message.isEmpty()) {
-            EXPECT_TRUE(read) << read.Reason().toStdString();
+            EXPECT_TRUE(read.Ok()) << read.Reason().toStdString();
             EXPECT_EQ(cs->ScType, SCTYPE_PLANE);
             EXPECT_EQ(cs->CP[1][0], (TDbl3D{0.5, -0.25, 0.75}));
         } else {
@@ -337,7 +353,7 @@ TEST_F(XmlObject, NumbersTooSmallForADoubleReadAsTheZeroTheyRoundTo) {
     for (const QByteArray& bytes : {file, other}) {
         auto cs = Grid(SCTYPE_PLANE, 5, 5);
         ObjectSize = {1, 1, 1};
-        ASSERT_TRUE(CSLoadFromXML(*cs, Write(bytes), false));
+        ASSERT_TRUE(CSLoadFromXML(*cs, Write(bytes), false).Ok());
         EXPECT_TRUE(ui_.Messages.isEmpty());
         EXPECT_EQ(cs->CP[1][0], (TDbl3D{0, 0, 0.75}));
         EXPECT_EQ(ObjectSize, (TDbl3D{2, 0.01, 0.5}));  // 0, raised to the smallest size
@@ -355,7 +371,7 @@ TEST_F(XmlObject, GroupsTakeTheSmallestFreeIdsInFileOrder) {
                                    "    <value left=\"1\" top=\"0\" />\n  </vertex_group>\n"
                                    "  <vertex_group id=\"9\">\n  </vertex_group>\n"
                                    "  <vertex_group id=\"9\">\n    <value left=\"2\" top=\"0\" />\n  </vertex_group>\n"));
-    ASSERT_TRUE(CSLoadFromXML(*cs, path, false));
+    ASSERT_TRUE(CSLoadFromXML(*cs, path, false).Ok());
     EXPECT_EQ(cs->GP[0][0], 1);
     EXPECT_EQ(cs->GP[1][0], 1);
     EXPECT_EQ(cs->GP[2][0], 0);
@@ -398,7 +414,7 @@ TEST_F(XmlObject, ReadsLenientlyWhereTheFileIsMerelyOdd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto cs = Grid(SCTYPE_PLANE, 9, 9);
-        EXPECT_TRUE(CSLoadFromXML(*cs, Write(Doc(c.body)), true));
+        EXPECT_TRUE(CSLoadFromXML(*cs, Write(Doc(c.body)), true).Ok());
         EXPECT_EQ(cs->ScType, c.type);
         EXPECT_EQ(cs->CPMaxI, c.size);
         EXPECT_EQ(cs->CPMaxJ, c.size);
@@ -417,7 +433,7 @@ TEST_F(XmlObject, ALargerGridFromAnIncompleteFileHoldsNothingOfEarlierSculpts) {
     cs->RP[1][1] = true;  // held by the grid: stays
     const QString path = Write(Doc("  <object stitching_type=\"Plane\" width=\"9\" height=\"9\" />\n"
                                    "  <vertex><value left=\"0\" top=\"0\">0.5 0 0.5</value></vertex>\n"));
-    ASSERT_TRUE(CSLoadFromXML(*cs, path, false));
+    ASSERT_TRUE(CSLoadFromXML(*cs, path, false).Ok());
     EXPECT_EQ(cs->CP[8][8], Grid(SCTYPE_PLANE, 9, 9)->CP[8][8]);
     EXPECT_FALSE(cs->RP[8][8]);
     EXPECT_FALSE(cs->SP[8][8]);
@@ -499,7 +515,7 @@ TEST_F(XmlObject, RefusesBadFilesWithAMessageAndLeavesTheGridAsItWas) {
         before->CP = cs->CP;
         ObjectSize = {1, 1, 1};
         const TReadResult read = CSLoadFromXML(*cs, Write(c.bytes), false);
-        EXPECT_FALSE(read);
+        EXPECT_FALSE(read.Ok());
         EXPECT_TRUE(read.Reason().startsWith(QStringLiteral("XML Read Error: ") + c.message))
             << read.Reason().toStdString();
         EXPECT_GT(read.Reason().size(), 16);  // a reason follows
@@ -518,19 +534,19 @@ TEST_F(XmlObject, RefusesBadFilesWithAMessageAndLeavesTheGridAsItWas) {
 TEST_F(XmlObject, TheMessageComesWithTheResult) {
     auto cs = Grid(SCTYPE_TORUS, 9, 9);
     const TReadResult refused = CSLoadFromXML(*cs, Write("<other/>"), false);
-    EXPECT_FALSE(refused);
+    EXPECT_FALSE(refused.Ok());
     EXPECT_EQ(refused.Reason(), "XML Read Error: document not found.");
     EXPECT_TRUE(ui_.Messages.isEmpty());
     CSSaveToXML(*cs, Path("good.xml"));
     const TReadResult read = CSLoadFromXML(*cs, Path("good.xml"), true);
-    EXPECT_TRUE(read);
+    EXPECT_TRUE(read.Ok());
     EXPECT_EQ(read.Reason(), QString());
 }
 
 TEST_F(XmlObject, AMissingFileIsReportedAndTheResetGridStays) {
     auto cs = Grid(SCTYPE_TORUS, 9, 9);
     const TReadResult read = CSLoadFromXML(*cs, Path("missing.xml"), true);
-    EXPECT_FALSE(read);
+    EXPECT_FALSE(read.Ok());
     EXPECT_TRUE(read.Reason().startsWith("XML Read Error: ")) << read.Reason().toStdString();
     EXPECT_TRUE(read.Reason().contains("missing.xml"));
     auto reset = std::make_unique<TCS>();

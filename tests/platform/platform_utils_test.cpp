@@ -114,25 +114,27 @@ TEST(PlatformUtils, URLShowOpensWebLinksAndLocalDocumentsOnly) {
     const QString program = QDir(dir.path()).filePath(QStringLiteral("run.sh"));
     for (const QString& file : {document, program}) SaveBytes(file, QByteArray("text\n"));
     QFile(program).setPermissions(QFile(program).permissions() | QFile::ExeOwner);
+    const auto link = [](const QString& file) { return QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded); };
 
     LinkCatcher catcher;
     for (const char* scheme : {"http", "https", "file", "ftp"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
-    AppURLShow("https://example.org/vortel");
-    AppURLShow("http://example.org");
-    const auto link = [](const QString& file) { return QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded); };
-    AppURLShow(link(document));
-    // A program would be run, not shown; a folder or a file that is not there is no document.
-    AppURLShow(link(program));
-    AppURLShow(link(dir.path()));
-    AppURLShow(link(QDir(dir.path()).filePath(QStringLiteral("gone.md"))));
-    AppURLShow("ftp://example.org/x");
-    AppURLShow("not a link");
-    AppURLShow("");
+    // The system takes these...
+    EXPECT_TRUE(AppURLShow("https://example.org/vortel"));
+    EXPECT_TRUE(AppURLShow("http://example.org"));
+    EXPECT_TRUE(AppURLShow(link(document)));
+    // ...and never sees these: a program would be run, not shown; a folder or a file that is not there is no document.
+    for (const QString& refused : {link(program), link(dir.path()), link(QDir(dir.path()).filePath("gone.md")),
+                                   QStringLiteral("ftp://example.org/x"), QStringLiteral("not a link"), QString()})
+        EXPECT_FALSE(AppURLShow(refused)) << refused.toStdString();
     for (const char* scheme : {"http", "https", "file", "ftp"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     EXPECT_EQ(catcher.opened, (QList<QUrl>{QUrl("https://example.org/vortel"), QUrl("http://example.org"),
                                            QUrl::fromLocalFile(document)}));
+
+    // Where no program opens documents, the link is not shown, and the caller learns it.
+    const NoLinkOpener none;
+    EXPECT_FALSE(AppURLShow(link(document)));
 }
 
 TEST(PlatformUtils, MousePositionIsTheCursorPosition) {
