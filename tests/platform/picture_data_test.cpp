@@ -177,19 +177,20 @@ TEST(PictureData, OnlyTheNamedFormatsAreReadByTheirContent) {
     }
 }
 
-// A picture is read only from a regular file: a named pipe of a picture's name is refused without being opened (it
-// would hold the reader until something wrote to it), and so are a folder and a device.
+// A picture is read only from a regular file: a named pipe of a picture's name is refused before anything is read (a
+// reader that waited for its writer would hold the program until something wrote to it, and would here read the PNG
+// the pipe gives), and so are a folder and a device.
 TEST(PictureData, OnlyARegularFileIsReadAsAPicture) {
     QTemporaryDir dir;
-    const GuardedFifo fifo(dir.filePath("pipe.png"));
+    const GuardedFifo fifo(dir.filePath("pipe.png"), Encoded(Detailed(8, 4), "png"));
     ASSERT_TRUE(fifo.Made());
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
     for (const QString& name : {dir.filePath("pipe.png"), dir.filePath("folder.png"), QStringLiteral("/dev/zero")}) {
+        // The size first: a reader that waits for the pipe's writer is then sure to read the whole PNG.
+        EXPECT_EQ(PlatformPictureSize(name), QSize()) << name.toStdString();
         Bitmap picture;
         EXPECT_FALSE(picture.LoadWithPlatformCodec(name)) << name.toStdString();
-        EXPECT_EQ(PlatformPictureSize(name), QSize()) << name.toStdString();
     }
-    EXPECT_EQ(fifo.Opens(), 0);
 }
 
 // A GIF's picture is its logical screen, of which a frame may cover a small part: its size is the screen's, told

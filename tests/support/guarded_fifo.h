@@ -3,15 +3,20 @@
 // A named pipe that cannot hold a test up. A helper thread keeps its other end ready: whenever something opens the
 // pipe for reading, the helper opens it for writing and closes it again at once, so that the reader finds the pipe's
 // end instead of waiting for a writer for good. Code that wrongly opens the pipe then fails its test rather than
-// hanging the suite; Opens() counts the times the pipe was opened for reading.
+// hanging the suite; Opens() counts the times the pipe was opened for reading while the helper waited.
+// A reader that opens without waiting and looks before it reads may be counted or not, as the helper happens to be
+// waiting: for such readers, give the pipe `content` (written at each open), which a reader that waited for a writer
+// reads, so that its test tells it from one that refused the pipe.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <thread>
+#include <utility>
 
 #include <QByteArray>
 #include <QFile>
@@ -19,7 +24,8 @@
 
 class GuardedFifo {
 public:
-    explicit GuardedFifo(const QString& path) : name_(QFile::encodeName(path)) {
+    explicit GuardedFifo(const QString& path, QByteArray content = {})
+        : name_(QFile::encodeName(path)), content_(std::move(content)) {
         made_ = ::mkfifo(name_.constData(), 0600) == 0;
         if (made_) helper_ = std::thread([this] { Serve(); });
     }
@@ -40,18 +46,31 @@ public:
 
 private:
     void Serve() {
+        // A reader gone before the content is written gives this thread a write error, not the process a signal.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
         while (!stop_) {
             const int writer = ::open(name_.constData(), O_WRONLY);
             if (writer < 0) {
                 if (errno == EINTR) continue;
                 return;
             }
-            if (!stop_) ++opens_;
+            if (!stop_) {
+                ++opens_;
+                for (qsizetype done = 0; done < content_.size();) {
+                    const ssize_t n = ::write(writer, content_.constData() + done, size_t(content_.size() - done));
+                    if (n <= 0) break;
+                    done += n;
+                }
+            }
             ::close(writer);
         }
     }
 
     QByteArray name_;
+    QByteArray content_;
     bool made_ = false;
     std::atomic<bool> stop_{false};
     std::atomic<int> opens_{0};
