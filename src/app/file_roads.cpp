@@ -173,7 +173,12 @@ void TMainFrm::StSave(const QString& fileName) {
         break;
     case 4:
         name = FileNameStripExt(name) + QStringLiteral(".xml");
-        write({name}, [&] { CSSaveToXML(TheSculpt, name); });
+        write({name}, [&] {
+            // Numbered as every other writer's files are when replacing is off, so no file is replaced unasked.
+            const QString file = FileNameNew(name, QStringLiteral(".xml"));
+            CSSaveToXML(TheSculpt, file);
+            name = file;
+        });
         break;
     case 5: {
         name = FileNameStripExt(name) + QStringLiteral(".dae");

@@ -327,6 +327,42 @@ TEST_F(FileRoads, AFileThatCannotBeReplacedIsRefusedBeforeAnyQuestion) {
         }
 }
 
+// File > Setup > Auto Rename (replacing off): an XML save onto a name that exists is numbered and reported as the other
+// formats' files are, and no file is replaced; Save Last then saves under the next number, as for them.
+TEST_F(FileRoads, AnXmlSaveWithReplacingOffIsNumberedAsEveryFormat) {
+    TMainFrm& w = Open();
+    FileOverWrite = false;
+    const struct {
+        int format;
+        const char* ext;
+    } cases[] = {{4, "xml"}, {1, "tga"}, {2, "obj"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ext);
+        const QString here = Path(c.ext);
+        ASSERT_TRUE(QDir().mkpath(here));
+        const QString name = here + "/p." + c.ext;
+        SaveBytes(name, "kept");
+        w.StInit(SCTYPE_TORUS, 9, 9);
+        ui.Messages.clear();
+        Save(c.format, here + "/p");
+        EXPECT_EQ(ReadFileBytes(name), "kept");
+        EXPECT_TRUE(ui.Messages.contains(QStringLiteral("File name was renamed to \"p_001.%1\".").arg(c.ext)))
+            << ui.Messages.join('/').toStdString();
+        EXPECT_EQ(SclpFile, QStringLiteral("%1/p_001.%2").arg(here, c.ext));
+        EXPECT_FALSE(w.SculptChanged());
+        Probe(w).AFileSaveLast->trigger();
+        EXPECT_TRUE(ui.Messages.contains(QStringLiteral("File name was renamed to \"p_002.%1\".").arg(c.ext)))
+            << ui.Messages.join('/').toStdString();
+        EXPECT_EQ(SclpFile, QStringLiteral("%1/p_002.%2").arg(here, c.ext));
+    }
+    EXPECT_TRUE(ui.Questions.isEmpty());
+    // The numbered XML file is the sculpt, well-formed.
+    EXPECT_EQ(RunTool(kXmllint, {"--noout", Path("xml/p_001.xml")}).code, 0);
+    auto read = std::make_unique<TCS>();
+    ASSERT_TRUE(CSLoadFromXML(*read, Path("xml/p_002.xml"), true));
+    EXPECT_EQ(read->ScType, SCTYPE_TORUS);
+}
+
 // A save whose data does not reach the disk (its flush fails: a full or failing disk, a network file system) fails with
 // one message naming the file, in every format, also when only the folder's flush after the renames fails; every file
 // stays as it was, and the sculpt counts as not saved.
