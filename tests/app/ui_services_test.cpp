@@ -83,17 +83,24 @@ TEST_F(PlatformBoxes, TheSavePanelRefusesAReadOnlyFileBeforeItsQuestion) {
     int panels = 0;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == handled || !modal->isVisible()) return;
-        handled = modal;
-        if (auto* panel = qobject_cast<QFileDialog*>(modal)) {
-            seen << "panel at " + QFileInfo(panel->selectedFiles().value(0)).fileName();
-            panel->selectFile(++panels == 1 ? readOnly : writable);
-            QMetaObject::invokeMethod(panel, "accept");  // as the Save button does
-        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box == nullptr || !box->isVisible() || box == handled) continue;
+            handled = box;
             seen << box->text();
             box->button(box->button(QMessageBox::Yes) != nullptr ? QMessageBox::Yes : QMessageBox::Ok)->click();
+            return;
         }
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (panel == nullptr || panel == handled || !panel->isVisible()) return;
+        handled = panel;
+        seen << "panel at " + QFileInfo(panel->selectedFiles().value(0)).fileName();
+        if (++panels > 2) {
+            QMetaObject::invokeMethod(panel, "reject", Qt::QueuedConnection);  // a panel that keeps coming back ends the test
+            return;
+        }
+        panel->selectFile(panels == 1 ? readOnly : writable);
+        QMetaObject::invokeMethod(panel, "accept", Qt::QueuedConnection);  // as Save does, out of this tick
     });
     user.start(10);
     TFilePanel panel;
@@ -106,7 +113,9 @@ TEST_F(PlatformBoxes, TheSavePanelRefusesAReadOnlyFileBeforeItsQuestion) {
     SetUi(&ui);
     user.stop();
     EXPECT_TRUE(chosen);
-    EXPECT_EQ(panel.FileName, writable);
-    EXPECT_EQ(seen, QStringList({"panel at new.obj", "Cannot create file \"" + readOnly + "\". It is read-only.",
-                                 "panel at ro.obj", "rw.obj already exists.\nDo you want to replace it?"}));
+    EXPECT_EQ(panel.FileName.toStdString(), writable.toStdString());
+    EXPECT_EQ(seen.join(" | ").toStdString(),
+              ("panel at new.obj | Cannot create file \"" + readOnly +
+               "\". It is read-only. | panel at ro.obj | rw.obj already exists.\nDo you want to replace it?")
+                  .toStdString());
 }
