@@ -160,8 +160,10 @@ void TMainFrm::StSave(const QString& fileName) {
     // its name the one settled here.
     const auto remember = qScopeGuard([&] { SclpFile = name; });
     bool written = false;  // a writer ran to its end: the sculpt is saved
-    // Asks before replacing `name`, then writes it under the busy cursor.
-    const auto write = [&](const auto& writer) {
+    // Refuses a file of the save that may not be replaced, before any question; asks before replacing `name`; then
+    // writes under the busy cursor.
+    const auto write = [&](const QStringList& files, const auto& writer) {
+        OverWriteCheck(files);
         if (!OverWriteDlg(name)) return;
         TBusyCursor busy;
         writer();
@@ -170,16 +172,21 @@ void TMainFrm::StSave(const QString& fileName) {
     switch (StType) {
     case 1:
         name = FileNameStripExt(name) + QStringLiteral(".tga");
-        write([&] { CPSaveToTGA(TheSculpt, name); });
+        write(CPSaveToTGANames(TheSculpt, name), [&] { CPSaveToTGA(TheSculpt, name); });
         break;
     case 2:
     case 3:
         name = FileNameStripExt(name) + QStringLiteral(".obj");
-        write([&] { CSSaveToOBJ(TheSculpt, name, StType == 2); });
+        write(CSSaveToOBJNames(name), [&] { CSSaveToOBJ(TheSculpt, name, StType == 2); });
         break;
     case 4:
         name = FileNameStripExt(name) + QStringLiteral(".xml");
-        write([&] { CSSaveToXML(TheSculpt, name); });
+        write({name}, [&] {
+            // Numbered as every other writer's files are when replacing is off, so no file is replaced unasked.
+            const QString file = FileNameNew(name, QStringLiteral(".xml"));
+            CSSaveToXML(TheSculpt, file);
+            name = file;
+        });
         break;
     case 5: {
         name = FileNameStripExt(name) + QStringLiteral(".dae");

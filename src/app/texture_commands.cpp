@@ -59,11 +59,13 @@ void TMainFrm::ATextureDivSaveExecute() {
     const QString base = FileNameStripExt(SaveDialog1.FileName);
     const QString ext = SaveDialog1.FilterIndex == 1 ? QStringLiteral(".png") : QStringLiteral(".tga");
     const int cellsI = TheSculpt.CPMaxI - 1, cellsJ = TheSculpt.CPMaxJ - 1;
-    // Bands are replaced only after the question, asked once for the first band that exists; with replacing off,
-    // every band that exists gets a numbered name instead.
-    const int bands = DivTxBandCount(cellsI, cellsJ);
-    for (int k = 1; k <= bands; ++k) {
-        const QString band = DivTxBandName(base, k, ext);
+    // A band that may not be replaced stops the save before any question. Bands are replaced only after the question,
+    // asked once for the first band that exists; with replacing off, every band that exists gets a numbered name
+    // instead.
+    QStringList bands;
+    for (int k = 1; k <= DivTxBandCount(cellsI, cellsJ); ++k) bands << DivTxBandName(base, k, ext);
+    OverWriteCheck(bands);
+    for (const QString& band : bands) {
         if (!QFileInfo::exists(band)) continue;
         if (!OverWriteDlg(band)) return;
         break;

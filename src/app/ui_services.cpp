@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "app/main_window.h"
 #include "platform/errors.h"
+#include "platform/file_names.h"
 
 namespace vortel {
 
@@ -81,23 +83,52 @@ private:
         return box;
     }
 
-    static bool Run(TFilePanel& panel, QFileDialog::AcceptMode mode) {
-        QFileDialog dialog(ParentWindow(), panel.Title, panel.Folder);
-        dialog.setAcceptMode(mode);
-        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        if (mode == QFileDialog::AcceptSave && !panel.AskOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        const QStringList filters = FilePanelFilters(panel.Filter);
-        if (!filters.isEmpty()) {
-            dialog.setNameFilters(filters);
-            const int index = panel.FilterIndex >= 1 && panel.FilterIndex <= filters.size() ? panel.FilterIndex : 1;
-            dialog.selectNameFilter(filters[index - 1]);
+    bool Run(TFilePanel& panel, QFileDialog::AcceptMode mode) {
+        const bool save = mode == QFileDialog::AcceptSave;
+        QString folder = panel.Folder, fileName = panel.FileName;
+        int filterIndex = panel.FilterIndex;
+        for (;;) {
+            QFileDialog dialog(ParentWindow(), panel.Title, folder);
+            dialog.setAcceptMode(mode);
+            dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+            // The save panel's question is asked below, so that a file that cannot be replaced is refused first.
+            if (save) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+            const QStringList filters = FilePanelFilters(panel.Filter);
+            if (!filters.isEmpty()) {
+                dialog.setNameFilters(filters);
+                const int index = filterIndex >= 1 && filterIndex <= filters.size() ? filterIndex : 1;
+                dialog.selectNameFilter(filters[index - 1]);
+            }
+            if (!fileName.isEmpty()) dialog.selectFile(fileName);
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+            const QString chosen = dialog.selectedFiles().constFirst();
+            const int filter = filters.indexOf(dialog.selectedNameFilter());
+            if (filter >= 0) filterIndex = filter + 1;
+            if (save && panel.AskOverwrite && !ReplaceAgreed(chosen)) {
+                // Back to the panel, at the name chosen, as after the panel's own question.
+                folder = QFileInfo(chosen).absolutePath();
+                fileName = QFileInfo(chosen).fileName();
+                continue;
+            }
+            panel.FileName = chosen;
+            panel.FilterIndex = filterIndex;
+            return true;
         }
-        if (!panel.FileName.isEmpty()) dialog.selectFile(panel.FileName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-        panel.FileName = dialog.selectedFiles().constFirst();
-        const int chosen = filters.indexOf(dialog.selectedNameFilter());
-        if (chosen >= 0) panel.FilterIndex = chosen + 1;
-        return true;
+    }
+
+    // The save panel's question about a file chosen that exists: true to go on. A file that may not be replaced is
+    // refused with the message every save gives, and no question is asked.
+    bool ReplaceAgreed(const QString& chosen) {
+        const QFileInfo info(chosen);
+        if (!info.exists() || info.isDir()) return true;  // a folder chosen is opened by the panel itself
+        try {
+            CheckReplaceable(chosen, SaveTarget(chosen));
+        } catch (const VortelError& e) {
+            Message(QString::fromUtf8(e.what()), TMsgKind::Warning);
+            return false;
+        }
+        return Question(info.fileName() + QStringLiteral(" already exists.\r\nDo you want to replace it?"),
+                        TMsgButtons::YesNo, TMsgResult::No) == TMsgResult::Yes;
     }
 };
 

@@ -631,10 +631,15 @@ TReadResult CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFil
     return whole ? TReadResult::Read() : PointsMissing();
 }
 
+QStringList CSSaveToOBJNames(const QString& FileName) {
+    const QString base = FileNameStripExt(FileName);
+    return {base + QStringLiteral(".png"), base + QStringLiteral(".mtl"), base + QStringLiteral(".obj")};
+}
+
 void CSSaveToOBJ(const TCS& CS, QString& FileName, bool triangles) {
     const QString base = FileNameStripExt(FileName);
     TOBJFileNames names;
-    names.Texture = base + QStringLiteral(".png");
+    names.Texture = CSSaveToOBJNames(FileName).front();
     // Picture, library and mesh replace their earlier files all together, or none of them does.
     FileSet files;
     BitmapToFile(names.Texture, TxBmp, true, &files);

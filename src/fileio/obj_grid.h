@@ -39,6 +39,8 @@ void CSSaveToOBJ(const TCS& CS, const TOBJFileNames& names, bool triangles);
 // without its extension, each name numbered when replacing is not allowed), all three or none. FileName receives the
 // OBJ's name.
 void CSSaveToOBJ(const TCS& CS, QString& FileName, bool triangles);
+// The files that save writes before the numbering rule: B.png, B.mtl and B.obj.
+QStringList CSSaveToOBJNames(const QString& FileName);
 
 // Reads an OBJ file into the grid. The grid size comes from the texture coordinates (a power of two of cells from 4
 // to 256 on each axis); files without usable ones go to CSLoadFromOBJR. `typeHint` 0..3 forces the type, any other

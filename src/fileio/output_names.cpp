@@ -33,8 +33,14 @@ int TrailingNumber(const QString& base) {
 
 bool OverWriteDlg(const QString& FileName) { return OverWriteFilesDlg({FileName}); }
 
+void OverWriteCheck(const QStringList& FileNames) {
+    if (!FileOverWrite) return;
+    for (const QString& name : FileNames) CheckReplaceable(name, SaveTarget(name));
+}
+
 bool OverWriteFilesDlg(const QStringList& FileNames) {
     if (!FileOverWrite) return true;
+    OverWriteCheck(FileNames);
     QStringList present;
     for (const QString& name : FileNames)
         if (FileExists(name)) present << QFileInfo(name).fileName();
@@ -97,8 +103,18 @@ void FileNameNewDlg() {
     FileNameNewMsg.clear();
 }
 
+namespace {
+
+bool IsPng(const QString& FileName) { return FileNameExtOf(FileName).toUpper() == ".PNG"; }
+
+}  // namespace
+
+QString BitmapFileName(const QString& FileName) {
+    return FileNameStripExt(FileName) + (IsPng(FileName) ? QStringLiteral(".png") : QStringLiteral(".tga"));
+}
+
 void BitmapToFile(QString& FileName, const Bitmap& Picture, bool WithAlpha, FileSet* set) {
-    const bool png = FileNameExtOf(FileName).toUpper() == ".PNG";
+    const bool png = IsPng(FileName);
     TFMXBitmapEx file;
     file.Assign(Picture);
     file.hasAlpha = WithAlpha;

@@ -17,10 +17,15 @@ class FileSet;
 // The pending "renamed" lines of the running save, joined by CR LF.
 extern QString FileNameNewMsg;
 
-// With FileOverWrite on and the file present, asks the user whether to replace it; true = go on.
+// With FileOverWrite on and the file present, asks the user whether to replace it; true = go on. A file that may not
+// be replaced is refused first, without a question (OverWriteCheck).
 bool OverWriteDlg(const QString& FileName);
 // The same for all the files one save writes: one question that names every file that would be replaced.
 bool OverWriteFilesDlg(const QStringList& FileNames);
+// Before a save asks anything: throws VortelError (CheckReplaceable) when one of the files it writes (FileNames, links
+// followed) is there and may not be replaced: a read-only file, or a folder of that name. With FileOverWrite off nothing
+// is replaced (FileNameNew numbers each name that is taken), so nothing is refused.
+void OverWriteCheck(const QStringList& FileNames);
 // The name with its extension replaced by Suffix + Ext, unless it already ends in that ("m.dae", "-tx", "" -> "m-tx").
 QString FileNameAdd(const QString& FileName, const QString& Suffix, const QString& Ext);
 // The name to write to: the name with Ext; with FileOverWrite off and that file present, the next free numbered name
@@ -38,6 +43,9 @@ void FileNameRenamed(const QString& FileName);
 // Shows the pending rename lines in one message box (when there are any) and clears them.
 void FileNameNewDlg();
 
+// The name BitmapToFile writes before the numbering rule: with ".png" for a name ending in ".png" in any case, else
+// with ".tga".
+QString BitmapFileName(const QString& FileName);
 // Writes a PNG (extension ".png" in any case) or else a 32-bit TGA with the author "TESKA PROJECT Ver.3.0", under the
 // name FileNameNew gives; FileName receives the name written. Throws VortelError when the file cannot be written.
 // With a file set, the picture is written under its temporary name and takes its place when the set is committed.

@@ -143,12 +143,26 @@ QString FileNameNum(const QString& FileName, int32_t n) {
     return FileNameStripExt(FileName) + "-" + QString::fromStdString(FormatIntPadded(n, 2)) + FileNameExtOf(FileName);
 }
 
+namespace {
+
+bool OnePicture(const TCS& CS) { return int64_t(CS.CPMaxI - 1) * (CS.CPMaxJ - 1) <= kSculptMapCells; }
+
+}  // namespace
+
+QStringList CPSaveToTGANames(const TCS& CS, const QString& FileName) {
+    if (OnePicture(CS)) return {BitmapFileName(FileName)};
+    QStringList names;
+    for (size_t n = 1; n <= Pieces(CS).size(); ++n) names << BitmapFileName(FileNameNum(FileName, int32_t(n)));
+    if (OutputTextForPELMA) names << FileNameStripExt(FileName) + ".txt";
+    return names;
+}
+
 void CPSaveToTGA(const TCS& CS, QString& FileName) {
     const int32_t PS = TgaSize / 32;
     const int32_t I = CS.CPMaxI, J = CS.CPMaxJ;
     Bitmap picture;
     std::string region;
-    if (int64_t(I - 1) * (J - 1) <= kSculptMapCells) {
+    if (OnePicture(CS)) {
         NewPicture(picture, PS * (I - 1), PS * (J - 1));
         CPRender(picture, PS, 0, 0, I, J, CS, region);
         BitmapToFile(FileName, picture, true);

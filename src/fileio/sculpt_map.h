@@ -7,6 +7,7 @@
 #include <string>
 
 #include <QString>
+#include <QStringList>
 
 #include "engine/sculpt_grid.h"
 #include "fileio/read_result.h"
@@ -40,6 +41,9 @@ QString FileNameNum(const QString& FileName, int32_t n);
 // with, when OutputTextForPELMA is on, a region text named after FileName with ".txt". Throws VortelError when a
 // file cannot be written; every earlier file of those names then stays as it was.
 void CPSaveToTGA(const TCS& CS, QString& FileName);
+// The files CPSaveToTGA writes for FileName before the numbering rule: the one picture, or the pieces and the region
+// text.
+QStringList CPSaveToTGANames(const TCS& CS, const QString& FileName);
 
 // Decoders of a sculpt-map colour: N for plain pictures (x from green, y from red, each inverted), S for the program's
 // own TGA files (the inverse of RenderRGB).

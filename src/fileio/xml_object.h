@@ -16,8 +16,9 @@ namespace vortel {
 // The version text the root element carries; a file with any other version is refused.
 inline constexpr const char* kXmlObjectVersion = "TESKA PROJECT Object DATA Ver1.0";
 
-// Writes the grid under exactly this name (no automatic numbering), replacing any file of that name. Throws
-// VortelError when the file cannot be written; an earlier file of that name then stays intact.
+// Writes the grid under exactly this name, replacing any file of that name; the save road numbers the name first, as
+// every writer's names are numbered when replacing is off (FileNameNew). Throws VortelError when the file cannot be
+// written; an earlier file of that name then stays intact.
 void CSSaveToXML(const TCS& CS, const QString& fileName);
 
 // Reads the grid from an XML object data file; with `reset` the grid first becomes the default 33 x 33 sphere.

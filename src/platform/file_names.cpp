@@ -62,7 +62,7 @@ void CheckReplaceable(const QString& path, const QString& target) {
     // superuser's check passes whatever they say.
     const bool denied = ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT;
     const bool readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-    if (denied || readOnly) refuse(QStringLiteral("Existing file %1 is not writable").arg(path));
+    if (denied || readOnly) refuse(QStringLiteral("It is read-only."));
 }
 
 }  // namespace vortel

@@ -21,9 +21,11 @@ QString SaveTarget(const QString& path);
 
 // Throws VortelError when a save of `path` may not replace `target` (SaveTarget(path)), the file there now: a folder
 // stands there, or the file's permissions deny writing it. Every save checks each of its files so before it writes
-// anything, single files and sets alike; the error names `path` as the user knows it. A file whose permissions deny
-// writing to everyone counts as not writable for the superuser too, who would pass the system's own check: a save
-// never replaces a file its owner has made read-only. A file not there yet is no concern here: creating it tells.
+// anything (and before it asks to replace any), single files and sets alike. The error names `path` as the user knows
+// it, with the reason in one sentence: "Cannot create file "<path>". It is read-only." or "... There is a folder of
+// that name.". A file whose permissions deny writing to everyone counts as not writable for the superuser too, who
+// would pass the system's own check: a save never replaces a file its owner has made read-only. A file not there yet
+// is no concern here: creating it tells.
 void CheckReplaceable(const QString& path, const QString& target);
 
 }  // namespace vortel

@@ -1,7 +1,7 @@
 #include "platform/file_set.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
+#include "platform/disk_calls.h"
 #include "platform/errors.h"
 #include "platform/file_names.h"
 #include "platform/textfile.h"
@@ -20,13 +22,13 @@ namespace {
 
 std::filesystem::path Native(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
 
-// A hidden name beside the file, unused at the moment.
-QString TemporaryBeside(const QString& path) {
+// A hidden name beside the file, unused at the moment: ".~<hex>-" + tag + the file's name.
+QString HiddenBeside(const QString& path, const QString& tag = QString()) {
     const QFileInfo info(path);
     for (;;) {
         const QString name = info.absolutePath() + QStringLiteral("/.~") +
-                             QString::number(QRandomGenerator::global()->generate(), 16) + u'-' + info.fileName();
-        if (!QFileInfo::exists(name)) return name;
+                             QString::number(QRandomGenerator::global()->generate(), 16) + u'-' + tag + info.fileName();
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink()) return name;
     }
 }
 
@@ -37,25 +39,52 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// The permissions of a file as its mode holds them. Qt adds what the running user may do, which setting them would
+// turn into the owner's: a file only others may write would become writable by its owner when the superuser saves.
+QFileDevice::Permissions ModeOf(const QString& file) {
+    return QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+QString Quoted(const QStringList& names) { return u'"' + names.join(QStringLiteral("\", \"")) + u'"'; }
+
+// The file a writer called by FileSet::Add is writing now (per thread: writers may run in threads of their own).
+thread_local const FileSet::Staged* staging = nullptr;
+
 }  // namespace
 
 FileSet::~FileSet() { RemoveTemporaries(); }
 
 void FileSet::RemoveTemporaries() {
-    for (const Entry& e : entries_) QFile::remove(e.temporary);
+    for (const Entry& e : entries_) QFile::remove(e.staged.temporary);
     entries_.clear();
 }
 
-void FileSet::Add(const QString& path, const std::function<void(const QString&)>& write) {
+const FileSet::Staged& FileSet::Stage(const QString& path) {
     const QString target = SaveTarget(path);
     CheckReplaceable(path, target);  // before its temporary is written, as a single-file save checks
-    entries_.push_back({path, target, TemporaryBeside(target)});
-    const QString temporary = entries_.back().temporary;
+    const QFileInfo old(target);
+    const QFileDevice::Permissions permissions =
+        old.exists() ? ModeOf(target)
+                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                           QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;  // less the umask
+    entries_.push_back({path, target, {HiddenBeside(target), permissions}});
+    return entries_.back().staged;
+}
+
+const FileSet::Staged* FileSet::Staging(const QString& name) {
+    return staging != nullptr && staging->temporary == name ? staging : nullptr;
+}
+
+void FileSet::Add(const QString& path, const std::function<void(const QString&)>& write) {
+    const Staged staged = Stage(path);
+    const FileSet::Staged* const outer = staging;
+    staging = &staged;
+    const auto back = qScopeGuard([outer] { staging = outer; });
     try {
-        write(temporary);
+        write(staged.temporary);
     } catch (const VortelError& e) {
         // The writer names the file it was given; the user knows it by the name asked for.
-        throw VortelError(Replaced(e.what(), temporary.toStdString(), path.toStdString()));
+        throw VortelError(Replaced(e.what(), staged.temporary.toStdString(), path.toStdString()));
     }
 }
 
@@ -75,55 +104,70 @@ void WriteThrough(FileSet* set, const QString& path, const std::function<void(co
 }
 
 void FileSet::Commit() {
-    namespace fs = std::filesystem;
-    // Keep each earlier file under a second name (a hard link: no copy) so that a failed rename can put back the
-    // ones already replaced.
+    // Each earlier file is kept under a second name (a hard link: no copy) so that a failure can put back the ones
+    // already replaced.
     struct Done {
         const Entry* entry;
         QString backup;  // empty: there was no earlier file
     };
     std::vector<Done> done;
-    auto rollBack = [&] {
-        for (auto it = done.rbegin(); it != done.rend(); ++it) {
-            std::error_code ec;
-            if (it->backup.isEmpty())
-                fs::remove(Native(it->entry->target), ec);
-            else
-                fs::rename(Native(it->backup), Native(it->entry->target), ec);
-        }
-    };
-    const auto fail = [&](const Entry& e, const std::error_code& ec) {
-        VortelError error("Cannot write file \"" + e.named.toStdString() + "\". " + ec.message());
-        rollBack();
-        RemoveTemporaries();  // e is gone from here on
-        throw error;
-    };
+    QStringList folders;  // of the targets, each once, in order
     for (const Entry& e : entries_) {
-        std::error_code ec;
+        const QString folder = QFileInfo(e.target).absolutePath();
+        if (!folders.contains(folder)) folders << folder;
+    }
+    const auto fail = [&](const QString& named, const QString& reason) {
+        QString message = QStringLiteral("Cannot write file \"%1\". %2").arg(named, reason);
+        // Put back what was replaced, last first. What cannot be put back stays new; its old copy stays where it is.
+        QStringList stayedNew, oldCopies;
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            const QString& target = it->entry->target;
+            if ((it->backup.isEmpty() ? RemoveFile(target) : RenameFile(it->backup, target)) == 0) continue;
+            stayedNew.prepend(it->entry->named);
+            if (!it->backup.isEmpty()) oldCopies.prepend(it->backup);
+        }
+        for (const QString& folder : folders) FlushFolder(folder);  // the files put back, as far as the disk takes it
+        RemoveTemporaries();
+        if (!stayedNew.isEmpty()) {
+            message += QStringLiteral("\r\nThe save left new and old files together: putting the old ones back failed "
+                                      "too. New: %1.").arg(Quoted(stayedNew));
+            if (!oldCopies.isEmpty()) message += QStringLiteral(" The old copies are kept as %1.").arg(Quoted(oldCopies));
+        }
+        throw VortelError(message.toStdString());
+    };
+    const auto reason = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+    for (const Entry& e : entries_) {
         QString backup;
         const QFileInfo old(e.target);
         // A target that is still a link goes round in a loop: it is kept under the second name as it is.
         if (old.exists() || old.isSymLink()) {
             // The new file takes the permissions the old one had, as a save over it in place would.
-            if (old.exists()) QFile::setPermissions(e.temporary, QFile::permissions(e.target));
-            backup = TemporaryBeside(e.target);
-            fs::create_hard_link(Native(e.target), Native(backup), ec);
+            if (old.exists()) QFile::setPermissions(e.staged.temporary, ModeOf(e.target));
+            backup = HiddenBeside(e.target, QStringLiteral("old-"));
+            std::error_code ec;
+            std::filesystem::create_hard_link(Native(e.target), Native(backup), ec);
             if (ec) {
                 ec.clear();
-                fs::copy_file(Native(e.target), Native(backup), ec);
+                std::filesystem::copy_file(Native(e.target), Native(backup), ec);
             }
             if (ec) {
                 QFile::remove(backup);
-                fail(e, ec);
+                fail(e.named, QString::fromLocal8Bit(ec.message().c_str()));
             }
         }
-        fs::rename(Native(e.temporary), Native(e.target), ec);
-        if (ec) {
+        if (const int error = RenameFile(e.staged.temporary, e.target)) {
             if (!backup.isEmpty()) QFile::remove(backup);
-            fail(e, ec);
+            fail(e.named, reason(error));
         }
         done.push_back({&e, backup});
     }
+    // The renames reach the disk with their folders only.
+    for (const QString& folder : folders)
+        if (const int error = FlushFolder(folder)) {
+            const auto in = std::find_if(entries_.begin(), entries_.end(),
+                                         [&](const Entry& e) { return QFileInfo(e.target).absolutePath() == folder; });
+            fail(in->named, reason(error));
+        }
     for (const Done& d : done)
         if (!d.backup.isEmpty()) QFile::remove(d.backup);
     entries_.clear();

@@ -1,9 +1,16 @@
 #pragma once
 
 // The files of one save, replaced all together or not at all. Each file is first written complete under a temporary
-// name beside its target (by any writer: SaveLines, a picture codec, ...); Commit then renames them onto their
-// targets. When a write throws or the set is dropped without Commit, the temporaries are removed and every earlier
-// file stays as it was. A failed rename during Commit puts back the files already replaced.
+// name beside its target (by any writer: SaveLines, a picture codec, ...) and flushed to the disk; Commit then renames
+// them onto their targets and flushes their folders. When a write throws or the set is dropped without Commit, the
+// temporaries are removed and every earlier file stays as it was. A failed rename or folder flush during Commit puts
+// back the files already replaced. A single-file save is a set of one file (SaveFileStream), so it keeps these rules.
+//
+// Temporaries are hidden names beside the targets: ".~<hex>-<name>". While the renames run, each earlier file is kept
+// under a second hidden name, ".~<hex>-old-<name>" (a hard link, so nothing is copied), removed once the set is in
+// place. When putting back fails too (a file system turning read-only), those old copies stay and the error names them
+// with the files that are new. A crash during the renames can leave a mixed set with these hidden files beside it:
+// nothing tidies up at the next start.
 //
 // Each file is checked as a single-file save checks it (CheckReplaceable) before it is written: a folder in its place
 // or a read-only file stops the save before any file is replaced, where a rename alone would replace the read-only
@@ -15,6 +22,7 @@
 #include <functional>
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -36,14 +44,29 @@ public:
     void AddBytes(const QString& path, const QByteArray& bytes);
     void AddLines(const QString& path, const QStringList& lines);
 
-    // Replaces every target by its temporary. Throws VortelError (and leaves every target as it was) on failure.
+    // A file staged to be written: the temporary name its contents go to, and the permissions it is created with (the
+    // earlier file's, so that the contents are never more open than they were).
+    struct Staged {
+        QString temporary;
+        QFileDevice::Permissions permissions;
+    };
+    // Stages `path` without writing it (the caller writes the temporary: SaveFileStream); the result lives until the
+    // next file is staged. Throws VortelError when `path` may not be replaced (CheckReplaceable).
+    const Staged& Stage(const QString& path);
+    // The file that a writer called by Add is writing now, when `name` is its temporary (else nullptr): a stream writes
+    // it in place, instead of staging a temporary of its own.
+    static const Staged* Staging(const QString& name);
+
+    // Replaces every target by its temporary and flushes their folders. Throws VortelError on failure, and puts back
+    // every target replaced so far; when that fails too, the error says which files are new and where the old copies
+    // are kept.
     void Commit();
 
 private:
     struct Entry {
         QString named;      // as the caller gave it
         QString target;     // the file replaced: the end of named's links
-        QString temporary;  // beside the target, so that the rename stays on its file system
+        Staged staged;      // beside the target, so that the rename stays on its file system
     };
     void RemoveTemporaries();
 

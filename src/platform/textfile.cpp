@@ -10,11 +10,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
+#include "platform/disk_calls.h"
 #include "platform/errors.h"
 #include "platform/file_names.h"
+#include "platform/file_set.h"
 
 namespace vortel {
 
@@ -205,16 +206,28 @@ QByteArray ReadFileBytes(const QString& path, qint64 maxBytes) {
     return bytes;
 }
 
-// QSaveFile follows links by its own rule as well; handing it the end of the links keeps one rule for every save.
-SaveFileStream::SaveFileStream(const QString& path)
-    : path_(path), file_(std::make_unique<QSaveFile>(SaveTarget(path))) {
-    CheckReplaceable(path_, file_->fileName());
-    // Unbuffered: a buffered short write (disk full) is lost on commit and the cut file would replace the old one.
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        Fail("Cannot create file", path_, file_->errorString());
+SaveFileStream::SaveFileStream(const QString& path) : path_(path) {
+    const FileSet::Staged* staged = FileSet::Staging(path);
+    if (staged == nullptr) {
+        set_ = std::make_unique<FileSet>();
+        staged = &set_->Stage(path);
+    }
+    file_ = std::make_unique<QFile>(staged->temporary);
+    // Unbuffered: a buffered short write (disk full) would be lost on closing and the cut file would replace the old
+    // one. New only: the name is the save's own.
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, staged->permissions))
+        throw VortelError("Cannot create file \"" + path_.toStdString() + "\". " + file_->errorString().toStdString());
 }
 
-SaveFileStream::~SaveFileStream() = default;
+SaveFileStream::~SaveFileStream() {
+    if (file_ != nullptr && !set_) file_->remove();  // a set's temporary not written in full; the set removes its own
+}
+
+void SaveFileStream::Stop(const char* what, const QString& reason) {
+    file_->remove();
+    file_.reset();
+    Fail(what, path_, reason);
+}
 
 void SaveFileStream::Write(const char* data, qsizetype size) {
     qsizetype done = 0;
@@ -227,9 +240,7 @@ void SaveFileStream::Write(const char* data, qsizetype size) {
             done += qsizetype(n);
             continue;
         }
-        const QString reason = WriteFailure(*file_, errno);
-        file_->cancelWriting();
-        Fail("Cannot write file", path_, reason);
+        Stop("Cannot write file", WriteFailure(*file_, errno));
     }
 #ifdef __linux__
     // Start writing large files back to disk while more is produced, so that the flush on commit
@@ -243,8 +254,12 @@ void SaveFileStream::Write(const char* data, qsizetype size) {
 }
 
 void SaveFileStream::Commit() {
-    errno = 0;
-    if (!file_->commit()) Fail("Cannot write file", path_, WriteFailure(*file_, errno));
+    // The contents reach the disk before the file takes the old one's place: a rename alone may reach it first.
+    if (const int error = FlushToDisk(file_->handle(), file_->fileName()))
+        Stop("Cannot write file", QString::fromLocal8Bit(std::strerror(error)));
+    file_->close();
+    file_.reset();
+    if (set_) set_->Commit();
 }
 
 void SaveBytes(const QString& path, const QByteArray& bytes) {

@@ -9,9 +9,10 @@
 
 class QFile;
 class QFileDevice;
-class QSaveFile;
 
 namespace vortel {
+
+class FileSet;
 
 // Text files as line lists. Reading detects a byte-order mark (UTF-8, UTF-16 LE/BE, UTF-32 LE/BE;
 // UTF-8 otherwise) and splits at CR LF, LF or a lone CR; a final line break gives no empty last
@@ -81,9 +82,11 @@ void OpenForReading(QFile& file);
 QString NotAFileReason(const QString& path);
 
 // A binary file written in pieces, as SaveBytes writes it: through a temporary file that replaces
-// the target only on Commit. A failed or short write throws VortelError; an earlier file of that
-// name stays intact, also when the stream is destroyed without Commit. A symbolic link is written
-// through to the file it leads to (SaveTarget); errors name `path` as given.
+// the target only on Commit, once it is flushed to the disk (a file set of one file). A failed or short write, or a
+// failed flush, throws VortelError; an earlier file of that name stays intact, also when the stream is destroyed
+// without Commit. A symbolic link is written through to the file it leads to (SaveTarget); errors name `path` as given.
+// Writing the temporary of a file set (FileSet::Add), the stream writes that file in place and Commit only flushes
+// it: the set puts it in place.
 class SaveFileStream {
 public:
     explicit SaveFileStream(const QString& path);
@@ -97,8 +100,12 @@ public:
 private:
     static constexpr qint64 kWriteBackStep = qint64(4) << 20;
 
+    // Removes the file written so far and throws VortelError naming path_.
+    [[noreturn]] void Stop(const char* what, const QString& reason);
+
     QString path_;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<FileSet> set_;  // the stream's own set; none when it writes a set's temporary
+    std::unique_ptr<QFile> file_;
     qint64 written_ = 0;
     qint64 startedBack_ = 0;
 };

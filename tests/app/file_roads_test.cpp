@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <QAction>
@@ -33,6 +35,7 @@
 #include "imaging/imaging_fixtures.h"
 #include "platform/cursors.h"
 #include "platform/textfile.h"
+#include "support/disk_faults.h"
 #include "support/folder_contents.h"
 #include "support/guarded_fifo.h"
 
@@ -262,31 +265,140 @@ TEST_F(FileRoads, AFailedSaveIsShownAndReportsNoSuccess) {
     }
 }
 
-// A read-only file is kept by every save road alike, one file or several: the save asks, is answered Yes, then stops
-// with one message naming the file, and the sculpt counts as not saved. (A file no one may write is read-only to the
-// superuser as well.)
-TEST_F(FileRoads, AReadOnlyFileIsKeptByEverySaveRoad) {
+// A file of a save that cannot be replaced (read-only, or a folder of its name) is refused by every save road before
+// any question, in one sentence naming it: the sculpt-map TGA (one picture, a piece or the region text of a split one),
+// the OBJ's mesh or picture, the XML, the Collada export, a texture and a texture band. Nothing is written, and the
+// sculpt counts as not saved.
+TEST_F(FileRoads, AFileThatCannotBeReplacedIsRefusedBeforeAnyQuestion) {
+    TMainFrm& w = Open();
+    const auto trigger = [&](const char* action, const QString& file) {
+        ui.Panels.push_back(ChooseFile(file));
+        w.ActionsUpdate();  // Divided Save is there for a sculpt of more than 1024 cells
+        w.findChild<QAction*>(QString::fromLatin1(action))->trigger();
+    };
+    const auto collada = [&](const QString& m) {
+        ui.Dialogs.push_back(ChooseFormat(5));
+        ui.Panels.push_back(ChooseFile(m));
+        ui.Dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });  // the options as they are
+        Probe(w).AFileSave->trigger();
+    };
+    const struct {
+        int columns, rows;                          // of the sculpt
+        std::function<void(const QString& m)> save;  // the road, for the name m without extension
+        const char* blocked;
+    } cases[] = {
+        {9, 9, [&](const QString& m) { Save(1, m); }, "m.tga"},
+        {65, 33, [&](const QString& m) { Save(1, m); }, "m-02.tga"},
+        {65, 33, [&](const QString& m) { Save(1, m); }, "m.txt"},
+        {9, 9, [&](const QString& m) { Save(2, m); }, "m.obj"},
+        {9, 9, [&](const QString& m) { Save(3, m); }, "m.png"},
+        {9, 9, [&](const QString& m) { Save(4, m); }, "m.xml"},
+        {9, 9, collada, "m-medium.dae"},
+        {9, 9, [&](const QString& m) { trigger("ATextureSave", m + ".png"); }, "m.png"},
+        {65, 33, [&](const QString& m) { trigger("ATextureDivSave", m); }, "m-02.png"},
+    };
+    int k = 0;
+    for (const auto& c : cases)
+        for (const bool folder : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.blocked << (folder ? ", a folder" : ", read-only"));
+            const QString here = Path(QString::number(++k));
+            ASSERT_TRUE(QDir().mkpath(here));
+            const QString blocked = here + "/" + c.blocked;
+            w.StInit(SCTYPE_SPHERE, c.columns, c.rows);
+            c.save(here + "/m");
+            ASSERT_TRUE(QFileInfo(blocked).isFile());
+            if (folder) {
+                ASSERT_TRUE(QFile::remove(blocked));
+                ASSERT_TRUE(QDir().mkpath(blocked + "/inside"));
+            } else {
+                ASSERT_TRUE(QFile::setPermissions(blocked, QFile::ReadOwner | QFile::ReadGroup));
+            }
+            const auto before = FolderContents(here);
+            w.StInit(SCTYPE_TORUS, c.columns, c.rows);
+            ui.Messages.clear();
+            ui.Questions.clear();
+            c.save(here + "/m");
+            EXPECT_TRUE(ui.Questions.isEmpty()) << ui.Questions.join('/').toStdString();
+            EXPECT_EQ(ui.Messages.join('/').toStdString(),
+                      ("Cannot create file \"" + blocked + "\". " +
+                       (folder ? "There is a folder of that name." : "It is read-only."))
+                          .toStdString());
+            EXPECT_EQ(FolderContents(here), before);
+            EXPECT_TRUE(w.SculptChanged()) << "nothing was saved";
+        }
+}
+
+// File > Setup > Auto Rename (replacing off): an XML save onto a name that exists is numbered and reported as the other
+// formats' files are, and no file is replaced; Save Last then saves under the next number, as for them.
+TEST_F(FileRoads, AnXmlSaveWithReplacingOffIsNumberedAsEveryFormat) {
+    TMainFrm& w = Open();
+    FileOverWrite = false;
+    const struct {
+        int format;
+        const char* ext;
+    } cases[] = {{4, "xml"}, {1, "tga"}, {2, "obj"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ext);
+        const QString here = Path(c.ext);
+        ASSERT_TRUE(QDir().mkpath(here));
+        const QString name = here + "/p." + c.ext;
+        SaveBytes(name, "kept");
+        w.StInit(SCTYPE_TORUS, 9, 9);
+        ui.Messages.clear();
+        Save(c.format, here + "/p");
+        EXPECT_EQ(ReadFileBytes(name), "kept");
+        EXPECT_TRUE(ui.Messages.contains(QStringLiteral("File name was renamed to \"p_001.%1\".").arg(c.ext)))
+            << ui.Messages.join('/').toStdString();
+        EXPECT_EQ(SclpFile, QStringLiteral("%1/p_001.%2").arg(here, c.ext));
+        EXPECT_FALSE(w.SculptChanged());
+        Probe(w).AFileSaveLast->trigger();
+        EXPECT_TRUE(ui.Messages.contains(QStringLiteral("File name was renamed to \"p_002.%1\".").arg(c.ext)))
+            << ui.Messages.join('/').toStdString();
+        EXPECT_EQ(SclpFile, QStringLiteral("%1/p_002.%2").arg(here, c.ext));
+    }
+    EXPECT_TRUE(ui.Questions.isEmpty());
+    // The numbered XML file is the sculpt, well-formed.
+    EXPECT_EQ(RunTool(kXmllint, {"--noout", Path("xml/p_001.xml")}).code, 0);
+    auto read = std::make_unique<TCS>();
+    ASSERT_TRUE(CSLoadFromXML(*read, Path("xml/p_002.xml"), true));
+    EXPECT_EQ(read->ScType, SCTYPE_TORUS);
+}
+
+// A save whose data does not reach the disk (its flush fails: a full or failing disk, a network file system) fails with
+// one message naming the file, in every format, also when only the folder's flush after the renames fails; every file
+// stays as it was, and the sculpt counts as not saved.
+TEST_F(FileRoads, AFailedFlushFailsEverySave) {
     TMainFrm& w = Open();
     const struct {
         int format;
-        const char* readOnly;
-    } cases[] = {{1, "m.tga"}, {2, "m.obj"}, {3, "m.png"}, {4, "m.xml"}};
+        const char* flushed;  // the file whose flush fails; empty: the folder
+        const char* named;
+    } cases[] = {{4, "m.xml", "m.xml"}, {4, "", "m.xml"}, {1, "m.tga", "m.tga"}, {2, "m.mtl", "m.mtl"},
+                 {5, "m-medium.dae", "m-medium.dae"}};
+    int k = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.readOnly);
-        const QString here = Path(QString::number(c.format));
+        SCOPED_TRACE(testing::Message() << c.format << " " << c.flushed);
+        const QString here = Path(QString::number(++k));
         ASSERT_TRUE(QDir().mkpath(here));
-        const QString name = here + "/" + c.readOnly;
+        const auto save = [&] {
+            ui.Dialogs.push_back(ChooseFormat(c.format));
+            ui.Panels.push_back(ChooseFile(here + "/m"));
+            if (c.format == 5) ui.Dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });
+            Probe(w).AFileSave->trigger();
+        };
         w.StInit(SCTYPE_SPHERE, 9, 9);
-        Save(c.format, here + "/m");
-        ASSERT_TRUE(QFile::setPermissions(name, QFile::ReadOwner | QFile::ReadGroup));
+        save();
         const auto before = FolderContents(here);
         w.StInit(SCTYPE_TORUS, 9, 9);
         ui.Messages.clear();
-        ui.Answers.push_back(TMsgResult::Yes);
-        Save(c.format, here + "/m");
-        EXPECT_TRUE(ui.Answers.empty()) << "the replace question was asked";
-        EXPECT_EQ(ui.Messages, QStringList("Cannot create file \"" + name + "\". Existing file " + name +
-                                           " is not writable"));
+        ui.Answers.push_back(TMsgResult::Yes);  // replace
+        {
+            DiskFaults faults(DiskFaults::FailingFlush(*c.flushed ? QString::fromLatin1(c.flushed) : here));
+            save();
+        }
+        EXPECT_TRUE(ui.Answers.empty());
+        EXPECT_EQ(ui.Messages.join('/').toStdString(),
+                  ("Cannot write file \"" + here + "/" + c.named + "\". " + std::strerror(EIO)).toStdString());
         EXPECT_EQ(FolderContents(here), before);
         EXPECT_TRUE(w.SculptChanged()) << "nothing was saved";
     }
@@ -913,9 +1025,9 @@ TEST_F(ColladaRoad, CancellingTheOptionsWritesNothingAndKeepsThem) {
 }
 
 // An export is all of its files or none. Export m in four levels with its physics shape, make m-medium.dae
-// unwritable (a folder in its place, or a read-only file), change the shape and export m again, answering Yes to the
-// question: the folder is byte for byte as it was, with one message naming m-medium.dae, and the sculpt counts as not
-// saved. Into a folder that holds nothing else, nothing is left behind.
+// unwritable (a folder in its place, or a read-only file), change the shape and export m again: the export is refused
+// before the replace question, the folder is byte for byte as it was, with one message naming m-medium.dae, and the
+// sculpt counts as not saved. Into a folder that holds nothing else, nothing is left behind.
 TEST_F(ColladaRoad, AFailedExportLeavesEveryFileAsItWas) {
     TMainFrm& w = Open();
     int k = 0;
@@ -941,9 +1053,8 @@ TEST_F(ColladaRoad, AFailedExportLeavesEveryFileAsItWas) {
             const auto before = FolderContents(here);
             w.StInit(SCTYPE_TORUS, 33, 33);
             ui.Messages.clear();
-            ui.Answers.push_back(TMsgResult::Yes);
             SaveCollada(here + "/m");
-            EXPECT_EQ(ui.Questions.size(), k) << "the replace question was asked";
+            EXPECT_TRUE(ui.Questions.isEmpty()) << "the replace question was asked";
             ASSERT_EQ(ui.Messages.size(), 1);
             EXPECT_TRUE(ui.Messages[0].startsWith("Cannot create file \"" + blocked + "\". "))
                 << ui.Messages[0].toStdString();

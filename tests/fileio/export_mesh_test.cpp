@@ -14,7 +14,14 @@ using namespace vortel;
 
 namespace {
 
-TEST(ExportMesh, CountsByTypeWithoutMerging) {
+// The mesh arrays are the export's globals: each test empties them when it ends, so that the next test (an export
+// that fails before building any mesh) finds them as the program leaves them.
+class ExportMesh : public ::testing::Test {
+protected:
+    void TearDown() override { ArVNFFree(); }
+};
+
+TEST_F(ExportMesh, CountsByTypeWithoutMerging) {
     SettingsKept guard;
     ColOptimizeMesh = 0;
     struct Case {
@@ -50,7 +57,7 @@ TEST(ExportMesh, CountsByTypeWithoutMerging) {
     EXPECT_TRUE(ArV.empty() && ArN.empty() && ArF.empty());
 }
 
-TEST(ExportMesh, SphereKeepsPolesSeamAndTextureCoordinates) {
+TEST_F(ExportMesh, SphereKeepsPolesSeamAndTextureCoordinates) {
     SettingsKept guard;
     ColOptimizeMesh = 0;
     auto grid = Sphere(9, 9);
@@ -88,7 +95,7 @@ TEST(ExportMesh, SphereKeepsPolesSeamAndTextureCoordinates) {
             }
 }
 
-TEST(ExportMesh, FlatPlaneNormalsAndFaces) {
+TEST_F(ExportMesh, FlatPlaneNormalsAndFaces) {
     SettingsKept guard;
     ColOptimizeMesh = 0;
     for (double angle : {0.0, 75.0, 180.0}) {
@@ -108,7 +115,7 @@ TEST(ExportMesh, FlatPlaneNormalsAndFaces) {
     }
 }
 
-TEST(ExportMesh, HardAngleSplitsNormalsAtAFold) {
+TEST_F(ExportMesh, HardAngleSplitsNormalsAtAFold) {
     SettingsKept guard;
     ColOptimizeMesh = 0;
     auto grid = Roof(9, 5, 45);  // the two halves meet at 90 degrees along column 4
@@ -136,7 +143,7 @@ TEST(ExportMesh, HardAngleSplitsNormalsAtAFold) {
     }
 }
 
-TEST(ExportMesh, ZeroAreaAndNonFiniteTrianglesGiveNoNaN) {
+TEST_F(ExportMesh, ZeroAreaAndNonFiniteTrianglesGiveNoNaN) {
     SettingsKept guard;
     ColHardAngle = 30;
     // Filled by hand, as the physics cube is: a proper triangle and a collinear one sharing its edge 0-1.
@@ -180,7 +187,7 @@ TEST(ExportMesh, ZeroAreaAndNonFiniteTrianglesGiveNoNaN) {
     }
 }
 
-TEST(ExportMesh, WeldChainsFollowTheOrder) {
+TEST_F(ExportMesh, WeldChainsFollowTheOrder) {
     // Weld 3 -> 2, then 2 -> 1: a corner that held 3 ends on 1, and both 3 and 2 are switched off.
     ArV.assign(4, TVRec{});
     for (TVRec& v : ArV) v.isUse = true;
@@ -202,7 +209,7 @@ TEST(ExportMesh, WeldChainsFollowTheOrder) {
     ArVNFFree();
 }
 
-TEST(ExportMesh, GridOutsideLimitsGivesEmptyMesh) {
+TEST_F(ExportMesh, GridOutsideLimitsGivesEmptyMesh) {
     auto grid = Plane(5, 5);
     grid->CPMaxI = 1;
     OptCreate(*grid);

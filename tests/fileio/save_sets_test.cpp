@@ -202,7 +202,7 @@ TEST_F(SaveSets, AReadOnlyFileStopsTheWholeSave) {
             cs_->CP[5][5] = {0.5, 0.5, 0.5};
             TxBmp.Clear(0xFF405060u);
             EXPECT_EQ(Failure([&] { c.save(d); }),
-                      "Cannot create file \"" + name + "\". Existing file " + name + " is not writable");
+                      "Cannot create file \"" + name + "\". It is read-only.");
             EXPECT_EQ(d.Contents(), before);
             EXPECT_EQ(QFile::permissions(name) & 0x7077, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
             cs_->CP[5][5] = point;

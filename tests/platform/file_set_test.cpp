@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 #include <QDir>
@@ -12,10 +15,12 @@
 #include <QTemporaryDir>
 
 #include "../file_size_limit.h"
+#include "platform/disk_calls.h"
 #include "platform/errors.h"
 #include "platform/file_names.h"
 #include "platform/file_set.h"
 #include "platform/textfile.h"
+#include "support/disk_faults.h"
 
 using namespace vortel;
 
@@ -132,15 +137,18 @@ TEST_F(FileSetTest, ErrorsNameTheFileAskedFor) {
 
 // A file whose permissions deny writing is kept by every kind of save: a single-file save and a set (where a rename
 // alone would replace it) refuse alike before anything is replaced, naming the file as asked for, also behind a link.
-// A file no one may write is refused to the superuser as well, so this runs the same for every user.
+// A file no one may write is refused to the superuser as well, so this part runs the same for every user; a file only
+// others may write is refused to its owner but not to the superuser, and the test checks what its user must see.
 TEST_F(FileSetTest, AReadOnlyFileStopsEverySave) {
     SaveBytes(Path("shared.txt"), "old shared");
     ASSERT_TRUE(QFile::link("shared.txt", Path("link.txt")));
-    for (const char* name : {"a.txt", "shared.txt"})
-        ASSERT_TRUE(QFile::setPermissions(Path(name), QFile::ReadOwner | QFile::ReadGroup));
-    const QFile::Permissions readOnly = QFile::permissions(Path("a.txt"));
+    // Permissions as the mode holds them: Qt's reading adds what the running user may do (the superuser may write),
+    // and setting that again would give the owner the right to write.
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup;
+    const auto mode = [&](const char* name) { return QFile::permissions(Path(name)) & 0x7077; };
+    for (const char* name : {"a.txt", "shared.txt"}) ASSERT_TRUE(QFile::setPermissions(Path(name), readOnly));
     const auto refusal = [&](const QString& name) {
-        return "Cannot create file \"" + Path(name) + "\". Existing file " + Path(name) + " is not writable";
+        return "Cannot create file \"" + Path(name) + "\". It is read-only.";
     };
     const auto failure = [](const auto& save) {
         try {
@@ -162,14 +170,26 @@ TEST_F(FileSetTest, AReadOnlyFileStopsEverySave) {
                   refusal(name));
         ExpectUntouched();
         EXPECT_EQ(ReadFileBytes(Path("shared.txt")), "old shared");
-        EXPECT_EQ(QFile::permissions(Path("a.txt")), readOnly);
+        EXPECT_EQ(mode("a.txt"), readOnly);
     }
     EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png", "link.txt", "shared.txt"}));
 
-    // Writable by anyone at all is writable: the new file keeps the permissions, as before.
-    ASSERT_TRUE(QFile::setPermissions(Path("a.txt"), readOnly | QFile::WriteOther));
-    SaveBytes(Path("a.txt"), "new a");
-    EXPECT_EQ(ReadFileBytes(Path("a.txt")), "new a");
+    // Writable by others only: its owner may not write it, the superuser may (the system lets it, and the permissions
+    // let someone write), and the new file keeps the permissions.
+    const QFile::Permissions othersOnly = readOnly | QFile::WriteOther;
+    ASSERT_TRUE(QFile::setPermissions(Path("a.txt"), othersOnly));
+    if (geteuid() == 0) {
+        SaveBytes(Path("a.txt"), "new a");
+        EXPECT_EQ(ReadFileBytes(Path("a.txt")), "new a");
+        EXPECT_EQ(mode("a.txt"), othersOnly);
+    } else {
+        EXPECT_EQ(failure([&] { SaveBytes(Path("a.txt"), "new a"); }), refusal("a.txt"));
+        EXPECT_EQ(ReadFileBytes(Path("a.txt")), "old a");
+    }
+    // Writable by its owner: replaced for every user.
+    ASSERT_TRUE(QFile::setPermissions(Path("a.txt"), readOnly | QFile::WriteOwner));
+    SaveBytes(Path("a.txt"), "newer a");
+    EXPECT_EQ(ReadFileBytes(Path("a.txt")), "newer a");
 }
 
 // The system's own answer counts too: a file that the user who saves may not write (another user's file, here tried
@@ -185,6 +205,98 @@ TEST_F(FileSetTest, AFileOfAnotherUserIsNotWritable) {
     if (!QFileInfo::exists(file)) GTEST_SKIP() << "nobody cannot reach the temporary folder";
     EXPECT_THROW(CheckReplaceable(file, file), VortelError);
     CheckReplaceable(Path("absent.txt"), Path("absent.txt"));  // creating a file is not this check's concern
+}
+
+// Every file reaches the disk before it takes its place, and the rename reaches it with the folder. A flush that fails
+// (a full or failing disk, a network file system) fails the save with the system's reason, names the user's file and
+// leaves every file as it was: a single file written whole or in pieces, a file of a set, the folder after the renames
+// (which are then undone), also where the file is new.
+TEST_F(FileSetTest, AFailedFlushFailsTheSave) {
+    {
+        DiskFaults record;
+        SaveBytes(Path("a.txt"), "new a");
+        ASSERT_EQ(record.Calls.size(), 3);
+        EXPECT_TRUE(record.Calls[0].startsWith("flush " + Path(".~")) && record.Calls[0].endsWith("-a.txt"))
+            << record.Calls[0].toStdString();
+        EXPECT_TRUE(record.Calls[1].startsWith("rename " + Path(".~"))) << record.Calls[1].toStdString();
+        EXPECT_TRUE(record.Calls[1].endsWith("-a.txt " + Path("a.txt"))) << record.Calls[1].toStdString();
+        EXPECT_EQ(record.Calls[2], "flush " + dir_.path());
+        SaveBytes(Path("a.txt"), "old a");
+    }
+    const auto set = [&](const QString& last) {
+        FileSet files;
+        files.AddBytes(Path("a.txt"), "new a");
+        files.AddBytes(Path("b.png"), "new b");
+        files.AddBytes(Path(last), "new");
+        files.Commit();
+    };
+    const struct {
+        QString flushed;  // the file whose temporary fails to flush, or the folder
+        std::function<void()> save;
+        QString named;
+    } cases[] = {
+        {"a.txt", [&] { SaveBytes(Path("a.txt"), "new a"); }, "a.txt"},
+        {"a.txt",
+         [&] {
+             SaveFileStream file(Path("a.txt"));
+             file.Write("new ", 4);
+             file.Write("a", 1);
+             file.Commit();
+         },
+         "a.txt"},
+        {"b.png", [&] { set("c.txt"); }, "b.png"},
+        {"c.txt", [&] { set("c.txt"); }, "c.txt"},
+        {dir_.path(), [&] { SaveBytes(Path("a.txt"), "new a"); }, "a.txt"},
+        {dir_.path(), [&] { SaveBytes(Path("c.txt"), "new c"); }, "c.txt"},
+        {dir_.path(), [&] { set("c.txt"); }, "a.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flushed.toStdString() + " for " + c.named.toStdString());
+        DiskFaults faults(DiskFaults::FailingFlush(c.flushed));
+        QString message;
+        try {
+            c.save();
+        } catch (const VortelError& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(message, "Cannot write file \"" + Path(c.named) + "\". " + std::strerror(EIO));
+        ExpectUntouched();
+        EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png"}));
+    }
+}
+
+// The renames of a set start failing halfway (the file system turned read-only), and putting back the files already
+// replaced fails too: the error says that the save left new and old files together, names the new ones and where the
+// old copies are kept, and those copies stay, holding the earlier contents.
+TEST_F(FileSetTest, ADoubleFaultNamesTheNewFilesAndTheOldCopies) {
+    int renames = 0;
+    DiskFaults faults([&](DiskCall call, const QString&, const QString&) {
+        if (call == DiskCall::Flush || (call == DiskCall::Rename && ++renames < 3)) return 0;
+        return EROFS;
+    });
+    QString message;
+    try {
+        FileSet files;
+        files.AddBytes(Path("a.txt"), "new a");
+        files.AddBytes(Path("n.txt"), "new n");  // no file before
+        files.AddBytes(Path("b.png"), "new b");  // its rename fails
+        files.Commit();
+    } catch (const VortelError& e) {
+        message = QString::fromUtf8(e.what());
+    }
+    const QStringList names = Names();
+    ASSERT_EQ(names.size(), 4) << names.join(' ').toStdString();
+    const QString copy = names[0];
+    EXPECT_TRUE(copy.startsWith(".~") && copy.endsWith("-old-a.txt")) << copy.toStdString();
+    EXPECT_EQ(names.mid(1), (QStringList{"a.txt", "b.png", "n.txt"}));
+    EXPECT_EQ(message, "Cannot write file \"" + Path("b.png") + "\". " + std::strerror(EROFS) +
+                           "\r\nThe save left new and old files together: putting the old ones back failed too. New: \"" +
+                           Path("a.txt") + "\", \"" + Path("n.txt") + "\". The old copies are kept as \"" + Path(copy) +
+                           "\".");
+    EXPECT_EQ(ReadFileBytes(Path(copy)), "old a");
+    EXPECT_EQ(ReadFileBytes(Path("a.txt")), "new a");
+    EXPECT_EQ(ReadFileBytes(Path("n.txt")), "new n");
+    EXPECT_EQ(ReadFileBytes(Path("b.png")), "old b");
 }
 
 // A link is written through to the end of its chain of links, also when that file does not exist yet; the links stay
