@@ -360,7 +360,7 @@ TEST_F(FileRoads, AnXmlSaveWithReplacingOffIsNumberedAsEveryFormat) {
     // The numbered XML file is the sculpt, well-formed.
     EXPECT_EQ(RunTool(kXmllint, {"--noout", Path("xml/p_001.xml")}).code, 0);
     auto read = std::make_unique<TCS>();
-    ASSERT_TRUE(CSLoadFromXML(*read, Path("xml/p_002.xml"), true));
+    ASSERT_TRUE(CSLoadFromXML(*read, Path("xml/p_002.xml"), true).Ok());
     EXPECT_EQ(read->ScType, SCTYPE_TORUS);
 }
 
