@@ -398,7 +398,7 @@ TEST_F(FileRoads, AFailedFlushFailsEverySave) {
         }
         EXPECT_TRUE(ui.Answers.empty());
         EXPECT_EQ(ui.Messages.join('/').toStdString(),
-                  ("Cannot write file \"" + here + "/" + c.named + "\". " + std::strerror(EIO)).toStdString());
+                  ("Cannot write file \"" + here + "/" + c.named + "\". " + std::strerror(EIO) + ".").toStdString());
         EXPECT_EQ(FolderContents(here), before);
         EXPECT_TRUE(w.SculptChanged()) << "nothing was saved";
     }
@@ -1074,7 +1074,7 @@ TEST_F(ColladaRoad, AFailureMidwayWithNumberedNamesReportsNoRenames) {
         FileSizeLimit limit(150000);  // the finest level (about 270 kB) cannot be written
         SaveCollada(Path("m"));
     }
-    EXPECT_EQ(ui.Messages, QStringList({"Cannot write file \"" + Path("m_001-high.dae") + "\". File too large"}));
+    EXPECT_EQ(ui.Messages, QStringList({"Cannot write file \"" + Path("m_001-high.dae") + "\". File too large."}));
     EXPECT_EQ(FolderContents(files.path()), (std::map<QString, QByteArray>{{"m-high.dae", "old"}}));
     EXPECT_EQ(ColHardAngle, angle);
     // The next save starts without an old report.

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QStyleOption>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -579,6 +580,54 @@ TEST_F(KeyboardTest, KeysInAControlStayThereAndThePaneTakesItsOwnAgain) {
     EXPECT_TRUE(FMXGetKeyState(kFMXKeySpace));
     QTest::keyRelease(Focus(), Qt::Key_Space);
     EXPECT_FALSE(FMXGetKeyState(kFMXKeySpace));
+}
+
+// The step keys typed into a size box change its value at each press and keep the keys in the box: three Ups make X
+// 1.030, and the selected profile stays where it was (the box gave the keys to the pane at the first step, so X went
+// to 1.010 only and the next Ups nudged the profile). Enter gives the keys to the pane, also when the value stays;
+// a click on the box's arrows does too.
+TEST_F(KeyboardTest, StepKeysInASizeBoxStepTheSizeAndNudgeNothing) {
+    TMainFrm& w = W();
+    TMainFrmProbe p(w);
+    w.SelectAllNone(true);
+    auto before = std::make_unique<TUbufState>();
+    SPCtrlStatePush(TheSculpt, *before);
+    const int p0 = p.UBuf.p0;
+    for (int k = 0; k < 3; ++k) Type(Qt::Key_Tab);  // Edit Level, Edit Mode, X
+    ASSERT_EQ(Focus(), p.SpinBoxX);
+    ASSERT_DOUBLE_EQ(ObjectSize[0], 1);
+
+    const struct {
+        Qt::Key key;
+        double size;
+    } steps[] = {{Qt::Key_Up, 1.01}, {Qt::Key_Up, 1.02}, {Qt::Key_Up, 1.03}, {Qt::Key_PageDown, 0.93},
+                 {Qt::Key_PageUp, 1.03}, {Qt::Key_Down, 1.02}};
+    for (const auto& s : steps) {
+        Type(s.key);
+        EXPECT_DOUBLE_EQ(ObjectSize[0], s.size) << QKeySequence(s.key).toString().toStdString();
+        EXPECT_EQ(Focus(), p.SpinBoxX);
+    }
+    EXPECT_EQ(p.SpinBoxX->text(), "1.020");
+    EXPECT_FALSE(isNotSameCS(TheSculpt, *before));
+    EXPECT_EQ(p.UBuf.p0, p0);
+
+    Type(Qt::Key_Return);
+    EXPECT_EQ(Focus(), p.Layout3);
+    EXPECT_DOUBLE_EQ(ObjectSize[0], 1.02);
+    p.SpinBoxY->setFocus(Qt::TabFocusReason);
+    Type(Qt::Key_Enter);  // the value as it was
+    EXPECT_EQ(Focus(), p.Layout3);
+    EXPECT_DOUBLE_EQ(ObjectSize[1], 1);
+
+    // The mouse on the up arrow of Z.
+    QStyleOptionSpinBox option;
+    option.initFrom(p.SpinBoxZ);
+    option.subControls = QStyle::SC_SpinBoxUp;
+    const QRect up = p.SpinBoxZ->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, p.SpinBoxZ);
+    QTest::mouseClick(p.SpinBoxZ, Qt::LeftButton, Qt::NoModifier, up.center());
+    EXPECT_DOUBLE_EQ(ObjectSize[2], 1.01);
+    EXPECT_EQ(Focus(), p.Layout3);
+    EXPECT_FALSE(isNotSameCS(TheSculpt, *before));
 }
 
 // F10 opens the first menu, File, with its first command active, whatever has the keys (it did nothing); Right and

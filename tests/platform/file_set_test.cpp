@@ -107,9 +107,9 @@ TEST_F(FileSetTest, ErrorsNameTheFileAskedFor) {
         QString name, message;  // the message or its start
         bool small;  // written under a file-size limit of 2 bytes
     } cases[] = {
-        {"missing/x.png", "Cannot create file \"%1\". No such file or directory", false},
-        {"lost.txt", "Cannot create file \"%1\". No such file or directory", false},
-        {"a.txt", "Cannot write file \"%1\". File too large", true},
+        {"missing/x.png", "Cannot create file \"%1\". No such file or directory.", false},
+        {"lost.txt", "Cannot create file \"%1\". No such file or directory.", false},
+        {"a.txt", "Cannot write file \"%1\". File too large.", true},
         {"folder.txt", "Cannot create file \"%1\". There is a folder of that name.", false},
         {"tofolder.txt", "Cannot create file \"%1\". There is a folder of that name.", false},
     };
@@ -204,7 +204,14 @@ TEST_F(FileSetTest, AFileOfAnotherUserIsNotWritable) {
     const auto back = qScopeGuard([] { EXPECT_EQ(seteuid(0), 0); });
     if (!QFileInfo::exists(file)) GTEST_SKIP() << "nobody cannot reach the temporary folder";
     EXPECT_THROW(CheckReplaceable(file, file), VortelError);
-    CheckReplaceable(Path("absent.txt"), Path("absent.txt"));  // creating a file is not this check's concern
+    // Nor may nobody create a file in the superuser's folder: a save there is refused before it writes or asks.
+    try {
+        CheckReplaceable(Path("absent.txt"), Path("absent.txt"));
+        ADD_FAILURE() << "a folder of another user taken as writable";
+    } catch (const VortelError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  "Cannot create file \"" + Path("absent.txt") + "\". Its folder cannot be written to.");
+    }
 }
 
 // Every file reaches the disk before it takes its place, and the rename reaches it with the folder. A flush that fails
@@ -259,7 +266,7 @@ TEST_F(FileSetTest, AFailedFlushFailsTheSave) {
         } catch (const VortelError& e) {
             message = QString::fromUtf8(e.what());
         }
-        EXPECT_EQ(message, "Cannot write file \"" + Path(c.named) + "\". " + std::strerror(EIO));
+        EXPECT_EQ(message, "Cannot write file \"" + Path(c.named) + "\". " + std::strerror(EIO) + ".");
         ExpectUntouched();
         EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png"}));
     }
@@ -289,7 +296,7 @@ TEST_F(FileSetTest, ADoubleFaultNamesTheNewFilesAndTheOldCopies) {
     const QString copy = names[0];
     EXPECT_TRUE(copy.startsWith(".~") && copy.endsWith("-old-a.txt")) << copy.toStdString();
     EXPECT_EQ(names.mid(1), (QStringList{"a.txt", "b.png", "n.txt"}));
-    EXPECT_EQ(message, "Cannot write file \"" + Path("b.png") + "\". " + std::strerror(EROFS) +
+    EXPECT_EQ(message, "Cannot write file \"" + Path("b.png") + "\". " + std::strerror(EROFS) + "." +
                            "\r\nThe save left new and old files together: putting the old ones back failed too. New: \"" +
                            Path("a.txt") + "\", \"" + Path("n.txt") + "\". The old copies are kept as \"" + Path(copy) +
                            "\".");
