@@ -69,10 +69,9 @@ void CheckCreatable(const QString& path, const QString& target) {
 }
 
 void CheckReplaceable(const QString& path, const QString& target) {
-    CheckCreatable(path, target);
     const QByteArray native = QFile::encodeName(target);
     struct stat st {};
-    if (::stat(native.constData(), &st) != 0) return;
+    if (::stat(native.constData(), &st) != 0) return CheckCreatable(path, target);
     if (S_ISDIR(st.st_mode)) Refuse(path, QStringLiteral("There is a folder of that name."));
     // A named pipe, a socket or a device would be replaced by a plain file (or, written in place, wait or write
     // elsewhere): a save never takes such a name.
@@ -82,6 +81,7 @@ void CheckReplaceable(const QString& path, const QString& target) {
     const bool denied = ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT;
     const bool readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     if (denied || readOnly) Refuse(path, QStringLiteral("It is read-only."));
+    CheckCreatable(path, target);
 }
 
 QString Sentence(const QString& reason) {

@@ -23,9 +23,9 @@ QString SaveTarget(const QString& path);
 // does not take new files from this user ("Cannot create file "<path>". Its folder cannot be written to."). A folder
 // that is not there is left to the writer, which names what is missing.
 void CheckCreatable(const QString& path, const QString& target);
-// Throws VortelError when a save of `path` may not replace `target` (SaveTarget(path)), the file there now: its folder
-// takes no new file (CheckCreatable: a save writes a new file beside the old one and renames it), a folder stands
-// there, something that is not a file (a named pipe, a socket, a device), or the file's permissions deny writing it.
+// Throws VortelError when a save of `path` may not replace `target` (SaveTarget(path)), the file there now: a folder
+// stands there, something that is not a file (a named pipe, a socket, a device), the file's permissions deny writing
+// it, or its folder takes no new file (CheckCreatable: a save writes a new file beside the old one and renames it).
 // Every save checks each of its files so before it writes anything (and before it asks to replace any), single files
 // and sets alike. The error names `path` as the user knows it, with the reason in one sentence: "Cannot create file
 // "<path>". It is read-only.", "... There is a folder of that name." or "... It is not a file.". A file whose

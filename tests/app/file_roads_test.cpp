@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QAction>
@@ -265,10 +266,11 @@ TEST_F(FileRoads, AFailedSaveIsShownAndReportsNoSuccess) {
     }
 }
 
-// A file of a save that cannot be replaced (read-only, or a folder of its name) is refused by every save road before
-// any question, in one sentence naming it: the sculpt-map TGA (one picture, a piece or the region text of a split one),
-// the OBJ's mesh or picture, the XML, the Collada export, a texture and a texture band. Nothing is written, and the
-// sculpt counts as not saved.
+// A file of a save that cannot be replaced (read-only, a folder of its name, or no file at all: a named pipe, also
+// behind a link) is refused by every save road before any question, in one sentence naming it: the sculpt-map TGA (one
+// picture, a piece or the region text of a split one), the OBJ's mesh or picture, the XML, the Collada export, a
+// texture and a texture band. Nothing is written (a pipe stays a pipe: a save put a file in its place and reported
+// success), and the sculpt counts as not saved.
 TEST_F(FileRoads, AFileThatCannotBeReplacedIsRefusedBeforeAnyQuestion) {
     TMainFrm& w = Open();
     const auto trigger = [&](const char* action, const QString& file) {
@@ -297,22 +299,35 @@ TEST_F(FileRoads, AFileThatCannotBeReplacedIsRefusedBeforeAnyQuestion) {
         {9, 9, [&](const QString& m) { trigger("ATextureSave", m + ".png"); }, "m.png"},
         {65, 33, [&](const QString& m) { trigger("ATextureDivSave", m); }, "m-02.png"},
     };
+    enum Blocker { ReadOnly, Folder, Pipe, LinkToPipe };
+    const struct {
+        Blocker blocker;
+        const char* name;
+        const char* reason;
+    } blockers[] = {{ReadOnly, "read-only", "It is read-only."},
+                    {Folder, "a folder", "There is a folder of that name."},
+                    {Pipe, "a named pipe", "It is not a file."},
+                    {LinkToPipe, "a link to a named pipe", "It is not a file."}};
     int k = 0;
     for (const auto& c : cases)
-        for (const bool folder : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.blocked << (folder ? ", a folder" : ", read-only"));
+        for (const auto& b : blockers) {
+            SCOPED_TRACE(testing::Message() << c.blocked << ", " << b.name);
             const QString here = Path(QString::number(++k));
             ASSERT_TRUE(QDir().mkpath(here));
             const QString blocked = here + "/" + c.blocked;
             w.StInit(SCTYPE_SPHERE, c.columns, c.rows);
             c.save(here + "/m");
             ASSERT_TRUE(QFileInfo(blocked).isFile());
-            if (folder) {
-                ASSERT_TRUE(QFile::remove(blocked));
-                ASSERT_TRUE(QDir().mkpath(blocked + "/inside"));
-            } else {
+            std::optional<GuardedFifo> pipe;
+            if (b.blocker == ReadOnly) {
                 ASSERT_TRUE(QFile::setPermissions(blocked, QFile::ReadOwner | QFile::ReadGroup));
+            } else {
+                ASSERT_TRUE(QFile::remove(blocked));
+                if (b.blocker == Folder) ASSERT_TRUE(QDir().mkpath(blocked + "/inside"));
+                if (b.blocker != Folder) pipe.emplace(b.blocker == Pipe ? blocked : here + "/pipe");
+                if (b.blocker == LinkToPipe) ASSERT_TRUE(QFile::link(here + "/pipe", blocked));
             }
+            ASSERT_TRUE(!pipe || pipe->Made());
             const auto before = FolderContents(here);
             w.StInit(SCTYPE_TORUS, c.columns, c.rows);
             ui.Messages.clear();
@@ -320,10 +335,13 @@ TEST_F(FileRoads, AFileThatCannotBeReplacedIsRefusedBeforeAnyQuestion) {
             c.save(here + "/m");
             EXPECT_TRUE(ui.Questions.isEmpty()) << ui.Questions.join('/').toStdString();
             EXPECT_EQ(ui.Messages.join('/').toStdString(),
-                      ("Cannot create file \"" + blocked + "\". " +
-                       (folder ? "There is a folder of that name." : "It is read-only."))
-                          .toStdString());
+                      ("Cannot create file \"" + blocked + "\". " + b.reason).toStdString());
             EXPECT_EQ(FolderContents(here), before);
+            if (pipe) {
+                EXPECT_TRUE(QFileInfo(here + (b.blocker == Pipe ? "/" + QString(c.blocked) : "/pipe")).exists());
+                EXPECT_FALSE(QFileInfo(blocked).isFile()) << "the pipe was replaced by a file";
+                EXPECT_EQ(pipe->Opens(), 0);
+            }
             EXPECT_TRUE(w.SculptChanged()) << "nothing was saved";
         }
 }

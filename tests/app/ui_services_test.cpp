@@ -1,13 +1,18 @@
 // The platform's own message boxes, read while they are shown and closed at once by a zero-delay timer.
 
+#include <unistd.h>
+
 #include <functional>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -118,4 +123,138 @@ TEST_F(PlatformBoxes, TheSavePanelRefusesAReadOnlyFileBeforeItsQuestion) {
               ("panel at new.obj | Cannot create file \"" + readOnly +
                "\". It is read-only. | panel at ro.obj | rw.obj already exists.\nDo you want to replace it?")
                   .toStdString());
+}
+
+namespace {
+
+// The user of the real save panel, answering every window it brings up: the panel with the next file to choose (or
+// Cancel when there is none left), a message box with OK, a question with Yes. What the user met is kept in order:
+// the panels with the name they show, the boxes' texts.
+class PanelUser {
+public:
+    explicit PanelUser(QStringList choices) : choices_(std::move(choices)) {
+        QObject::connect(&tick_, &QTimer::timeout, [this] { Answer(); });
+        tick_.start(10);
+    }
+    QStringList Seen;
+
+private:
+    void Answer() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box == nullptr || !box->isVisible() || box == handled_) continue;
+            handled_ = box;
+            Seen << box->text();
+            box->button(box->button(QMessageBox::Yes) != nullptr ? QMessageBox::Yes : QMessageBox::Ok)->click();
+            return;
+        }
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (panel == nullptr || panel == handled_ || !panel->isVisible()) return;
+        handled_ = panel;
+        Seen << "panel";
+        if (choices_.isEmpty()) {
+            QMetaObject::invokeMethod(panel, "reject", Qt::QueuedConnection);
+            return;
+        }
+        panel->selectFile(choices_.takeFirst());
+        QMetaObject::invokeMethod(panel, "accept", Qt::QueuedConnection);  // as Save does, out of this tick
+    }
+
+    QStringList choices_;
+    QPointer<QWidget> handled_;
+    QTimer tick_;
+};
+
+// Scripted answers for the format chooser and the options, the platform's panel and boxes for the rest.
+class RealPanels : public ScriptedUi {
+public:
+    bool SavePanel(TFilePanel& panel) override {
+        SetUi(nullptr);
+        const bool chosen = Ui().SavePanel(panel);
+        SetUi(this);
+        return chosen;
+    }
+};
+
+}  // namespace
+
+// The save panel's question about a file chosen comes after the save's look at every file it writes, and only the
+// files it writes: an OBJ save onto m.obj whose m.mtl is read-only is refused before "m.obj already exists." (it was
+// asked first), and the panel opens again; a Collada export of four levels to m.dae never asks about, nor refuses, an
+// m.dae it does not write (a read-only one was refused). A file the user agreed to replace is asked about once, not
+// again by the save (it was asked twice).
+TEST_F(PlatformBoxes, TheSavePanelChecksEveryFileOfTheSaveBeforeItsOneQuestion) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"m.obj", "m.mtl", "m.dae", "x.xml"}) SaveBytes(dir.filePath(name), "old");
+    for (const char* name : {"m.mtl", "m.dae"})
+        ASSERT_TRUE(QFile::setPermissions(dir.filePath(name), QFile::ReadOwner | QFile::ReadGroup));
+    TMainFrm& w = Open();
+    {
+        RealPanels real;
+        real.Dialogs.push_back(ChooseFormat(2));
+        PanelUser user({dir.filePath("m.obj")});
+        Probe(w).AFileSave->trigger();
+        EXPECT_EQ(user.Seen.join(" | ").toStdString(),
+                  ("panel | Cannot create file \"" + dir.filePath("m.mtl") + "\". It is read-only. | panel").toStdString());
+    }
+    SetUi(&ui);
+    EXPECT_EQ(ReadFileBytes(dir.filePath("m.obj")), "old");
+
+    {
+        RealPanels real;
+        real.Dialogs.push_back(ChooseFormat(5));
+        real.Dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });  // the options: four levels
+        PanelUser user({dir.filePath("m.dae")});
+        Probe(w).AFileSave->trigger();
+        EXPECT_EQ(user.Seen.join(" | ").toStdString(), "panel");
+    }
+    SetUi(&ui);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("m-high.dae")));
+    EXPECT_EQ(ReadFileBytes(dir.filePath("m.dae")), "old");
+
+    {
+        RealPanels real;
+        real.Dialogs.push_back(ChooseFormat(4));
+        PanelUser user({dir.filePath("x.xml")});
+        Probe(w).AFileSave->trigger();
+        EXPECT_EQ(user.Seen.join(" | ").toStdString(), "panel | x.xml already exists.\nDo you want to replace it?");
+    }
+    SetUi(&ui);
+    EXPECT_NE(ReadFileBytes(dir.filePath("x.xml")), "old");
+    EXPECT_TRUE(ui.Messages.isEmpty());
+}
+
+// A folder the user may not write is refused before any question, the panel's included, in one sentence naming the
+// file as chosen: the XML save onto a file there (asked twice, then "Permission denied" without a full stop) and the
+// OBJ save (which named its picture, m.png). Needs an ordinary user: the superuser writes any folder.
+TEST_F(PlatformBoxes, AFolderThatTakesNoFileIsRefusedBeforeAnyQuestion) {
+    if (geteuid() == 0) GTEST_SKIP() << "needs an ordinary user: the superuser may write into any folder";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SaveBytes(dir.filePath("m.xml"), "old");
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const auto back = qScopeGuard([&] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    TMainFrm& w = Open();
+    for (const auto& [format, name] : {std::pair{4, "m.xml"}, std::pair{2, "m.obj"}}) {
+        SCOPED_TRACE(name);
+        {
+            RealPanels real;
+            real.Dialogs.push_back(ChooseFormat(format));
+            PanelUser user({dir.filePath(name)});
+            Probe(w).AFileSave->trigger();
+            EXPECT_EQ(user.Seen.join(" | ").toStdString(),
+                      ("panel | Cannot create file \"" + dir.filePath(name) + "\". Its folder cannot be written to. | panel")
+                          .toStdString());
+        }
+        SetUi(&ui);
+        // Save Last (no panel) says the same.
+        ui.Messages.clear();
+        SclpFile = dir.filePath(name);
+        Probe(w).StType = format;
+        w.Safe([&] { w.AFileSaveLastExecute(); });
+        EXPECT_EQ(ui.Messages, QStringList{"Cannot create file \"" + dir.filePath(name) + "\". Its folder cannot be written to."});
+        EXPECT_TRUE(ui.Questions.isEmpty());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"m.xml"});
 }

@@ -21,6 +21,7 @@
 #include "platform/file_set.h"
 #include "platform/textfile.h"
 #include "support/disk_faults.h"
+#include "support/guarded_fifo.h"
 
 using namespace vortel;
 
@@ -211,6 +212,105 @@ TEST_F(FileSetTest, AFileOfAnotherUserIsNotWritable) {
     } catch (const VortelError& e) {
         EXPECT_EQ(QString::fromUtf8(e.what()),
                   "Cannot create file \"" + Path("absent.txt") + "\". Its folder cannot be written to.");
+    }
+}
+
+// A save never replaces what is not a file: a named pipe, or a link to one, is refused as a single file and as a file
+// of a set, before anything is written, and stays a pipe (a save renamed its new file over it and reported success).
+// A link to a device is refused by the same check; it is only checked here, never saved through.
+TEST_F(FileSetTest, WhatIsNotAFileIsNeverReplaced) {
+    const GuardedFifo pipe(Path("p.xml"));
+    ASSERT_TRUE(pipe.Made());
+    ASSERT_TRUE(QFile::link(Path("p.xml"), Path("link.xml")));
+    const auto failure = [](const auto& save) {
+        try {
+            save();
+        } catch (const VortelError& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    for (const char* name : {"p.xml", "link.xml"}) {
+        SCOPED_TRACE(name);
+        const QString refusal = "Cannot create file \"" + Path(name) + "\". It is not a file.";
+        EXPECT_EQ(failure([&] { SaveBytes(Path(name), "new"); }), refusal);
+        EXPECT_EQ(failure([&] { SaveLines(Path(name), {"new"}); }), refusal);
+        EXPECT_EQ(failure([&] {
+                      FileSet files;
+                      files.AddBytes(Path("b.png"), "new b");
+                      files.AddBytes(Path(name), "new");
+                      files.Commit();
+                  }),
+                  refusal);
+        EXPECT_EQ(failure([&] { CheckReplaceable(Path(name), SaveTarget(Path(name))); }), refusal);
+        ExpectUntouched();
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(Path("p.xml")).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(pipe.Opens(), 0);
+    EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png", "link.xml", "p.xml"}));
+
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), Path("null.xml")));
+    EXPECT_EQ(failure([&] { CheckReplaceable(Path("null.xml"), SaveTarget(Path("null.xml"))); }),
+              "Cannot create file \"" + Path("null.xml") + "\". It is not a file.");
+}
+
+// A folder the user may not write takes no new file: every save into it is refused before it writes, in one sentence
+// naming the file as asked for, a file there or not ("Permission denied", without a full stop, came from the
+// temporary). Runs for any user: an ordinary user in a folder of its own made read-only, the superuser (who writes
+// into any folder) as nobody in a folder of the superuser's.
+TEST_F(FileSetTest, AFolderThatTakesNoFileIsRefusedFirst) {
+    const bool root = geteuid() == 0;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), root ? 0755 : 0555), 0);
+    const auto back = qScopeGuard([&] { ::chmod(QFile::encodeName(dir_.path()).constData(), 0700); });
+    if (root) ASSERT_EQ(seteuid(65534), 0);
+    const auto user = qScopeGuard([root] {
+        if (root) EXPECT_EQ(seteuid(0), 0);
+    });
+    if (!QFileInfo::exists(Path("a.txt"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
+    for (const char* name : {"a.txt", "new.txt"}) {
+        SCOPED_TRACE(name);
+        try {
+            SaveBytes(Path(name), "new");
+            ADD_FAILURE() << "saved";
+        } catch (const VortelError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      "Cannot create file \"" + Path(name) + "\". Its folder cannot be written to.");
+        }
+    }
+    ExpectUntouched();
+    EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png"}));
+}
+
+// Every name the folder takes can be saved: the hidden temporary and old-copy names, which add up to 15 bytes to it,
+// are cut at their start where they would be longer than the folder takes (a 250-byte name failed with "File name
+// too long"). Names of characters of several bytes are cut between characters; the end of the name, its extension,
+// stays for the writers that choose their format by it.
+TEST_F(FileSetTest, NamesAsLongAsTheFolderTakesAreSaved) {
+    const qsizetype limit = FolderNameMax(dir_.path());
+    ASSERT_GE(limit, 64);
+    const QString ascii = QString(limit - 4, u'n') + ".png";
+    const QString wide = QString((limit - 4) / 2, QChar(0x00E9)) + ".png";   // two bytes each in UTF-8
+    const QString wider = QString::fromUcs4(U"\U0001F600").repeated((limit - 4) / 4) + ".png";  // four bytes, a pair
+    for (const QString& name : {ascii, wide, wider}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_LE(QFile::encodeName(name).size(), limit);
+        SaveBytes(Path(name), "first");   // a new file
+        SaveBytes(Path(name), "second");  // replacing it: the old copy's name too
+        EXPECT_EQ(ReadFileBytes(Path(name)), "second");
+        FileSet files;
+        files.Add(Path(name), [](const QString& temporary) {
+            EXPECT_TRUE(temporary.endsWith(".png"));
+            EXPECT_TRUE(QFileInfo(temporary).fileName().startsWith(".~"));
+            SaveBytes(temporary, "third");
+        });
+        files.AddBytes(Path("a.txt"), "new a");
+        files.Commit();
+        EXPECT_EQ(ReadFileBytes(Path(name)), "third");
+        EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png", name}));
+        ASSERT_TRUE(QFile::remove(Path(name)));
+        SaveBytes(Path("a.txt"), "old a");
     }
 }
 
