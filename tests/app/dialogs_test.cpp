@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -278,6 +279,27 @@ TEST_F(Dialogs, TheDialogsAreMadeOnceAndShownCentredOnTheWindow) {
 }
 
 // ---- Setup ----
+
+// A screen reader reads each of Setup's lists by its label, with its value beside (on Linux Qt read them as their
+// values alone: "30", "60", "Linear").
+TEST_F(Dialogs, SetupsListsAreReadByTheirLabels) {
+    Open();
+    Setup([](TSetupDlg& d) {
+        const std::pair<QComboBox*, const char*> lists[] = {{d.ComboBox1, "Rotation Degree"},
+                                                            {d.ComboBox2, "Twist Degree"},
+                                                            {d.ComboBox3, "Relocation to LOD"},
+                                                            {d.ComboBox4, "Shift Rotate Deg."},
+                                                            {d.ComboBox5, "TGA Save Size"}};
+        for (const auto& [box, label] : lists) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
+            EXPECT_EQ(read->text(QAccessible::Name), label);
+            EXPECT_EQ(read->text(QAccessible::Value), box->currentText()) << label;
+            EXPECT_FALSE(box->currentText().isEmpty()) << label;
+        }
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(ui.Dialogs.empty());
+}
 
 TEST_F(Dialogs, SetupShowsEverySettingOfAnUnusualFile) {
     WriteSettings(kUnusualSettings);

@@ -1,3 +1,5 @@
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -513,7 +515,8 @@ TEST_F(KeyboardTest, TabAndShiftTabGoRoundEveryControlAndBack) {
 }
 
 // A screen reader reads what each control is: the size boxes, whose labels show only an axis letter, the pane and
-// the two combo boxes.
+// the two combo boxes, which are read by their labels with their values beside (on Linux Qt read them as their values
+// alone, "Near" and "Normal"), and are labelled by their labels.
 TEST_F(KeyboardTest, ControlsHaveAccessibleNames) {
     TMainFrmProbe p(W());
     EXPECT_EQ(p.SpinBoxX->accessibleName(), "Object size X");
@@ -523,6 +526,28 @@ TEST_F(KeyboardTest, ControlsHaveAccessibleNames) {
     EXPECT_EQ(p.CbEv->accessibleName(), "Edit Level");
     EXPECT_EQ(p.CbRgMode->accessibleName(), "Edit Mode");
     EXPECT_EQ(p.SbRgModeUpdate->accessibleName(), "Update");
+    p.CbRgMode->setCurrentIndex(0);
+    const struct {
+        QComboBox* box;
+        QLabel* label;
+        const char* name;
+        const char* value;
+    } combos[] = {{p.CbEv, p.LbELv, "Edit Level", "Near"}, {p.CbRgMode, p.LbRgMode, "Edit Mode", "Normal"}};
+    for (const auto& c : combos) {
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(c.box);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), QAccessible::ComboBox);
+        EXPECT_EQ(read->text(QAccessible::Name), c.name);
+        EXPECT_EQ(read->text(QAccessible::Value), c.value);
+        const auto labels = read->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels.front().first->object(), c.label);
+        EXPECT_EQ(c.label->buddy(), c.box);
+        // The list that drops down is still there to be read.
+        ASSERT_EQ(read->childCount(), 1);
+        EXPECT_EQ(read->child(0)->object(), c.box->view());
+    }
 }
 
 // A value typed into a size box counts when Tab leaves the box, and the keys go on to the next control; Enter gives
@@ -678,14 +703,19 @@ TEST_F(KeyboardTest, F10OpensTheFileMenuWithItsFirstCommandActive) {
 TEST_F(KeyboardTest, AltReachesTheMenusButNotForADrag) {
     TMainFrm& w = W();
     TMainFrmProbe p(w);
+    // The title of File as drawn now and once Alt is tapped: the active title shows (it gave no mark at all).
+    const QRect file = p.MenuBar2->actionGeometry(p.MFile->menuAction());
+    const QImage before = p.MenuBar2->grab(file).toImage();
     Type(Qt::Key_Alt, Qt::AltModifier);
     EXPECT_EQ(Focus(), p.MenuBar2);
     EXPECT_EQ(p.MenuBar2->activeAction(), p.MFile->menuAction());
+    EXPECT_NE(p.MenuBar2->grab(file).toImage(), before) << "the active menu title is not marked";
     Type(Qt::Key_Down);
     EXPECT_EQ(OpenMenu(), p.MFile);
     Type(Qt::Key_Escape);
     Type(Qt::Key_Escape);
     EXPECT_EQ(Focus(), p.Layout3);
+    EXPECT_EQ(p.MenuBar2->grab(file).toImage(), before) << "the mark stays after the menu bar gave back the keys";
 
     const struct {
         Qt::Key letter;
