@@ -72,6 +72,24 @@ TEST_F(PlatformBoxes, MessagesShowTheirLineBreaksAndAWarningItsSign) {
     EXPECT_EQ(box.Icon, QMessageBox::Question);
 }
 
+// The question before a file is replaced and the report of the files that were given numbered names are warnings:
+// they show the warning sign (the question showed a question mark, the report none).
+TEST_F(PlatformBoxes, TheReplaceQuestionAndTheRenameReportAreWarnings) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SaveBytes(dir.filePath("m.tga"), "old");
+    TShownBox box = Shown([&] { OverWriteDlg(dir.filePath("m.tga")); });
+    ASSERT_TRUE(box.Shown);
+    EXPECT_EQ(box.Text, "m.tga already exists.\nDo you want to replace it?");
+    EXPECT_EQ(box.Icon, QMessageBox::Warning);
+    FileNameNewMsg = "File name was renamed to \"m_001.tga\".";
+    box = Shown([] { FileNameNewDlg(); });
+    ASSERT_TRUE(box.Shown);
+    EXPECT_EQ(box.Text, "File name was renamed to \"m_001.tga\".");
+    EXPECT_EQ(box.Icon, QMessageBox::Warning);
+    EXPECT_TRUE(FileNameNewMsg.isEmpty());
+}
+
 // The save panel's own question (asked when the panel is to ask before replacing) comes after the check every save
 // makes: a read-only file chosen is refused with the same message and no question, and the panel opens again at that
 // name; a file that may be replaced is asked about, and Yes chooses it.
