@@ -245,24 +245,26 @@ TEST_F(PlatformBoxes, TheSavePanelChecksEveryFileOfTheSaveBeforeItsOneQuestion) 
 
 // A folder the user may not write is refused before any question, the panel's included, in one sentence naming the
 // file as chosen: the XML save onto a file there (asked twice, then "Permission denied" without a full stop) and the
-// OBJ save (which named its picture, m.png). Needs an ordinary user: the superuser writes any folder.
+// OBJ save (which named its picture, m.png). Runs for any user: an ordinary user in a folder of its own made
+// read-only, the superuser (who writes into any folder) as nobody in a folder of the superuser's.
 TEST_F(PlatformBoxes, AFolderThatTakesNoFileIsRefusedBeforeAnyQuestion) {
-    if (geteuid() == 0) GTEST_SKIP() << "needs an ordinary user: the superuser may write into any folder";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     SaveBytes(dir.filePath("m.xml"), "old");
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const bool root = geteuid() == 0;
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), root ? readOnly | QFile::WriteOwner : readOnly));
     const auto back = qScopeGuard([&] { QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
     TMainFrm& w = Open();
-    for (const auto& [format, name] : {std::pair{4, "m.xml"}, std::pair{2, "m.obj"}}) {
-        SCOPED_TRACE(name);
+    const auto refused = [&](int format, const QString& name) {
         {
             RealPanels real;
             real.Dialogs.push_back(ChooseFormat(format));
             PanelUser user({dir.filePath(name)});
             Probe(w).AFileSave->trigger();
             EXPECT_EQ(user.Seen.join(" | ").toStdString(),
-                      ("panel | Cannot create file \"" + dir.filePath(name) + "\". Its folder cannot be written to. | panel")
+                      ("panel | Cannot create file \"" + dir.filePath(name) +
+                       "\". Its folder cannot be written to. | panel")
                           .toStdString());
         }
         SetUi(&ui);
@@ -271,8 +273,18 @@ TEST_F(PlatformBoxes, AFolderThatTakesNoFileIsRefusedBeforeAnyQuestion) {
         SclpFile = dir.filePath(name);
         Probe(w).StType = format;
         w.Safe([&] { w.AFileSaveLastExecute(); });
-        EXPECT_EQ(ui.Messages, QStringList{"Cannot create file \"" + dir.filePath(name) + "\". Its folder cannot be written to."});
+        EXPECT_EQ(ui.Messages,
+                  QStringList{"Cannot create file \"" + dir.filePath(name) + "\". Its folder cannot be written to."});
         EXPECT_TRUE(ui.Questions.isEmpty());
+    };
+    {
+        if (root) ASSERT_EQ(seteuid(65534), 0);
+        const auto asBefore = qScopeGuard([root] {
+            if (root) EXPECT_EQ(seteuid(0), 0);
+        });
+        if (!QFileInfo::exists(dir.filePath("m.xml"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
+        refused(4, "m.xml");
+        refused(2, "m.obj");
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"m.xml"});
 }
