@@ -50,6 +50,55 @@ protected:
     }
 };
 
+// The user of the real save panel, answering every window it brings up: the panel with the next file to choose (or
+// Cancel when there is none left), a message box with OK, a question with Yes. What the user met is kept in order:
+// the panels with the name they show, the boxes' texts.
+class PanelUser {
+public:
+    explicit PanelUser(QStringList choices) : choices_(std::move(choices)) {
+        QObject::connect(&tick_, &QTimer::timeout, [this] { Answer(); });
+        tick_.start(10);
+    }
+    QStringList Seen;
+
+private:
+    void Answer() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box == nullptr || !box->isVisible() || box == handled_) continue;
+            handled_ = box;
+            Seen << box->text();
+            box->button(box->button(QMessageBox::Yes) != nullptr ? QMessageBox::Yes : QMessageBox::Ok)->click();
+            return;
+        }
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (panel == nullptr || panel == handled_ || !panel->isVisible()) return;
+        handled_ = panel;
+        Seen << "panel at " + QFileInfo(panel->selectedFiles().value(0)).fileName();
+        if (choices_.isEmpty()) {
+            QMetaObject::invokeMethod(panel, "reject", Qt::QueuedConnection);
+            return;
+        }
+        panel->selectFile(choices_.takeFirst());
+        QMetaObject::invokeMethod(panel, "accept", Qt::QueuedConnection);  // as Save does, out of this tick
+    }
+
+    QStringList choices_;
+    QPointer<QWidget> handled_;
+    QTimer tick_;
+};
+
+// Scripted answers for the format chooser and the options, the platform's panel and boxes for the rest.
+class RealPanels : public ScriptedUi {
+public:
+    bool SavePanel(TFilePanel& panel) override {
+        SetUi(nullptr);
+        const bool chosen = Ui().SavePanel(panel);
+        SetUi(this);
+        return chosen;
+    }
+};
+
 }  // namespace
 
 TEST_F(PlatformBoxes, MessagesShowTheirLineBreaksAndAWarningItsSign) {
@@ -100,32 +149,7 @@ TEST_F(PlatformBoxes, TheSavePanelRefusesAReadOnlyFileBeforeItsQuestion) {
     SaveBytes(readOnly, "old");
     SaveBytes(writable, "old");
     ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup));
-    // Each window the panel brings up, as the user meets it: the panels with the name they show, the boxes' texts.
-    QStringList seen;
-    QPointer<QWidget> handled;
-    int panels = 0;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            if (box == nullptr || !box->isVisible() || box == handled) continue;
-            handled = box;
-            seen << box->text();
-            box->button(box->button(QMessageBox::Yes) != nullptr ? QMessageBox::Yes : QMessageBox::Ok)->click();
-            return;
-        }
-        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (panel == nullptr || panel == handled || !panel->isVisible()) return;
-        handled = panel;
-        seen << "panel at " + QFileInfo(panel->selectedFiles().value(0)).fileName();
-        if (++panels > 2) {
-            QMetaObject::invokeMethod(panel, "reject", Qt::QueuedConnection);  // a panel that keeps coming back ends the test
-            return;
-        }
-        panel->selectFile(panels == 1 ? readOnly : writable);
-        QMetaObject::invokeMethod(panel, "accept", Qt::QueuedConnection);  // as Save does, out of this tick
-    });
-    user.start(10);
+    PanelUser user({readOnly, writable});
     TFilePanel panel;
     panel.Title = "Save";
     panel.Folder = dir.path();
@@ -134,67 +158,14 @@ TEST_F(PlatformBoxes, TheSavePanelRefusesAReadOnlyFileBeforeItsQuestion) {
     SetUi(nullptr);
     const bool chosen = Ui().SavePanel(panel);
     SetUi(&ui);
-    user.stop();
     EXPECT_TRUE(chosen);
     EXPECT_EQ(panel.FileName.toStdString(), writable.toStdString());
-    EXPECT_EQ(seen.join(" | ").toStdString(),
+    EXPECT_EQ(user.Seen.join(" | ").toStdString(),
               ("panel at new.obj | Cannot create file \"" + readOnly +
                "\". It is read-only. | panel at ro.obj | rw.obj already exists.\nDo you want to replace it?")
                   .toStdString());
 }
 
-namespace {
-
-// The user of the real save panel, answering every window it brings up: the panel with the next file to choose (or
-// Cancel when there is none left), a message box with OK, a question with Yes. What the user met is kept in order:
-// the panels with the name they show, the boxes' texts.
-class PanelUser {
-public:
-    explicit PanelUser(QStringList choices) : choices_(std::move(choices)) {
-        QObject::connect(&tick_, &QTimer::timeout, [this] { Answer(); });
-        tick_.start(10);
-    }
-    QStringList Seen;
-
-private:
-    void Answer() {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            if (box == nullptr || !box->isVisible() || box == handled_) continue;
-            handled_ = box;
-            Seen << box->text();
-            box->button(box->button(QMessageBox::Yes) != nullptr ? QMessageBox::Yes : QMessageBox::Ok)->click();
-            return;
-        }
-        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (panel == nullptr || panel == handled_ || !panel->isVisible()) return;
-        handled_ = panel;
-        Seen << "panel";
-        if (choices_.isEmpty()) {
-            QMetaObject::invokeMethod(panel, "reject", Qt::QueuedConnection);
-            return;
-        }
-        panel->selectFile(choices_.takeFirst());
-        QMetaObject::invokeMethod(panel, "accept", Qt::QueuedConnection);  // as Save does, out of this tick
-    }
-
-    QStringList choices_;
-    QPointer<QWidget> handled_;
-    QTimer tick_;
-};
-
-// Scripted answers for the format chooser and the options, the platform's panel and boxes for the rest.
-class RealPanels : public ScriptedUi {
-public:
-    bool SavePanel(TFilePanel& panel) override {
-        SetUi(nullptr);
-        const bool chosen = Ui().SavePanel(panel);
-        SetUi(this);
-        return chosen;
-    }
-};
-
-}  // namespace
 
 // The save panel's question about a file chosen comes after the save's look at every file it writes, and only the
 // files it writes: an OBJ save onto m.obj whose m.mtl is read-only is refused before "m.obj already exists." (it was
@@ -212,9 +183,11 @@ TEST_F(PlatformBoxes, TheSavePanelChecksEveryFileOfTheSaveBeforeItsOneQuestion) 
         RealPanels real;
         real.Dialogs.push_back(ChooseFormat(2));
         PanelUser user({dir.filePath("m.obj")});
+        SclpFile = dir.filePath("start.tga");  // where the panel starts
         Probe(w).AFileSave->trigger();
         EXPECT_EQ(user.Seen.join(" | ").toStdString(),
-                  ("panel | Cannot create file \"" + dir.filePath("m.mtl") + "\". It is read-only. | panel").toStdString());
+                  ("panel at start | Cannot create file \"" + dir.filePath("m.mtl") + "\". It is read-only. | panel at m.obj")
+                      .toStdString());
     }
     SetUi(&ui);
     EXPECT_EQ(ReadFileBytes(dir.filePath("m.obj")), "old");
@@ -224,8 +197,9 @@ TEST_F(PlatformBoxes, TheSavePanelChecksEveryFileOfTheSaveBeforeItsOneQuestion) 
         real.Dialogs.push_back(ChooseFormat(5));
         real.Dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });  // the options: four levels
         PanelUser user({dir.filePath("m.dae")});
+        SclpFile = dir.filePath("start.tga");
         Probe(w).AFileSave->trigger();
-        EXPECT_EQ(user.Seen.join(" | ").toStdString(), "panel");
+        EXPECT_EQ(user.Seen.join(" | ").toStdString(), "panel at start");
     }
     SetUi(&ui);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("m-high.dae")));
@@ -235,8 +209,10 @@ TEST_F(PlatformBoxes, TheSavePanelChecksEveryFileOfTheSaveBeforeItsOneQuestion) 
         RealPanels real;
         real.Dialogs.push_back(ChooseFormat(4));
         PanelUser user({dir.filePath("x.xml")});
+        SclpFile = dir.filePath("start.tga");
         Probe(w).AFileSave->trigger();
-        EXPECT_EQ(user.Seen.join(" | ").toStdString(), "panel | x.xml already exists.\nDo you want to replace it?");
+        EXPECT_EQ(user.Seen.join(" | ").toStdString(),
+                  "panel at start | x.xml already exists.\nDo you want to replace it?");
     }
     SetUi(&ui);
     EXPECT_NE(ReadFileBytes(dir.filePath("x.xml")), "old");
@@ -261,10 +237,11 @@ TEST_F(PlatformBoxes, AFolderThatTakesNoFileIsRefusedBeforeAnyQuestion) {
             RealPanels real;
             real.Dialogs.push_back(ChooseFormat(format));
             PanelUser user({dir.filePath(name)});
+            SclpFile = dir.filePath("start.tga");
             Probe(w).AFileSave->trigger();
             EXPECT_EQ(user.Seen.join(" | ").toStdString(),
-                      ("panel | Cannot create file \"" + dir.filePath(name) +
-                       "\". Its folder cannot be written to. | panel")
+                      ("panel at start | Cannot create file \"" + dir.filePath(name) +
+                       "\". Its folder cannot be written to. | panel at " + name)
                           .toStdString());
         }
         SetUi(&ui);

@@ -27,6 +27,17 @@ using namespace vortel;
 
 namespace {
 
+// The message of the error a save ends with; empty when it ends well.
+template <class F>
+QString Failure(const F& save) {
+    try {
+        save();
+    } catch (const VortelError& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
 class FileSetTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -151,18 +162,10 @@ TEST_F(FileSetTest, AReadOnlyFileStopsEverySave) {
     const auto refusal = [&](const QString& name) {
         return "Cannot create file \"" + Path(name) + "\". It is read-only.";
     };
-    const auto failure = [](const auto& save) {
-        try {
-            save();
-        } catch (const VortelError& e) {
-            return QString::fromUtf8(e.what());
-        }
-        return QString();
-    };
     for (const char* name : {"a.txt", "link.txt"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(failure([&] { SaveBytes(Path(name), "new"); }), refusal(name));
-        EXPECT_EQ(failure([&] {
+        EXPECT_EQ(Failure([&] { SaveBytes(Path(name), "new"); }), refusal(name));
+        EXPECT_EQ(Failure([&] {
                       FileSet files;
                       files.AddBytes(Path("b.png"), "new b");
                       files.AddBytes(Path(name), "new");
@@ -184,7 +187,7 @@ TEST_F(FileSetTest, AReadOnlyFileStopsEverySave) {
         EXPECT_EQ(ReadFileBytes(Path("a.txt")), "new a");
         EXPECT_EQ(mode("a.txt"), othersOnly);
     } else {
-        EXPECT_EQ(failure([&] { SaveBytes(Path("a.txt"), "new a"); }), refusal("a.txt"));
+        EXPECT_EQ(Failure([&] { SaveBytes(Path("a.txt"), "new a"); }), refusal("a.txt"));
         EXPECT_EQ(ReadFileBytes(Path("a.txt")), "old a");
     }
     // Writable by its owner: replaced for every user.
@@ -222,27 +225,19 @@ TEST_F(FileSetTest, WhatIsNotAFileIsNeverReplaced) {
     const GuardedFifo pipe(Path("p.xml"));
     ASSERT_TRUE(pipe.Made());
     ASSERT_TRUE(QFile::link(Path("p.xml"), Path("link.xml")));
-    const auto failure = [](const auto& save) {
-        try {
-            save();
-        } catch (const VortelError& e) {
-            return QString::fromUtf8(e.what());
-        }
-        return QString();
-    };
     for (const char* name : {"p.xml", "link.xml"}) {
         SCOPED_TRACE(name);
         const QString refusal = "Cannot create file \"" + Path(name) + "\". It is not a file.";
-        EXPECT_EQ(failure([&] { SaveBytes(Path(name), "new"); }), refusal);
-        EXPECT_EQ(failure([&] { SaveLines(Path(name), {"new"}); }), refusal);
-        EXPECT_EQ(failure([&] {
+        EXPECT_EQ(Failure([&] { SaveBytes(Path(name), "new"); }), refusal);
+        EXPECT_EQ(Failure([&] { SaveLines(Path(name), {"new"}); }), refusal);
+        EXPECT_EQ(Failure([&] {
                       FileSet files;
                       files.AddBytes(Path("b.png"), "new b");
                       files.AddBytes(Path(name), "new");
                       files.Commit();
                   }),
                   refusal);
-        EXPECT_EQ(failure([&] { CheckReplaceable(Path(name), SaveTarget(Path(name))); }), refusal);
+        EXPECT_EQ(Failure([&] { CheckReplaceable(Path(name), SaveTarget(Path(name))); }), refusal);
         ExpectUntouched();
     }
     struct stat st {};
@@ -252,7 +247,7 @@ TEST_F(FileSetTest, WhatIsNotAFileIsNeverReplaced) {
     EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png", "link.xml", "p.xml"}));
 
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), Path("null.xml")));
-    EXPECT_EQ(failure([&] { CheckReplaceable(Path("null.xml"), SaveTarget(Path("null.xml"))); }),
+    EXPECT_EQ(Failure([&] { CheckReplaceable(Path("null.xml"), SaveTarget(Path("null.xml"))); }),
               "Cannot create file \"" + Path("null.xml") + "\". It is not a file.");
 }
 
