@@ -174,9 +174,10 @@ bool TMainFrm::SavePanelConfirm(const QString& chosen) {
     const int format = SaveDialog1.FilterIndex;  // the format chooser's, which the save keeps
     const QString name = SaveName(chosen, format);
     replaceAgreed_.clear();
-    // Every file the save writes is looked at before the question; a Collada export asks after its options.
+    // Every file the save writes is looked at before any question. The panel asks about the file chosen when the save
+    // writes that very file; else the save asks (after a Collada export's options, about the files it writes).
     OverWriteCheck(SaveFiles(name, format), name);
-    if (format == 5) return true;
+    if (format == 5 || name != chosen || !QFileInfo::exists(name)) return true;
     if (!OverWriteDlg(name)) return false;
     replaceAgreed_ = name;
     return true;

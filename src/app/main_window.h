@@ -91,7 +91,8 @@ public:
     static QString SaveName(const QString& fileName, int format);
     QStringList SaveFiles(const QString& name, int format);
     // The save panel's look at a file chosen for the format in SaveDialog1: every file the save writes is checked
-    // (a refusal throws), then the replace question for the file of that name; its Yes is not asked again by StSave.
+    // (a refusal throws), then, when the file chosen is there and is the one the save writes, the replace question;
+    // its Yes is not asked again by StSave.
     bool SavePanelConfirm(const QString& chosen);
     // A texture picture from a file.
     void TxLoad(const QString& fileName, bool flag);

@@ -258,6 +258,7 @@ TEST_F(FileSetTest, WhatIsNotAFileIsNeverReplaced) {
 TEST_F(FileSetTest, AFolderThatTakesNoFileIsRefusedFirst) {
     const bool root = geteuid() == 0;
     ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), root ? 0755 : 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("a.txt")).constData(), 0666), 0);  // the file itself may be written
     const auto back = qScopeGuard([&] { ::chmod(QFile::encodeName(dir_.path()).constData(), 0700); });
     if (root) ASSERT_EQ(seteuid(65534), 0);
     const auto user = qScopeGuard([root] {
