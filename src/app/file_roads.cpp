@@ -170,24 +170,31 @@ QStringList TMainFrm::SaveFiles(const QString& name, int format) {
     }
 }
 
+bool TMainFrm::PanelConfirm(const QString& chosen, const QString& name, const QStringList& files, const QString& asked) {
+    replaceAgreed_.clear();
+    OverWriteCheck(files, name);
+    if (asked != chosen || !QFileInfo::exists(asked)) return true;
+    if (!OverWriteDlg(asked)) return false;
+    replaceAgreed_ = asked;
+    return true;
+}
+
 bool TMainFrm::SavePanelConfirm(const QString& chosen) {
     const int format = SaveDialog1.FilterIndex;  // the format chooser's, which the save keeps
     const QString name = SaveName(chosen, format);
-    replaceAgreed_.clear();
-    // Every file the save writes is looked at before any question. The panel asks about the file chosen when the save
-    // writes that very file; else the save asks (after a Collada export's options, about the files it writes).
-    OverWriteCheck(SaveFiles(name, format), name);
-    if (format == 5 || name != chosen || !QFileInfo::exists(name)) return true;
-    if (!OverWriteDlg(name)) return false;
-    replaceAgreed_ = name;
-    return true;
+    // A Collada export asks after its options, about the files they make it write.
+    return PanelConfirm(chosen, name, SaveFiles(name, format), format == 5 ? QString() : name);
+}
+
+bool TMainFrm::ReplaceAgreed(const QString& name) {
+    return std::exchange(replaceAgreed_, QString()) == name && !name.isEmpty();
 }
 
 void TMainFrm::StSave(const QString& fileName) {
     FileNameNewMsg.clear();
     QString name = SaveName(fileName, StType);
     // The save panel asked about this very file a moment ago: the same question is not asked twice.
-    const bool agreed = std::exchange(replaceAgreed_, QString()) == name && !name.isEmpty();
+    const bool agreed = ReplaceAgreed(name);
     // Save Last repeats this very save, whatever became of it (written, declined or failed): its format is StType,
     // its name the one settled here.
     const auto remember = qScopeGuard([&] { SclpFile = name; });
@@ -271,7 +278,7 @@ void TMainFrm::AFileSaveExecute() {
     SaveDialog1.Filter = kSaveSculptFilter;
     SaveDialog1.FilterIndex = FilterIndex;
     // The panel's question about a file chosen is the save's own, after the save's look at every file it writes.
-    SaveDialog1.Confirm = [this](const QString& chosen) { return SavePanelConfirm(chosen); };
+    SaveDialog1.Confirm = [this](const QString& chosen, int) { return SavePanelConfirm(chosen); };
     replaceAgreed_.clear();
     const bool chosen = FMXSaveDlgExecute(SaveDialog1);
     SaveDialog1.Confirm = nullptr;

@@ -90,9 +90,13 @@ public:
     // for Collada, whose options decide).
     static QString SaveName(const QString& fileName, int format);
     QStringList SaveFiles(const QString& name, int format);
-    // The save panel's look at a file chosen for the format in SaveDialog1: every file the save writes is checked
-    // (a refusal throws), then, when the file chosen is there and is the one the save writes, the replace question;
-    // its Yes is not asked again by StSave.
+    // The save panel's look at a file chosen, for a save that writes `files` under the name `name`: every file is
+    // checked (a refusal throws, naming `name` first), then, when the file chosen is there and is `asked`, the file
+    // the save asks about, the replace question. Its Yes is kept for ReplaceAgreed: the save does not ask again.
+    bool PanelConfirm(const QString& chosen, const QString& name, const QStringList& files, const QString& asked);
+    // Whether the save panel's question was answered Yes for `name` (once: the answer is then forgotten).
+    bool ReplaceAgreed(const QString& name);
+    // PanelConfirm for the format in SaveDialog1 (the format chooser's).
     bool SavePanelConfirm(const QString& chosen);
     // A texture picture from a file.
     void TxLoad(const QString& fileName, bool flag);

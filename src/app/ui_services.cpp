@@ -106,7 +106,7 @@ private:
             const QString chosen = dialog.selectedFiles().constFirst();
             const int filter = filters.indexOf(dialog.selectedNameFilter());
             if (filter >= 0) filterIndex = filter + 1;
-            if (save && panel.AskOverwrite && !ReplaceAgreed(panel, chosen)) {
+            if (save && panel.AskOverwrite && !ReplaceAgreed(panel, chosen, filterIndex)) {
                 // Back to the panel, at the name chosen, as after the panel's own question.
                 folder = QFileInfo(chosen).absolutePath();
                 fileName = QFileInfo(chosen).fileName();
@@ -120,12 +120,12 @@ private:
 
     // The save panel's question about a file chosen that exists: true to go on. A file that may not be replaced is
     // refused with the message every save gives, and no question is asked.
-    bool ReplaceAgreed(const TFilePanel& panel, const QString& chosen) {
+    bool ReplaceAgreed(const TFilePanel& panel, const QString& chosen, int filterIndex) {
         const QFileInfo info(chosen);
         if (info.isDir()) return true;  // a folder chosen is opened by the panel itself
         if (!panel.Confirm && !info.exists()) return true;
         try {
-            if (panel.Confirm) return panel.Confirm(chosen);
+            if (panel.Confirm) return panel.Confirm(chosen, filterIndex);
             CheckReplaceable(chosen, SaveTarget(chosen));
         } catch (const VortelError& e) {
             Message(QString::fromUtf8(e.what()), TMsgKind::Warning);

@@ -27,10 +27,11 @@ struct TFilePanel {
     QString Filter;
     int FilterIndex = 1;     // in: the entry shown first; out: the entry chosen
     bool AskOverwrite = true;  // save panel: ask before a file that exists is replaced
-    // Save panel, while AskOverwrite: the program's own look at a file chosen (there or not), in place of the panel's
-    // question: true takes it, false shows the panel again at that name, and a VortelError refuses it with a message
-    // (the panel opens again). Unset: a file chosen that exists is checked (CheckReplaceable) and asked about.
-    std::function<bool(const QString& chosen)> Confirm;
+    // Save panel, while AskOverwrite: the program's own look at a file chosen (there or not) with the entry of the
+    // filter chosen (1-based), in place of the panel's question: true takes it, false shows the panel again at that
+    // name, and a VortelError refuses it with a message (the panel opens again). Unset: a file chosen that exists is
+    // checked (CheckReplaceable) and asked about.
+    std::function<bool(const QString& chosen, int filterIndex)> Confirm;
 };
 
 class UiServices {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -216,6 +217,19 @@ TEST_F(PlatformBoxes, TheSavePanelChecksEveryFileOfTheSaveBeforeItsOneQuestion) 
     }
     SetUi(&ui);
     EXPECT_NE(ReadFileBytes(dir.filePath("x.xml")), "old");
+
+    // The texture save alike: one question, about the picture written.
+    SaveBytes(dir.filePath("t.png"), "old");
+    {
+        RealPanels real;
+        PanelUser user({dir.filePath("t.png")});
+        TxtrFile = dir.filePath("start.png");
+        w.findChild<QAction*>(QStringLiteral("ATextureSave"))->trigger();
+        EXPECT_EQ(user.Seen.join(" | ").toStdString(),
+                  "panel at start.png | t.png already exists.\nDo you want to replace it?");
+    }
+    SetUi(&ui);
+    EXPECT_NE(ReadFileBytes(dir.filePath("t.png")), "old");
     EXPECT_TRUE(ui.Messages.isEmpty());
 }
 
