@@ -346,6 +346,36 @@ TEST_F(FileRoads, AFileThatCannotBeReplacedIsRefusedBeforeAnyQuestion) {
         }
 }
 
+// A name as long as the folder takes is saved in every format whose files have the name's length, and saved again
+// over the first save (it failed with "File name too long": the hidden names of a save added 15 bytes to it).
+TEST_F(FileRoads, ANameAsLongAsTheFolderTakesIsSaved) {
+    TMainFrm& w = Open();
+    w.StInit(SCTYPE_PLANE, 9, 9);
+    const QString base = QString(FolderNameMax(files.path()) - 4, u'm');
+    for (const auto& [format, ext] : {std::pair{1, ".tga"}, std::pair{2, ".obj"}, std::pair{4, ".xml"}}) {
+        SCOPED_TRACE(ext);
+        const QString file = Path(base + ext);
+        for (const int pass : {1, 2}) {
+            if (pass == 2) ui.Answers.push_back(TMsgResult::Yes);
+            Save(format, Path(base));
+            EXPECT_TRUE(ui.Messages.isEmpty()) << ui.Messages.join('/').toStdString();
+            EXPECT_TRUE(QFileInfo(file).isFile());
+            EXPECT_FALSE(w.SculptChanged());
+            w.StInit(SCTYPE_PLANE, 9, 9);
+        }
+        EXPECT_EQ(ui.Questions.size(), 1);
+        ui.Questions.clear();
+        EXPECT_EQ(QDir(files.path()).entryList(QDir::Hidden | QDir::Files).filter(".~"), QStringList());
+    }
+    // As outside readers of each format read them.
+    EXPECT_EQ(RunTool(kXmllint, {"--noout", Path(base + ".xml")}).code, 0);
+    EXPECT_TRUE(AssimpLoads(Path(base + ".obj"), 8 * 8 * 2));
+    const TToolRun picture = RunTool(
+        kPython, {"-c", "import sys; from PIL import Image; i = Image.open(sys.argv[1]); i.load(); print(i.size)",
+                  Path(base + ".tga")});
+    EXPECT_EQ(picture.output.trimmed(), QStringLiteral("(%1, %1)").arg(TgaSize / 32 * 8)) << picture.output.toStdString();
+}
+
 // File > Setup > Auto Rename (replacing off): an XML save onto a name that exists is numbered and reported as the other
 // formats' files are, and no file is replaced; Save Last then saves under the next number, as for them.
 TEST_F(FileRoads, AnXmlSaveWithReplacingOffIsNumberedAsEveryFormat) {
