@@ -144,11 +144,11 @@ int main(int argc, char** argv) {
         // The platform's readers past their common paths: a progressive JPEG of a few scans, a run-length BMP and a
         // GIF, each of a sculpt map's size (64 x 64), with a grey ramp.
         {
-            test::JpegSpec spec;
-            spec.width = spec.height = 64;
-            spec.scans = 24;
-            spec.samples = spec.stored = JCS_GRAYSCALE;
-            SaveBytes(Folder(seeds, "sculpt-jpg") + "ramp64-scans24.jpg", test::EncodeJpeg(spec));
+            test::JpegRecipe recipe;
+            recipe.width = recipe.height = 64;
+            recipe.scans = 24;
+            recipe.samples = recipe.stored = JCS_GRAYSCALE;
+            SaveBytes(Folder(seeds, "sculpt-jpg") + "ramp64-scans24.jpg", test::EncodeJpeg(recipe));
             SaveBytes(Folder(seeds, "sculpt-bmp") + "ramp64-rle8.bmp", RleBmp(64, 64));
             SaveBytes(Folder(seeds, "sculpt-gif") + "ramp64.gif", RampGif());
         }

@@ -15,7 +15,8 @@
 
 namespace vortel::test {
 
-struct JpegSpec {
+// What EncodeJpeg makes: the picture's size and samples, how the file stores them, and how it codes them.
+struct JpegRecipe {
     int width = 16, height = 16;
     // What the samples are (JCS_GRAYSCALE, JCS_RGB or JCS_CMYK) and how the file stores them (JCS_GRAYSCALE,
     // JCS_YCbCr, JCS_RGB, JCS_CMYK, JCS_YCCK).
@@ -67,7 +68,7 @@ inline void AddProgressionScans(std::vector<jpeg_scan_info>& scans, int componen
     }
 }
 
-inline QByteArray EncodeJpeg(const JpegSpec& spec) {
+inline QByteArray EncodeJpeg(const JpegRecipe& recipe) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);  // a fixture the encoder refuses ends the program with the library's message
@@ -75,42 +76,42 @@ inline QByteArray EncodeJpeg(const JpegSpec& spec) {
     unsigned char* out = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &out, &size);
-    const int components = spec.samples == JCS_GRAYSCALE ? 1 : spec.samples == JCS_CMYK ? 4 : 3;
-    info.image_width = JDIMENSION(spec.width);
-    info.image_height = JDIMENSION(spec.height);
+    const int components = recipe.samples == JCS_GRAYSCALE ? 1 : recipe.samples == JCS_CMYK ? 4 : 3;
+    info.image_width = JDIMENSION(recipe.width);
+    info.image_height = JDIMENSION(recipe.height);
     info.input_components = components;
-    info.in_color_space = spec.samples;
+    info.in_color_space = recipe.samples;
     jpeg_set_defaults(&info);
-    jpeg_set_colorspace(&info, spec.stored);
-    jpeg_set_quality(&info, spec.quality, TRUE);
-    info.write_Adobe_marker = info.write_Adobe_marker && spec.adobeMarker;
-    info.arith_code = spec.arithmetic;
-    if (!spec.arithmetic) info.optimize_coding = TRUE;
-    info.JFIF_major_version = UINT8(spec.jfifMajor);
-    info.JFIF_minor_version = UINT8(spec.jfifMinor);
-    info.density_unit = UINT8(spec.densityUnit);
-    info.X_density = UINT16(spec.xDensity);
-    info.Y_density = UINT16(spec.yDensity);
+    jpeg_set_colorspace(&info, recipe.stored);
+    jpeg_set_quality(&info, recipe.quality, TRUE);
+    info.write_Adobe_marker = info.write_Adobe_marker && recipe.adobeMarker;
+    info.arith_code = recipe.arithmetic;
+    if (!recipe.arithmetic) info.optimize_coding = TRUE;
+    info.JFIF_major_version = UINT8(recipe.jfifMajor);
+    info.JFIF_minor_version = UINT8(recipe.jfifMinor);
+    info.density_unit = UINT8(recipe.densityUnit);
+    info.X_density = UINT16(recipe.xDensity);
+    info.Y_density = UINT16(recipe.yDensity);
     std::vector<jpeg_scan_info> scans;
-    if (spec.scans > 0) {
-        for (int c = 0, left = spec.scans; c < info.num_components && left > 0; ++c) {
+    if (recipe.scans > 0) {
+        for (int c = 0, left = recipe.scans; c < info.num_components && left > 0; ++c) {
             const size_t before = scans.size();
             AddProgressionScans(scans, c, left);
             left -= int(scans.size() - before);
         }
         info.scan_info = scans.data();
         info.num_scans = int(scans.size());
-    } else if (spec.progressive) {
+    } else if (recipe.progressive) {
         jpeg_simple_progression(&info);
     }
     jpeg_start_compress(&info, TRUE);
-    if (!spec.icc.isEmpty())
-        jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(spec.icc.constData()), unsigned(spec.icc.size()));
-    std::vector<uint8_t> row(size_t(spec.width) * size_t(components));
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x)
+    if (!recipe.icc.isEmpty())
+        jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(recipe.icc.constData()), unsigned(recipe.icc.size()));
+    std::vector<uint8_t> row(size_t(recipe.width) * size_t(components));
+    for (int y = 0; y < recipe.height; ++y) {
+        for (int x = 0; x < recipe.width; ++x)
             for (int c = 0; c < components; ++c)
-                row[size_t(x) * size_t(components) + size_t(c)] = spec.sample ? spec.sample(x, y, c) : PatternSample(x, y, c);
+                row[size_t(x) * size_t(components) + size_t(c)] = recipe.sample ? recipe.sample(x, y, c) : PatternSample(x, y, c);
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
