@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -26,6 +27,7 @@
 #include "engine/texture_pictures.h"
 #include "fileio/sculpt_map.h"
 #include "fileio/texture_files.h"
+#include "imaging/imaging_fixtures.h"
 #include "imaging/tga.h"
 #include "process_status.h"
 #include "support/jpeg_files.h"
@@ -88,8 +90,9 @@ void WriteLargePsd(const QString& path) {
     for (int r = 0; r < kRows; ++r) out << row;
 }
 
-// A 32-bit BMP of 8192 x 2047 pixels: a 64 MB file (4 : 1, but 128 pixels a cell).
-void WriteLargeBmp(const QString& path) {
+// A 32-bit BMP of 8192 x 2047 pixels: a 64 MB file (4 : 1, but 128 pixels a cell); its rows stored from the top when
+// `topDown`.
+void WriteLargeBmp(const QString& path, bool topDown = false) {
     constexpr uint32_t kWidth = 8192, kHeight = 2047, kData = kWidth * kHeight * 4;
     std::string header("BM");
     const auto le32 = [&](uint32_t v) {
@@ -101,7 +104,7 @@ void WriteLargeBmp(const QString& path) {
     le32(54);
     le32(40);
     le32(kWidth);
-    le32(kHeight);
+    le32(topDown ? uint32_t(-int32_t(kHeight)) : kHeight);
     Put16Le(header, 1);
     Put16Le(header, 32);
     le32(0);
@@ -196,7 +199,7 @@ BENCHMARK(BM_SculptMapOpenPeak)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)
 // Wall time and peak memory of each read (or refusal).
 //   build-rel/bench/vortel_bench --benchmark_filter=PictureRoadPeak
 
-enum TRoad { kTexture, kBackground, kSculptMap };
+enum TRoad { kTexture, kBackground, kSculptMap, kPlatform };
 
 // Gradients that compress well, in place of the detailed pattern: a progressive CMYK picture of 8192 x 4096 pixels in
 // a file of a few MB.
@@ -235,6 +238,19 @@ constexpr RoadCase kRoadCases[] = {
     {"8192 x 4096 arithmetic-coded JPEG of noise as a background", "noise-arithmetic.jpg", kBackground},
     {"2048 x 3584 arithmetic-coded grey JPEG of noise as a background", "noise-arithmetic-small.jpg", kBackground},
     {"GIF of an 8192 x 4096 screen, a 64 x 64 frame, as a background", "screen.gif", kBackground},
+    {"8192 x 4096 arithmetic-coded grey JPEG of 48 scans through the platform load", "arithmetic-48.jpg", kPlatform},
+    {"8192 x 4096 arithmetic-coded grey JPEG of 48 scans as a background", "arithmetic-48.jpg", kBackground},
+    {"8192 x 4096 arithmetic-coded grey JPEG of 48 scans as a texture", "arithmetic-48.jpg", kTexture},
+    {"8192 x 4096 arithmetic-coded grey JPEG of 49 scans as a background", "arithmetic-49.jpg", kBackground},
+    {"8192 x 4096 arithmetic-coded grey JPEG, 9 scans of 63 bands, as a background", "arithmetic-wide.jpg", kBackground},
+    {"64 x 64 PNG and 5,000,000 empty IDAT chunks through the platform load", "empty-idat.png", kPlatform},
+    {"64 x 64 PNG and 5,000,000 empty IDAT chunks as a sculpt map", "empty-idat.png", kSculptMap},
+    {"64 x 64 PNG and 5,000,000 empty IDAT chunks as a background", "empty-idat.png", kBackground},
+    {"64 x 64 PNG and 5,000,000 empty IDAT chunks as a texture", "empty-idat.png", kTexture},
+    {"64 x 64 PNG and 5,500,000 empty ancillary chunks as a sculpt map", "empty-ancillary.png", kSculptMap},
+    {"8192 x 4096 PNG in IDAT chunks of 1 KB as a texture", "split.png", kTexture},
+    {"8192 x 2047 top-down 32-bit BMP as a texture", "top-down.bmp", kTexture},
+    {"8192 x 2047 top-down 32-bit BMP as a background", "top-down.bmp", kBackground},
 };
 
 QString RoadFolder() {
@@ -318,6 +334,37 @@ QString RoadFolder() {
             for (qsizetype i = 0; i < codes.size(); i += 255) gif += char(codes.mid(i, 255).size()) + codes.mid(i, 255);
             save("screen.gif", gif + QByteArray::fromHex("003B"));
         }
+        {
+            // Scans of one band each (the DC band and its refinements first) over a flat grey picture: the adaptive
+            // coding packs each into a few dozen bytes.
+            test::JpegRecipe flat;
+            flat.width = 8192;
+            flat.height = 4096;
+            flat.samples = flat.stored = JCS_GRAYSCALE;
+            flat.arithmetic = true;
+            flat.sample = [](int, int, int) { return uint8_t(0x80); };
+            flat.scans = 48;
+            save("arithmetic-48.jpg", test::EncodeJpeg(flat));
+            flat.scans = 49;
+            save("arithmetic-49.jpg", test::EncodeJpeg(flat));
+            flat.scans = 0;
+            flat.wideScans = 9;
+            flat.quality = 100;
+            flat.sample = test::LastFrequencySample;
+            save("arithmetic-wide.jpg", test::EncodeJpeg(flat));
+        }
+        {
+            QImage small(64, 64, QImage::Format_RGB32);
+            small.fill(qRgb(127, 127, 127));
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            small.save(&buffer, "png");
+            save("empty-idat.png", PngWithChunksAtTheEnd(png, PngChunk("IDAT"), 5000000));
+            save("empty-ancillary.png", PngWithChunksAtTheEnd(png, PngChunk("quIt"), 5500000));
+            save("split.png", PngWithIdatsOf(FileBytes(path("wide.png")), 1024));
+        }
+        WriteLargeBmp(path("top-down.bmp"), true);
         return true;
     }();
     (void)made;
@@ -344,6 +391,7 @@ void BM_PictureRoadPeak(benchmark::State& state) {
         },
         [&] { return BkBitmapFromFile(file, background) == 0; },
         [&] { return CSLoadFromBitmap(*grid, file, 0).Ok(); },
+        [&] { return Bitmap().LoadWithPlatformCodec(file); },
     };
     // Each read starts with no texture or background held from the one before.
     MeasureReads(state, file, c.name, reads[c.road], [&] {

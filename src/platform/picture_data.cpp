@@ -164,7 +164,40 @@ bool GifWhole(const uint8_t* p, uint64_t size) {
     return false;
 }
 
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
 }  // namespace
+
+QString RefusalWords(const PictureRefusal& refusal) {
+    switch (refusal.kind) {
+    case PictureRefusal::TooLarge:
+        return QStringLiteral("is too large to read (%1 x %2)").arg(refusal.size.width()).arg(refusal.size.height());
+    case PictureRefusal::TooLong:
+        return QStringLiteral("would take too long to read");
+    case PictureRefusal::NoPicture:
+        break;
+    }
+    return QStringLiteral("holds no picture that can be read");
+}
+
+bool PngChunksWithinBounds(QByteArrayView file) {
+    const auto* p = reinterpret_cast<const uint8_t*>(file.data());
+    const uint64_t size = uint64_t(file.size());
+    constexpr uint64_t kSignature = 8, kChunkFrame = 12;  // length, type, CRC
+    // The header chunk comes first: its height bounds the rows.
+    if (size < kSignature + kChunkFrame + 13 || std::memcmp(p + kSignature + 4, "IHDR", 4) != 0) return true;
+    const uint64_t height = Be32(p + kSignature + 12);
+    const uint64_t bound = uint64_t(kMaxPngChunks) + 2 * height;
+    uint64_t chunks = 0;
+    for (uint64_t pos = kSignature; size - pos >= kChunkFrame;) {
+        if (++chunks > bound) return false;
+        if (std::memcmp(p + pos + 4, "IEND", 4) == 0) break;
+        const uint64_t length = Be32(p + pos);
+        if (length > size - pos - kChunkFrame) break;
+        pos += kChunkFrame + length;
+    }
+    return true;
+}
 
 PictureFormat PictureFormatOf(QByteArrayView head) {
     const auto starts = [&](const char* signature, qsizetype length) {

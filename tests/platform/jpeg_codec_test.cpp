@@ -21,12 +21,30 @@ using vortel::test::JpegRecipe;
 
 namespace {
 
-QImage Decoded(const QByteArray& jpeg) {
+QImage Decoded(const QByteArray& jpeg, PictureRefusal* refusal = nullptr) {
     QBuffer buffer;
     buffer.setData(jpeg);
     buffer.open(QIODevice::ReadOnly);
-    return ReadJpeg(buffer);
+    return ReadJpeg(buffer, refusal);
 }
+
+// Why the decoder refuses a file (NoPicture also when it reads it).
+PictureRefusal::Kind RefusedAs(const QByteArray& jpeg) {
+    PictureRefusal refusal;
+    return Decoded(jpeg, &refusal).isNull() ? refusal.kind : PictureRefusal::NoPicture;
+}
+
+// The time an arithmetic-coded picture's decoding may take, set for a scope.
+class ArithmeticMs {
+public:
+    explicit ArithmeticMs(int milliseconds) : was_(JpegArithmeticMs()) { SetJpegArithmeticMs(milliseconds); }
+    ~ArithmeticMs() { SetJpegArithmeticMs(was_); }
+    ArithmeticMs(const ArithmeticMs&) = delete;
+    ArithmeticMs& operator=(const ArithmeticMs&) = delete;
+
+private:
+    int was_;
+};
 
 // What Qt's own JPEG plugin makes of the file, in the picture format.
 QImage DecodedByQt(const QByteArray& jpeg) {
@@ -197,6 +215,7 @@ TEST(JpegCodec, TooManyScansAreRefused) {
     EXPECT_TRUE(PlatformReads(EncodeJpeg(recipe), &picture));
     EXPECT_EQ(picture.Width(), 16);
     recipe.scans = kMaxJpegScans + 1;
+    EXPECT_EQ(RefusedAs(EncodeJpeg(recipe)), PictureRefusal::TooLong);
     EXPECT_FALSE(PlatformReads(EncodeJpeg(recipe)));
     recipe.scans = 704;  // every scan a grey picture can have
     EXPECT_FALSE(PlatformReads(EncodeJpeg(recipe)));
@@ -242,9 +261,53 @@ TEST(JpegCodec, ProgressiveBuffersStayWithinTheAllocationLimit) {
     EXPECT_TRUE(PlatformReads(EncodeJpeg(recipe)));  // sequential: a row of blocks at a time
     recipe.progressive = true;
     EXPECT_FALSE(PlatformReads(EncodeJpeg(recipe)));  // 2 MB of coefficients
+    EXPECT_EQ(RefusedAs(EncodeJpeg(recipe)), PictureRefusal::TooLarge);
     recipe.samples = JCS_RGB;
     recipe.stored = JCS_YCbCr;
     EXPECT_TRUE(PlatformReads(EncodeJpeg(recipe)));  // 0.8 MB (chroma at half the resolution)
     recipe.width = recipe.height = 513;
     EXPECT_FALSE(PlatformReads(EncodeJpeg(recipe)));  // the picture itself beyond the limit
+}
+
+// A block of an arithmetic-coded scan counts for what it costs its decoder, some nine times a Huffman-coded one's: a
+// flat picture whose scans each take a few bytes is refused once they pass over its blocks more often than that lets,
+// as taking too long; the same scans Huffman-coded are read.
+TEST(JpegCodec, ArithmeticCodedScansCountByTheirCost) {
+    const ArithmeticMs unbounded(1000000);  // the count alone, however slow the build
+    JpegRecipe recipe;
+    recipe.width = recipe.height = 2048;  // 65536 blocks a scan
+    recipe.samples = recipe.stored = JCS_GRAYSCALE;
+    recipe.sample = [](int, int, int) { return uint8_t(0x80); };
+    recipe.arithmetic = true;
+    const int most = int(kMaxJpegScanBlocks / (kJpegArithmeticBlockWeight * 65536));
+    recipe.scans = most;
+    const QByteArray read = EncodeJpeg(recipe);
+    EXPECT_LT(read.size(), 4096);
+    EXPECT_TRUE(PlatformReads(read));
+    recipe.scans = most + 1;
+    EXPECT_EQ(RefusedAs(EncodeJpeg(recipe)), PictureRefusal::TooLong);
+    recipe.arithmetic = false;
+    EXPECT_TRUE(PlatformReads(EncodeJpeg(recipe)));
+}
+
+// The decoding of an arithmetic-coded picture is bounded in time (its bytes do not bound its cost): past the bound
+// the picture is refused as taking too long; a Huffman-coded one is bounded by its counts alone.
+TEST(JpegCodec, ArithmeticDecodingIsBoundedInTime) {
+    EXPECT_EQ(JpegArithmeticMs(), kDefaultJpegArithmeticMs);
+    JpegRecipe recipe;
+    recipe.width = recipe.height = 64;
+    recipe.arithmetic = true;
+    const QByteArray arithmetic = EncodeJpeg(recipe);
+    recipe.arithmetic = false;
+    const QByteArray huffman = EncodeJpeg(recipe);
+    EXPECT_TRUE(PlatformReads(arithmetic));
+    {
+        const ArithmeticMs none(0);
+        EXPECT_EQ(RefusedAs(arithmetic), PictureRefusal::TooLong);
+        EXPECT_FALSE(PlatformReads(arithmetic));
+        EXPECT_TRUE(PlatformReads(huffman));
+    }
+    EXPECT_TRUE(PlatformReads(arithmetic));
+    // Damage is no cost: it holds no picture.
+    EXPECT_EQ(RefusedAs(Hollow(huffman)), PictureRefusal::NoPicture);
 }

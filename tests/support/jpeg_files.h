@@ -3,6 +3,7 @@
 // JPEG files made with the JPEG library's own encoder, for the tests and benchmarks of the picture readers: every
 // colour kind, progressive scripts of any length, and the header fields a reader must take as they come.
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,9 @@ struct JpegRecipe {
     // refinements first, then each AC coefficient alone, first and refined bit by bit); 0 for none. At most 704 for
     // one component.
     int scans = 0;
+    // Or a script of the DC scan and then this many scans of all 63 AC bands of the first component together: the
+    // first at a point transform of wideScans - 1, then one refinement for each bit below (at most 11).
+    int wideScans = 0;
     bool arithmetic = false;
     int jfifMajor = 1, jfifMinor = 1;
     int densityUnit = 0, xDensity = 1, yDensity = 1;
@@ -36,6 +40,12 @@ struct JpegRecipe {
     // Sample c of pixel (x, y); by default a pattern with detail in every row.
     std::function<uint8_t(int x, int y, int c)> sample;
 };
+
+// The pattern of the last (highest) frequency of an 8 x 8 block alone: every block holds that coefficient and no other.
+inline uint8_t LastFrequencySample(int x, int y, int) {
+    const double pi = 3.14159265358979323846;
+    return uint8_t(128 + 120 * std::cos((2 * (x % 8) + 1) * 7 * pi / 16) * std::cos((2 * (y % 8) + 1) * 7 * pi / 16));
+}
 
 inline uint8_t PatternSample(int x, int y, int c) { return uint8_t((x * 7 + y * 13 + c * 50 + ((x * y) >> 3)) & 0xFF); }
 
@@ -99,6 +109,21 @@ inline QByteArray EncodeJpeg(const JpegRecipe& recipe) {
             AddProgressionScans(scans, c, left);
             left -= int(scans.size() - before);
         }
+        info.scan_info = scans.data();
+        info.num_scans = int(scans.size());
+    } else if (recipe.wideScans > 0) {
+        const auto add = [&](int ss, int se, int ah, int al) {
+            jpeg_scan_info s{};
+            s.comps_in_scan = 1;
+            s.Ss = ss;
+            s.Se = se;
+            s.Ah = ah;
+            s.Al = al;
+            scans.push_back(s);
+        };
+        add(0, 0, 0, 0);
+        add(1, 63, 0, recipe.wideScans - 1);
+        for (int bit = recipe.wideScans - 1; bit > 0; --bit) add(1, 63, bit, bit - 1);
         info.scan_info = scans.data();
         info.num_scans = int(scans.size());
     } else if (recipe.progressive) {
