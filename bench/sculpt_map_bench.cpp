@@ -251,6 +251,10 @@ constexpr RoadCase kRoadCases[] = {
     {"8192 x 4096 PNG in IDAT chunks of 1 KB as a texture", "split.png", kTexture},
     {"8192 x 2047 top-down 32-bit BMP as a texture", "top-down.bmp", kTexture},
     {"8192 x 2047 top-down 32-bit BMP as a background", "top-down.bmp", kBackground},
+    {"8192 x 4096 arithmetic-coded grey JPEG, every AC coefficient 512, as a background", "arithmetic-512.jpg",
+     kBackground},
+    {"8192 x 4096 arithmetic-coded grey JPEG, every AC coefficient 512, through the platform load", "arithmetic-512.jpg",
+     kPlatform},
 };
 
 QString RoadFolder() {
@@ -365,6 +369,9 @@ QString RoadFolder() {
             save("split.png", PngWithIdatsOf(FileBytes(path("wide.png")), 1024));
         }
         WriteLargeBmp(path("top-down.bmp"), true);
+        // A magnitude that repeats costs its adaptive coding next to nothing but its sign's bit, and the decoder some
+        // 80 ns a coefficient: 4 MB of them.
+        save("arithmetic-512.jpg", test::EncodeJpegCoefficients(8192, 4096, true, [](int k) { return k == 0 ? 0 : 512; }));
         return true;
     }();
     (void)made;

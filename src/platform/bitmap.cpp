@@ -80,12 +80,22 @@ QImage ReadWithQt(QFile& file, PictureFormat format, PictureRefusal& refusal) {
     const QByteArrayView data = mapped != nullptr ? QByteArrayView(mapped, length) : QByteArrayView(bytes);
     const bool whole = PictureDataWhole(format, data);
     const bool bounded = format != PictureFormat::Png || PngChunksWithinBounds(data);
+    const bool runLength = format == PictureFormat::Bmp && BmpRunLength(data);
     if (mapped != nullptr) file.unmap(mapped);
     if (!bounded) refusal = {PictureRefusal::TooLong, size};
     if (!whole || !bounded || !file.seek(0)) return QImage();
     QImageReader reader(&file);
     ReadAs(reader, format);
-    return reader.read();
+    QImage image;
+    if (runLength) {
+        // Run-length codes may skip pixels (a move, an early end of line or of the picture), which the codec leaves as
+        // it finds them in the picture it is given: they are colour 0, not whatever the memory held.
+        image = QImage(size, QImage::Format_Indexed8);
+        if (image.isNull()) return QImage();
+        image.fill(0);
+    }
+    if (!reader.read(&image)) return QImage();
+    return image;
 }
 
 }  // namespace

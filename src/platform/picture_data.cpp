@@ -8,6 +8,9 @@ namespace vortel {
 
 namespace {
 
+// The run-length compressions of a BMP's header.
+constexpr uint32_t kRle8 = 1, kRle4 = 2;
+
 uint32_t Le16(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8); }
 uint32_t Le32(const uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16); }
 
@@ -66,7 +69,6 @@ bool BmpWhole(const uint8_t* p, uint64_t size) {
     // The pixels start at the offset the file header gives, and never inside the headers.
     const uint64_t start = offBits > kFileHeader + infoSize ? offBits : kFileHeader + infoSize;
     if (start > size) return false;
-    constexpr uint32_t kRle8 = 1, kRle4 = 2;
     if (compression == kRle8 || compression == kRle4)
         return imageSize <= size - start && RleReachesTheEnd(p, size, start, height, compression == kRle4);
     // Uncompressed rows (plain or with bit-field masks) are padded to 4 bytes.
@@ -226,6 +228,13 @@ QSize GifPictureSize(QByteArrayView file) {
     const auto* p = reinterpret_cast<const uint8_t*>(file.data());
     const QSize screen(int(Le16(p + 6)), int(Le16(p + 8)));
     return screen.isEmpty() ? QSize() : screen;
+}
+
+bool BmpRunLength(QByteArrayView file) {
+    const auto* p = reinterpret_cast<const uint8_t*>(file.data());
+    if (file.size() < 14 + 40 || Le32(p + 14) < 40) return false;
+    const uint32_t compression = Le32(p + 30);
+    return compression == kRle8 || compression == kRle4;
 }
 
 bool PictureDataWhole(PictureFormat format, QByteArrayView file) {

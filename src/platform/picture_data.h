@@ -54,6 +54,9 @@ const char* PictureFormatName(PictureFormat format);
 // header or with an empty screen.
 QSize GifPictureSize(QByteArrayView file);
 
+// Whether a BMP's pixels are run-length coded (8 or 4 bits a pixel).
+bool BmpRunLength(QByteArrayView file);
+
 // - Bmp: the pixel data is as long as the header's width, height and bits a pixel make it; for run-length data, the
 //   compressed size the header gives lies within the file, and the codes reach the picture's end (its end code, or
 //   the end of its last row) within the file.

@@ -137,6 +137,11 @@ TEST(PictureData, DamagedPicturesAreNotReadByThePlatformCodecs) {
     ASSERT_TRUE(rle.LoadWithPlatformCodec(dir.filePath("sound-rle.bmp")));
     EXPECT_EQ(rle.Pixel(3, 15), 0xFF000000u);
     EXPECT_EQ(rle.Pixel(3, 0), 0xFFF0F0F0u);
+    // An end-of-bitmap code may end the picture early, as the format allows: the pixels it leaves are empty.
+    WriteFile(dir.filePath("early-end-rle.bmp"), RleBmp(16, 16, 10, true, false));
+    ASSERT_TRUE(rle.LoadWithPlatformCodec(dir.filePath("early-end-rle.bmp")));
+    EXPECT_EQ(rle.Pixel(3, 6), 0xFF909090u);  // the tenth row from the bottom
+    EXPECT_EQ(rle.Pixel(3, 5), 0xFF000000u);
 }
 
 // The platform reads the four formats it names, recognised by their content: a file of any other format holds no

@@ -147,4 +147,39 @@ inline QByteArray EncodeJpeg(const JpegRecipe& recipe) {
     return bytes;
 }
 
+// A sequential grey JPEG of width x height pixels whose every block holds the same coefficients, `coefficient(k)` for
+// k = 0..63 row by row in the block (0 the DC), written as they are (a quantisation table of ones): files of a given cost to
+// the decoder, which no picture an encoder is given would make.
+inline QByteArray EncodeJpegCoefficients(int width, int height, bool arithmetic, const std::function<int(int k)>& coefficient) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    info.arith_code = arithmetic;
+    if (!arithmetic) info.optimize_coding = TRUE;
+    const JDIMENSION across = JDIMENSION((width + 7) / 8), down = JDIMENSION((height + 7) / 8);
+    jvirt_barray_ptr arrays[1] = {
+        (*info.mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, FALSE, across, down, 1)};
+    jpeg_write_coefficients(&info, arrays);
+    for (JDIMENSION y = 0; y < down; ++y) {
+        JBLOCKARRAY row = (*info.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&info), arrays[0], y, 1, TRUE);
+        for (JDIMENSION x = 0; x < across; ++x)
+            for (int k = 0; k < 64; ++k) row[0][x][k] = JCOEF(coefficient(k));
+    }
+    jpeg_finish_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
 }  // namespace vortel::test
