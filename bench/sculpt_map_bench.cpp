@@ -195,7 +195,8 @@ void BM_SculptMapOpenPeak(benchmark::State& state) {
 BENCHMARK(BM_SculptMapOpenPeak)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The worst pictures of each road besides the sculpt map's own: as the texture of an OBJ (brought to 4096 x 4096, the
-// texture of a 257 x 257 grid), as a background picture (511 x 511), or opened as a sculpt map; each file up to 64 MB.
+// texture of a 257 x 257 grid), as a background picture (511 x 511), opened as a sculpt map, or through the platform
+// load alone; each file up to 64 MB.
 // Wall time and peak memory of each read (or refusal).
 //   build-rel/bench/vortel_bench --benchmark_filter=PictureRoadPeak
 
@@ -341,21 +342,21 @@ QString RoadFolder() {
         {
             // Scans of one band each (the DC band and its refinements first) over a flat grey picture: the adaptive
             // coding packs each into a few dozen bytes.
-            test::JpegRecipe flat;
-            flat.width = 8192;
-            flat.height = 4096;
-            flat.samples = flat.stored = JCS_GRAYSCALE;
-            flat.arithmetic = true;
-            flat.sample = [](int, int, int) { return uint8_t(0x80); };
-            flat.scans = 48;
-            save("arithmetic-48.jpg", test::EncodeJpeg(flat));
-            flat.scans = 49;
-            save("arithmetic-49.jpg", test::EncodeJpeg(flat));
-            flat.scans = 0;
-            flat.wideScans = 9;
-            flat.quality = 100;
-            flat.sample = test::LastFrequencySample;
-            save("arithmetic-wide.jpg", test::EncodeJpeg(flat));
+            test::JpegRecipe grey;
+            grey.width = 8192;
+            grey.height = 4096;
+            grey.samples = grey.stored = JCS_GRAYSCALE;
+            grey.arithmetic = true;
+            grey.sample = [](int, int, int) { return uint8_t(0x80); };
+            grey.scans = 48;
+            save("arithmetic-48.jpg", test::EncodeJpeg(grey));
+            grey.scans = 49;
+            save("arithmetic-49.jpg", test::EncodeJpeg(grey));
+            grey.scans = 0;
+            grey.wideScans = 9;
+            grey.quality = 100;
+            grey.sample = test::LastFrequencySample;
+            save("arithmetic-wide.jpg", test::EncodeJpeg(grey));
         }
         {
             QImage small(64, 64, QImage::Format_RGB32);
