@@ -340,8 +340,9 @@ QString RoadFolder() {
             save("screen.gif", gif + QByteArray::fromHex("003B"));
         }
         {
-            // Scans of one band each (the DC band and its refinements first) over a flat grey picture: the adaptive
-            // coding packs each into a few dozen bytes.
+            // Scans of one band each (the DC band and its refinements first) over a flat grey picture, which the
+            // adaptive coding packs into a few dozen bytes each; then scans of all 63 bands over blocks that hold the
+            // last frequency alone.
             test::JpegRecipe grey;
             grey.width = 8192;
             grey.height = 4096;
