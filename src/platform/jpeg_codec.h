@@ -35,7 +35,7 @@ inline constexpr int64_t kMaxJpegArithmeticBytes = int64_t(8) << 20;
 //   follows the decisions it decodes, which its bytes do not bound: a coefficient whose magnitude repeats costs about
 //   a bit and 80 ns, so that 8 MB of them would take five seconds. No count read before decoding tells such a file from
 //   a sound one (which takes about 120 ns a byte), so the time itself is bounded.
-inline constexpr int kDefaultJpegArithmeticMs = 1300;
+inline constexpr int kDefaultJpegArithmeticMs = 1500;
 // The bound in force (milliseconds), for every read on any thread; tests set it lower, and SetJpegArithmeticMs(-1)
 // restores the default.
 int JpegArithmeticMs();
