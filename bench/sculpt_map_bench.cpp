@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -26,6 +27,7 @@
 #include "engine/texture_pictures.h"
 #include "fileio/sculpt_map.h"
 #include "fileio/texture_files.h"
+#include "imaging/imaging_fixtures.h"
 #include "imaging/tga.h"
 #include "process_status.h"
 #include "support/jpeg_files.h"
@@ -88,8 +90,9 @@ void WriteLargePsd(const QString& path) {
     for (int r = 0; r < kRows; ++r) out << row;
 }
 
-// A 32-bit BMP of 8192 x 2047 pixels: a 64 MB file (4 : 1, but 128 pixels a cell).
-void WriteLargeBmp(const QString& path) {
+// A 32-bit BMP of 8192 x 2047 pixels: a 64 MB file (4 : 1, but 128 pixels a cell); its rows stored from the top when
+// `topDown`.
+void WriteLargeBmp(const QString& path, bool topDown = false) {
     constexpr uint32_t kWidth = 8192, kHeight = 2047, kData = kWidth * kHeight * 4;
     std::string header("BM");
     const auto le32 = [&](uint32_t v) {
@@ -101,7 +104,7 @@ void WriteLargeBmp(const QString& path) {
     le32(54);
     le32(40);
     le32(kWidth);
-    le32(kHeight);
+    le32(topDown ? uint32_t(-int32_t(kHeight)) : kHeight);
     Put16Le(header, 1);
     Put16Le(header, 32);
     le32(0);
@@ -192,11 +195,12 @@ void BM_SculptMapOpenPeak(benchmark::State& state) {
 BENCHMARK(BM_SculptMapOpenPeak)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The worst pictures of each road besides the sculpt map's own: as the texture of an OBJ (brought to 4096 x 4096, the
-// texture of a 257 x 257 grid), as a background picture (511 x 511), or opened as a sculpt map; each file up to 64 MB.
+// texture of a 257 x 257 grid), as a background picture (511 x 511), opened as a sculpt map, or through the platform
+// load alone; each file up to 64 MB.
 // Wall time and peak memory of each read (or refusal).
 //   build-rel/bench/vortel_bench --benchmark_filter=PictureRoadPeak
 
-enum TRoad { kTexture, kBackground, kSculptMap };
+enum TRoad { kTexture, kBackground, kSculptMap, kPlatform };
 
 // Gradients that compress well, in place of the detailed pattern: a progressive CMYK picture of 8192 x 4096 pixels in
 // a file of a few MB.
@@ -235,6 +239,23 @@ constexpr RoadCase kRoadCases[] = {
     {"8192 x 4096 arithmetic-coded JPEG of noise as a background", "noise-arithmetic.jpg", kBackground},
     {"2048 x 3584 arithmetic-coded grey JPEG of noise as a background", "noise-arithmetic-small.jpg", kBackground},
     {"GIF of an 8192 x 4096 screen, a 64 x 64 frame, as a background", "screen.gif", kBackground},
+    {"8192 x 4096 arithmetic-coded grey JPEG of 48 scans through the platform load", "arithmetic-48.jpg", kPlatform},
+    {"8192 x 4096 arithmetic-coded grey JPEG of 48 scans as a background", "arithmetic-48.jpg", kBackground},
+    {"8192 x 4096 arithmetic-coded grey JPEG of 48 scans as a texture", "arithmetic-48.jpg", kTexture},
+    {"8192 x 4096 arithmetic-coded grey JPEG of 49 scans as a background", "arithmetic-49.jpg", kBackground},
+    {"8192 x 4096 arithmetic-coded grey JPEG, 9 scans of 63 bands, as a background", "arithmetic-wide.jpg", kBackground},
+    {"64 x 64 PNG and 5,000,000 empty IDAT chunks through the platform load", "empty-idat.png", kPlatform},
+    {"64 x 64 PNG and 5,000,000 empty IDAT chunks as a sculpt map", "empty-idat.png", kSculptMap},
+    {"64 x 64 PNG and 5,000,000 empty IDAT chunks as a background", "empty-idat.png", kBackground},
+    {"64 x 64 PNG and 5,000,000 empty IDAT chunks as a texture", "empty-idat.png", kTexture},
+    {"64 x 64 PNG and 5,500,000 empty ancillary chunks as a sculpt map", "empty-ancillary.png", kSculptMap},
+    {"8192 x 4096 PNG in IDAT chunks of 1 KB as a texture", "split.png", kTexture},
+    {"8192 x 2047 top-down 32-bit BMP as a texture", "top-down.bmp", kTexture},
+    {"8192 x 2047 top-down 32-bit BMP as a background", "top-down.bmp", kBackground},
+    {"8192 x 4096 arithmetic-coded grey JPEG, every AC coefficient 512, as a background", "arithmetic-512.jpg",
+     kBackground},
+    {"8192 x 4096 arithmetic-coded grey JPEG, every AC coefficient 512, through the platform load", "arithmetic-512.jpg",
+     kPlatform},
 };
 
 QString RoadFolder() {
@@ -261,45 +282,45 @@ QString RoadFolder() {
             }
             wide.save(path("wide.png"));
         }
-        test::JpegSpec spec;
-        spec.width = 8192;
-        spec.height = 4096;
-        spec.progressive = true;
-        spec.sample = Smooth;
-        spec.samples = spec.stored = JCS_CMYK;
-        save("cmyk-progressive.jpg", test::EncodeJpeg(spec));
-        spec.samples = JCS_RGB;
-        spec.stored = JCS_YCbCr;
-        save("ycc-progressive.jpg", test::EncodeJpeg(spec));
-        spec.progressive = false;
-        spec.samples = spec.stored = JCS_GRAYSCALE;
-        spec.sample = nullptr;
-        spec.scans = 704;
-        save("many-scans.jpg", test::EncodeJpeg(spec));
-        spec.scans = 48;
-        save("scan-passes.jpg", test::EncodeJpeg(spec));
-        spec.width = 4096;
-        spec.height = 64;
-        spec.scans = 500;
-        save("scan-count.jpg", test::EncodeJpeg(spec));
-        spec.scans = 0;
-        spec.progressive = true;
-        spec.sample = [](int, int, int) { return uint8_t(0x80); };
-        save("repeated-scans.jpg", RepeatedScans(test::EncodeJpeg(spec), 100000));
-        spec.width = 8192;
-        spec.height = 4096;
-        spec.progressive = false;
-        spec.samples = JCS_RGB;
-        spec.stored = JCS_YCbCr;
-        spec.quality = 100;
-        spec.sample = test::NoiseSample;
-        save("noise.jpg", test::EncodeJpeg(spec));
-        spec.arithmetic = true;
-        save("noise-arithmetic.jpg", test::EncodeJpeg(spec));
-        spec.width = 2048;
-        spec.height = 3584;
-        spec.samples = spec.stored = JCS_GRAYSCALE;
-        save("noise-arithmetic-small.jpg", test::EncodeJpeg(spec));
+        test::JpegRecipe recipe;
+        recipe.width = 8192;
+        recipe.height = 4096;
+        recipe.progressive = true;
+        recipe.sample = Smooth;
+        recipe.samples = recipe.stored = JCS_CMYK;
+        save("cmyk-progressive.jpg", test::EncodeJpeg(recipe));
+        recipe.samples = JCS_RGB;
+        recipe.stored = JCS_YCbCr;
+        save("ycc-progressive.jpg", test::EncodeJpeg(recipe));
+        recipe.progressive = false;
+        recipe.samples = recipe.stored = JCS_GRAYSCALE;
+        recipe.sample = nullptr;
+        recipe.scans = 704;
+        save("many-scans.jpg", test::EncodeJpeg(recipe));
+        recipe.scans = 48;
+        save("scan-passes.jpg", test::EncodeJpeg(recipe));
+        recipe.width = 4096;
+        recipe.height = 64;
+        recipe.scans = 500;
+        save("scan-count.jpg", test::EncodeJpeg(recipe));
+        recipe.scans = 0;
+        recipe.progressive = true;
+        recipe.sample = [](int, int, int) { return uint8_t(0x80); };
+        save("repeated-scans.jpg", RepeatedScans(test::EncodeJpeg(recipe), 100000));
+        recipe.width = 8192;
+        recipe.height = 4096;
+        recipe.progressive = false;
+        recipe.samples = JCS_RGB;
+        recipe.stored = JCS_YCbCr;
+        recipe.quality = 100;
+        recipe.sample = test::NoiseSample;
+        save("noise.jpg", test::EncodeJpeg(recipe));
+        recipe.arithmetic = true;
+        save("noise-arithmetic.jpg", test::EncodeJpeg(recipe));
+        recipe.width = 2048;
+        recipe.height = 3584;
+        recipe.samples = recipe.stored = JCS_GRAYSCALE;
+        save("noise-arithmetic-small.jpg", test::EncodeJpeg(recipe));
         {
             // The logical screen, then one 64 x 64 frame of colour 0 (7-bit codes, a clear code every 126).
             QByteArray gif("GIF89a", 6);
@@ -318,6 +339,41 @@ QString RoadFolder() {
             for (qsizetype i = 0; i < codes.size(); i += 255) gif += char(codes.mid(i, 255).size()) + codes.mid(i, 255);
             save("screen.gif", gif + QByteArray::fromHex("003B"));
         }
+        {
+            // Scans of one band each (the DC band and its refinements first) over a flat grey picture, which the
+            // adaptive coding packs into a few dozen bytes each; then scans of all 63 bands over blocks that hold the
+            // last frequency alone.
+            test::JpegRecipe grey;
+            grey.width = 8192;
+            grey.height = 4096;
+            grey.samples = grey.stored = JCS_GRAYSCALE;
+            grey.arithmetic = true;
+            grey.sample = [](int, int, int) { return uint8_t(0x80); };
+            grey.scans = 48;
+            save("arithmetic-48.jpg", test::EncodeJpeg(grey));
+            grey.scans = 49;
+            save("arithmetic-49.jpg", test::EncodeJpeg(grey));
+            grey.scans = 0;
+            grey.wideScans = 9;
+            grey.quality = 100;
+            grey.sample = test::LastFrequencySample;
+            save("arithmetic-wide.jpg", test::EncodeJpeg(grey));
+        }
+        {
+            QImage small(64, 64, QImage::Format_RGB32);
+            small.fill(qRgb(127, 127, 127));
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            small.save(&buffer, "png");
+            save("empty-idat.png", PngWithChunksAtTheEnd(png, PngChunk("IDAT"), 5000000));
+            save("empty-ancillary.png", PngWithChunksAtTheEnd(png, PngChunk("quIt"), 5500000));
+            save("split.png", PngWithIdatsOf(FileBytes(path("wide.png")), 1024));
+        }
+        WriteLargeBmp(path("top-down.bmp"), true);
+        // A magnitude that repeats costs its adaptive coding next to nothing but its sign's bit, and the decoder some
+        // 80 ns a coefficient: 4 MB of them.
+        save("arithmetic-512.jpg", test::EncodeJpegCoefficients(8192, 4096, true, [](int k) { return k == 0 ? 0 : 512; }));
         return true;
     }();
     (void)made;
@@ -344,6 +400,7 @@ void BM_PictureRoadPeak(benchmark::State& state) {
         },
         [&] { return BkBitmapFromFile(file, background) == 0; },
         [&] { return CSLoadFromBitmap(*grid, file, 0).Ok(); },
+        [&] { return Bitmap().LoadWithPlatformCodec(file); },
     };
     // Each read starts with no texture or background held from the one before.
     MeasureReads(state, file, c.name, reads[c.road], [&] {

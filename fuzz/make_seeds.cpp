@@ -141,15 +141,21 @@ int main(int argc, char** argv) {
                 picture.SaveToFileEx(Folder(seeds, QString("sculpt-") + kind) + name + '.' + kind);
         }
 
-        // The platform's readers past their common paths: a progressive JPEG of a few scans, a run-length BMP and a
-        // GIF, each of a sculpt map's size (64 x 64), with a grey ramp.
+        // The platform's readers past their common paths: a progressive JPEG of a few scans (Huffman- and
+        // arithmetic-coded), a run-length BMP, a top-down BMP, a GIF and a PNG of many IDAT chunks, each of a sculpt
+        // map's size (64 x 64).
         {
-            test::JpegSpec spec;
-            spec.width = spec.height = 64;
-            spec.scans = 24;
-            spec.samples = spec.stored = JCS_GRAYSCALE;
-            SaveBytes(Folder(seeds, "sculpt-jpg") + "ramp64-scans24.jpg", test::EncodeJpeg(spec));
+            test::JpegRecipe recipe;
+            recipe.width = recipe.height = 64;
+            recipe.scans = 24;
+            recipe.samples = recipe.stored = JCS_GRAYSCALE;
+            SaveBytes(Folder(seeds, "sculpt-jpg") + "ramp64-scans24.jpg", test::EncodeJpeg(recipe));
+            recipe.arithmetic = true;
+            SaveBytes(Folder(seeds, "sculpt-jpg") + "ramp64-scans24-arithmetic.jpg", test::EncodeJpeg(recipe));
             SaveBytes(Folder(seeds, "sculpt-bmp") + "ramp64-rle8.bmp", RleBmp(64, 64));
+            SaveBytes(Folder(seeds, "sculpt-bmp") + "pattern64-top-down.bmp", PlainBmp(64, 64, 24, true));
+            SaveBytes(Folder(seeds, "sculpt-png") + "sphere33-idat64.png",
+                      PngWithIdatsOf(FileBytes(Folder(seeds, "sculpt-png") + "sphere33.png"), 64));
             SaveBytes(Folder(seeds, "sculpt-gif") + "ramp64.gif", RampGif());
         }
 

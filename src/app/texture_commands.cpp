@@ -112,13 +112,14 @@ void TMainFrm::AViewBackgroundLoadExecute() {
     if (!Ui().OpenPanel(OpenDialog1)) return;
     const QString file = OpenDialog1.FileName;
     bool loaded = false;
+    PictureRefusal refusal;
     {
         TBusyCursor busy;
-        loaded = ViewLoadBkImg(*ScPage, file);
+        loaded = ViewLoadBkImg(*ScPage, file, &refusal);
     }
     if (!loaded) {
         // The earlier picture stays; the user learns why nothing changed.
-        Ui().Message(u'"' + QFileInfo(file).fileName() + QStringLiteral("\" holds no picture that can be read."));
+        Ui().Message(u'"' + QFileInfo(file).fileName() + "\" " + RefusalWords(refusal) + '.');
         return;
     }
     EPageDisp1(false);

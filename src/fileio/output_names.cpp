@@ -140,15 +140,18 @@ void BitmapToFile(QString& FileName, const Bitmap& Picture, bool WithAlpha, File
     WriteThrough(set, FileName, [&file](const QString& name) { file.SaveToFileEx(name); });
 }
 
-int BitmapFromFile(const QString& FileName, Bitmap& Picture) {
+int BitmapFromFile(const QString& FileName, Bitmap& Picture, PictureRefusal* refusal) {
     try {
         TFMXBitmapEx file;
         file.LoadFromFileEx(FileName, 0);
         Picture.Assign(file);
         return file.Author == QStringLiteral("TESKA PROJECT") ? 1 : 0;
+    } catch (const PictureRefused& e) {
+        if (refusal != nullptr) *refusal = e.Refusal();
     } catch (const std::exception&) {
-        return -1;
+        if (refusal != nullptr) *refusal = PictureRefusal();
     }
+    return -1;
 }
 
 }  // namespace vortel

@@ -54,7 +54,8 @@ QString BitmapFileName(const QString& FileName);
 // With a file set, the picture is written under its temporary name and takes its place when the set is committed.
 void BitmapToFile(QString& FileName, const Bitmap& Picture, bool WithAlpha, FileSet* set = nullptr);
 // Reads any picture file into Picture. 1: decode as a plain picture (every non-TGA file, and TGA files whose author
-// is exactly "TESKA PROJECT"); 0: any other TGA file; -1: the file could not be read (Picture is then unchanged).
-int BitmapFromFile(const QString& FileName, Bitmap& Picture);
+// is exactly "TESKA PROJECT"); 0: any other TGA file; -1: the file could not be read (Picture is then unchanged), and
+// why in `refusal` when given one.
+int BitmapFromFile(const QString& FileName, Bitmap& Picture, PictureRefusal* refusal = nullptr);
 
 }  // namespace vortel

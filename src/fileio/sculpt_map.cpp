@@ -194,12 +194,12 @@ void RgbToDblVectorS(TAlphaColor c, TDbl3D& p) {
 }
 
 TReadResult CSLoadFromBitmap(TCS& CS, const QString& FileName, int32_t hint) {
-    const auto fallBack = [&](const char* reason) {
+    const auto fallBack = [&](const QString& reason) {
         CSInit32(CS);
-        return TReadResult::NoSculpt(QString::fromUtf8(reason));
+        return TReadResult::NoSculpt(reason);
     };
-    const char* const noPicture = "It holds no picture that can be read.";
-    const char* const noSculptMapSize = "Its picture's size is not that of a sculpt map.";
+    const QString noPicture = QStringLiteral("It holds no picture that can be read.");
+    const QString noSculptMapSize = QStringLiteral("Its picture's size is not that of a sculpt map.");
     // The size first, from the header: a picture of no sculpt map's size is refused before it is decoded, so that a
     // large one costs no memory.
     QSize size;
@@ -213,8 +213,11 @@ TReadResult CSLoadFromBitmap(TCS& CS, const QString& FileName, int32_t hint) {
     if (!SculptMapGrid(size.width(), size.height(), I, J, s)) return fallBack(noSculptMapSize);
 
     Bitmap picture;
-    const int kind = BitmapFromFile(FileName, picture);
-    if (kind < 0 || picture.IsEmpty()) return fallBack(noPicture);
+    PictureRefusal refusal;
+    const int kind = BitmapFromFile(FileName, picture, &refusal);
+    // A sound picture too large or too costly to read is told as such, not as a broken file.
+    if (kind < 0) return fallBack("It " + RefusalWords(refusal) + ".");
+    if (picture.IsEmpty()) return fallBack("It " + RefusalWords(EmptyPictureRefusal(FileName)) + ".");
     const int W = picture.Width(), H = picture.Height();
     if (!SculptMapGrid(W, H, I, J, s)) return fallBack(noSculptMapSize);
 

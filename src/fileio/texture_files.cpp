@@ -4,6 +4,7 @@
 #include <array>
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "engine/grid_setup.h"
 #include "engine/sculpt_pane.h"
@@ -24,20 +25,33 @@ namespace {
 
 constexpr int kBackgroundSide = 511;
 
-// Loads a picture file; an empty result (a kind no reader knows, a file its reader does not take) is no picture, and
-// so is a name that is no file to read (the platform's codecs would open a named pipe and wait for good).
-bool LoadPicture(const QString& FileName, TFMXBitmapEx& picture) {
+// Loads a picture file; false, with why, when it gives none: an empty result (a kind no reader knows, a file its
+// reader does not take), a picture the platform's codecs refuse, and a name that is no file to read (the platform's
+// codecs would open a named pipe and wait for good). Other errors (a file that cannot be opened) propagate.
+bool LoadPicture(const QString& FileName, TFMXBitmapEx& picture, PictureRefusal& refusal) {
+    refusal = PictureRefusal();
     if (!NotAFileReason(FileName).isEmpty()) return false;
-    picture.LoadFromFileEx(FileName, 0);
-    return !picture.IsEmpty();
+    try {
+        picture.LoadFromFileEx(FileName, 0);
+    } catch (const PictureRefused& e) {
+        refusal = e.Refusal();
+        return false;
+    }
+    if (!picture.IsEmpty()) return true;
+    refusal = EmptyPictureRefusal(FileName);
+    return false;
 }
 
 }  // namespace
 
-int BkBitmapFromFile(const QString& FileName, Bitmap& Picture) {
+int BkBitmapFromFile(const QString& FileName, Bitmap& Picture, PictureRefusal* refusal) {
+    PictureRefusal why;
+    const auto keep = qScopeGuard([&] {
+        if (refusal != nullptr) *refusal = why;
+    });
     try {
         TFMXBitmapEx file;
-        if (!LoadPicture(FileName, file)) return -1;
+        if (!LoadPicture(FileName, file, why)) return -1;
         FMXResample(file, kBackgroundSide, kBackgroundSide, rfLanczos3);
         IEBright(file);
         Picture.Assign(file);
@@ -63,8 +77,8 @@ void IEBright(Bitmap& Picture) {
 void TxBaseBmpFromFile(const QString& FileName) {
     TFMXBitmapEx file;
     // An empty texture would leave the preview with pictures of the wrong size.
-    if (!LoadPicture(FileName, file))
-        throw VortelError("\"" + FileName.toStdString() + "\" holds no picture that can be read.");
+    if (PictureRefusal refusal; !LoadPicture(FileName, file, refusal))
+        throw VortelError("\"" + FileName.toStdString() + "\" " + RefusalWords(refusal).toStdString() + ".");
     FMXResample(file, TxW, TxH, rfLanczos3);
     TxBaseBmp.Assign(file);
     TxBmp.Assign(TxBaseBmp);
@@ -72,7 +86,10 @@ void TxBaseBmpFromFile(const QString& FileName) {
 
 bool DivTxLoad(const QString& FileName, Bitmap& Picture) {
     TFMXBitmapEx file;
-    if (!LoadPicture(FileName, file)) return false;
+    // A picture the platform's codecs refuse is an error here, as any other.
+    if (!NotAFileReason(FileName).isEmpty()) return false;
+    file.LoadFromFileEx(FileName, 0);
+    if (file.IsEmpty()) return false;
     FMXResample(file, TxW, TxH, rfLanczos3);
     Picture.Assign(file);
     return true;
@@ -115,8 +132,8 @@ QString DivTxBandName(const QString& Base, int32_t k, const QString& Ext) {
     return Base + "-" + QString::fromStdString(FormatIntPadded(k, 2)) + Ext;
 }
 
-bool ViewLoadBkImg(TScBase& pane, const QString& FileName) {
-    if (BkBitmapFromFile(FileName, pane.bgBitmap) != 0) return false;
+bool ViewLoadBkImg(TScBase& pane, const QString& FileName, PictureRefusal* refusal) {
+    if (BkBitmapFromFile(FileName, pane.bgBitmap, refusal) != 0) return false;
     pane.isBitmap = true;
     pane.bkLoaded = true;
     return true;

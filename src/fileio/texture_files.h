@@ -14,12 +14,13 @@ namespace vortel {
 class TScBase;
 
 // Reads a background picture at 511 x 511 pixels, brightened. 0 on success; -1 (Picture unchanged, nothing shown)
-// when the file cannot be read or holds no picture.
-int BkBitmapFromFile(const QString& FileName, Bitmap& Picture);
+// when the file cannot be read or holds no picture, with why in `refusal` when given one.
+int BkBitmapFromFile(const QString& FileName, Bitmap& Picture, PictureRefusal* refusal = nullptr);
 // Fades toward white: each of red, green and blue becomes min(255, Round(c 0.4 + 153)); alpha is kept.
 void IEBright(Bitmap& Picture);
-// Reads a texture at TxW x TxH into TxBaseBmp and TxBmp. Throws VortelError when the file cannot be read or holds no
-// picture (the textures are then unchanged).
+// Reads a texture at TxW x TxH into TxBaseBmp and TxBmp. Throws VortelError when the file cannot be read or gives no
+// picture (the textures are then unchanged): ""name" holds no picture that can be read." or, for a sound picture
+// refused, "... is too large to read (16384 x 16384)." or "... would take too long to read.".
 void TxBaseBmpFromFile(const QString& FileName);
 // Reads a texture at TxW x TxH into Picture; false (Picture unchanged) when the file holds no picture.
 // Throws VortelError when the file cannot be read.
@@ -32,7 +33,8 @@ int32_t DivTxSave(const QString& Base, const QString& Ext, const QString& TexFil
 int32_t DivTxBandCount(int32_t CellsI, int32_t CellsJ);
 // The name DivTxSave gives band k (1-based) before the numbering rule: Base-01 + Ext, Base-02 + Ext, ...
 QString DivTxBandName(const QString& Base, int32_t k, const QString& Ext);
-// Loads the pane's background picture; on success shows it and returns true, else keeps the earlier one.
-bool ViewLoadBkImg(TScBase& pane, const QString& FileName);
+// Loads the pane's background picture; on success shows it and returns true, else keeps the earlier one and says why
+// in `refusal` when given one.
+bool ViewLoadBkImg(TScBase& pane, const QString& FileName, PictureRefusal* refusal = nullptr);
 
 }  // namespace vortel

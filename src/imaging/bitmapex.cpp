@@ -46,11 +46,28 @@ QSize PictureFileSize(const QString& fileName) {
     return size;
 }
 
+// "Cannot read picture file "name".", and the reason when the picture is sound but too large or too costly.
+PictureRefused::PictureRefused(const QString& fileName, const PictureRefusal& refusal)
+    : VortelError("Cannot read picture file \"" + fileName.toStdString() + "\"." +
+                  (refusal.kind == PictureRefusal::NoPicture ? std::string()
+                                                             : " It " + RefusalWords(refusal).toStdString() + ".")),
+      refusal_(refusal) {}
+
+PictureRefusal EmptyPictureRefusal(const QString& fileName) {
+    QSize size;
+    try {
+        size = PictureFileSize(fileName);
+    } catch (const std::exception&) {
+        return PictureRefusal();
+    }
+    if (size.isValid() && !PictureSizeAllowed(size.width(), size.height())) return {PictureRefusal::TooLarge, size};
+    return PictureRefusal();
+}
+
 void TFMXBitmapEx::LoadFromFileEx(const QString& AFileName, float Rotate) {
     switch (ReadKind(AFileName)) {
     case fkPlatform:
-        if (!LoadWithPlatformCodec(AFileName))
-            throw VortelError("Cannot read picture file \"" + AFileName.toStdString() + "\".");
+        if (PictureRefusal refusal; !LoadWithPlatformCodec(AFileName, &refusal)) throw PictureRefused(AFileName, refusal);
         TurnPicture(*this, Rotate);
         break;
     case fkPSD:

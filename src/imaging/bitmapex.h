@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "platform/bitmap.h"
+#include "platform/errors.h"
 
 namespace vortel {
 
@@ -20,6 +21,20 @@ TFMXFileKind FileExt(const QString& fileName);
 // data cut short. Throws VortelError when a TGA or PSD file cannot be opened.
 QSize PictureFileSize(const QString& fileName);
 
+// Thrown by LoadFromFileEx when the platform's codecs give no picture, with why.
+class PictureRefused : public VortelError {
+public:
+    PictureRefused(const QString& fileName, const PictureRefusal& refusal);
+    const PictureRefusal& Refusal() const { return refusal_; }
+
+private:
+    PictureRefusal refusal_;
+};
+
+// Why a picture file whose reader gave no picture gave none: too large when its header gives a size no reader takes
+// (PictureSizeAllowed), else no picture. The TGA and PSD readers, which leave the picture empty, say no more.
+PictureRefusal EmptyPictureRefusal(const QString& fileName);
+
 class TFMXBitmapEx : public Bitmap {
 public:
     explicit TFMXBitmapEx(int AWidth = 0, int AHeight = 0) : Bitmap(AWidth, AHeight) {}
@@ -31,10 +46,9 @@ public:
     bool hasAlpha = true;
 
     // Takes the file's size and pixels; a GIF, of kind fkOther, is read by the platform's codecs. Any other unknown
-    // kind loads nothing; a TGA or PSD file its reader
-    // does not take leaves the pixels as they were. Throws VortelError when the file cannot be read,
-    // or when the platform's codecs cannot decode it. `Rotate` turns the picture by that many
-    // degrees after the load.
+    // kind loads nothing; a TGA or PSD file its reader does not take leaves the pixels as they were. Throws
+    // VortelError when the file cannot be read, and PictureRefused when the platform's codecs give no picture.
+    // `Rotate` turns the picture by that many degrees after the load.
     void LoadFromFileEx(const QString& AFileName, float Rotate = 0);
     // Writes the picture; an unknown kind writes nothing. Throws VortelError on failure, leaving an
     // earlier file of that name intact.

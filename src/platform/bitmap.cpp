@@ -1,6 +1,7 @@
 #include "platform/bitmap.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include <QBuffer>
@@ -53,6 +54,9 @@ QSize HeaderSize(QFile& file, PictureFormat format) {
         QImageReader reader(&file);
         ReadAs(reader, format);
         size = reader.size();
+        // A BMP whose rows are stored from the top gives its height negative, as its header does.
+        if (format == PictureFormat::Bmp && size.height() < 0 && size.height() > INT_MIN)
+            size.setHeight(-size.height());
         break;
     }
     }
@@ -61,23 +65,37 @@ QSize HeaderSize(QFile& file, PictureFormat format) {
 }
 
 // Through Qt's codec of the format: the size from the header first, then the structure of the file, then the
-// pixels. A null image when any of them fails.
-QImage ReadWithQt(QFile& file, PictureFormat format) {
+// pixels. A null image, with why, when any of them fails.
+QImage ReadWithQt(QFile& file, PictureFormat format, PictureRefusal& refusal) {
     const QSize size = HeaderSize(file, format);
-    if (!size.isValid() || !PictureSizeAllowed(size.width(), size.height())) return QImage();
-    if (format == PictureFormat::Bmp || format == PictureFormat::Gif) {
-        // The file's structure, read in place (mapped, not copied).
-        const qint64 length = file.size();
-        uchar* mapped = length > 0 ? file.map(0, length) : nullptr;
-        const QByteArray bytes = mapped == nullptr ? file.readAll() : QByteArray();
-        const bool whole =
-            PictureDataWhole(format, mapped != nullptr ? QByteArrayView(mapped, length) : QByteArrayView(bytes));
-        if (mapped != nullptr) file.unmap(mapped);
-        if (!whole || !file.seek(0)) return QImage();
+    if (!size.isValid()) return QImage();
+    if (!PictureSizeAllowed(size.width(), size.height())) {
+        refusal = {PictureRefusal::TooLarge, size};
+        return QImage();
     }
+    // The file's structure, read in place (mapped, not copied).
+    const qint64 length = file.size();
+    uchar* mapped = length > 0 ? file.map(0, length) : nullptr;
+    const QByteArray bytes = mapped == nullptr ? file.readAll() : QByteArray();
+    const QByteArrayView data = mapped != nullptr ? QByteArrayView(mapped, length) : QByteArrayView(bytes);
+    const bool whole = PictureDataWhole(format, data);
+    const bool bounded = format != PictureFormat::Png || PngChunksWithinBounds(data);
+    const bool runLength = format == PictureFormat::Bmp && BmpRunLength(data);
+    if (mapped != nullptr) file.unmap(mapped);
+    if (!bounded) refusal = {PictureRefusal::TooLong, size};
+    if (!whole || !bounded || !file.seek(0)) return QImage();
     QImageReader reader(&file);
     ReadAs(reader, format);
-    return reader.read();
+    QImage image;
+    if (runLength) {
+        // Run-length codes may skip pixels (a move, an early end of line or of the picture), which the codec leaves as
+        // it finds them in the picture it is given: they are colour 0, not whatever the memory held.
+        image = QImage(size, QImage::Format_Indexed8);
+        if (image.isNull()) return QImage();
+        image.fill(0);
+    }
+    if (!reader.read(&image)) return QImage();
+    return image;
 }
 
 }  // namespace
@@ -186,14 +204,23 @@ void Bitmap::TakePropertiesOf(const Bitmap& other) {
     image_.setColorSpace(other.image_.colorSpace());
 }
 
-bool Bitmap::LoadWithPlatformCodec(const QString& path) {
+bool Bitmap::LoadWithPlatformCodec(const QString& path, PictureRefusal* refusal) {
+    PictureRefusal why;
+    const auto refuse = [&] {
+        if (refusal != nullptr) *refusal = why;
+        return false;
+    };
     QFile file(path);
-    if (!OpenPicture(file)) return false;
+    if (!OpenPicture(file)) return refuse();
     // The format the file's content names, whatever its name says.
     const PictureFormat format = PictureFormatOf(file.peek(kPictureSignatureLength));
-    if (format == PictureFormat::None) return false;
-    QImage image = format == PictureFormat::Jpeg ? ReadJpeg(file) : ReadWithQt(file, format);
-    if (image.isNull() || !PictureSizeAllowed(image.width(), image.height())) return false;
+    if (format == PictureFormat::None) return refuse();
+    QImage image = format == PictureFormat::Jpeg ? ReadJpeg(file, &why) : ReadWithQt(file, format, why);
+    if (image.isNull()) return refuse();
+    if (!PictureSizeAllowed(image.width(), image.height())) {
+        why = {PictureRefusal::TooLarge, image.size()};
+        return refuse();
+    }
     SetImage(std::move(image));
     return true;
 }

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/picture_data.h"
+
 namespace vortel {
 
 // A colour value: alpha in the top byte, then red, green, blue.
@@ -55,11 +57,12 @@ public:
 
     // Reading and writing with the platform's codecs. Load reads PNG, BMP and GIF through Qt and JPEG through
     // libjpeg-turbo (ReadJpeg), each as the format its content names (PictureFormatOf), whatever the file's name
-    // says. It returns false and leaves this picture unchanged when the file holds none of them (XBM, ICO, PPM, ...),
-    // when the picture is larger than PictureSizeAllowed lets (told by its header, before anything is decoded), and
-    // when its data is cut short or damaged, as the codec reports it or as the file's own structure shows
-    // (PictureDataWhole).
-    bool LoadWithPlatformCodec(const QString& path);
+    // says. It returns false, says why in `refusal` when given one, and leaves this picture unchanged: when the file
+    // holds none of them (XBM, ICO, PPM, ...) or its data is cut short or damaged, as the codec reports it or as the
+    // file's own structure shows (PictureDataWhole); when the picture is larger than PictureSizeAllowed lets (told by
+    // its header, before anything is decoded); and when it would take too long to read (a JPEG's scans, a PNG's
+    // chunks: PngChunksWithinBounds).
+    bool LoadWithPlatformCodec(const QString& path, PictureRefusal* refusal = nullptr);
     // Writes a PNG through a temporary file; throws VortelError when it cannot be written.
     void SaveAsPng(const QString& path) const { SaveWithPlatformCodec(path, "png"); }
     // The same with any encoder of the platform ("png", "jpeg", "bmp").

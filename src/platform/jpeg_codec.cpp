@@ -1,10 +1,12 @@
 #include "platform/jpeg_codec.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include <QColorSpace>
@@ -41,7 +43,10 @@ struct JpegRead {
     bool created;
     int64_t bytesRead;     // of the file, so far
     int scansCounted;      // the scans whose blocks are in scanBlocks
-    int64_t scanBlocks;    // the blocks of every scan so far, added up
+    int64_t scanBlocks;    // the blocks of every scan so far, added up, each by its weight
+    int64_t startedNs;     // the thread's processor time when the read started
+    int64_t limitNs;       // JpegArithmeticMs at the start
+    PictureRefusal::Kind refusedAs;  // why a refusal jumped
 };
 
 JpegRead& ReadOf(j_common_ptr info) { return *static_cast<JpegRead*>(info->client_data); }
@@ -49,7 +54,25 @@ JpegRead& ReadOf(j_decompress_ptr info) { return *static_cast<JpegRead*>(info->c
 
 [[noreturn]] void Refuse(j_common_ptr info) { std::longjmp(ReadOf(info).refusal, 1); }
 
-void ErrorExit(j_common_ptr info) { Refuse(info); }
+[[noreturn]] void RefuseAs(j_common_ptr info, PictureRefusal::Kind kind) {
+    ReadOf(info).refusedAs = kind;
+    Refuse(info);
+}
+
+// The library's memory runs out where the picture's buffers would pass the bound set on them.
+void ErrorExit(j_common_ptr info) {
+    const int code = info->err->msg_code;
+    RefuseAs(info, code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE ? PictureRefusal::TooLarge
+                                                                                : PictureRefusal::NoPicture);
+}
+
+std::atomic<int> arithmeticMs{kDefaultJpegArithmeticMs};
+
+int64_t ThreadTimeNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 // Warnings a sound file may draw from its header alone; the data stays whole. Every other warning says that data
 // is corrupt or missing (premature end, corrupt data, extraneous bytes, a lost restart, a bogus progression, a bad
@@ -149,19 +172,22 @@ boolean ReadApp2(j_decompress_ptr info) {
     return TRUE;
 }
 
-// Called before each row of blocks the decoder takes in: bounds the scans, the passes they make over the picture, and
-// the data of an arithmetic-coded picture, before they cost seconds.
+// Called before each row of blocks the decoder takes in or puts out: bounds the scans, the passes they make over the
+// picture (by their weight), and the data and the time of an arithmetic-coded picture, before they cost seconds.
 void Progress(j_common_ptr common) {
     const auto info = reinterpret_cast<j_decompress_ptr>(common);
     JpegRead& read = ReadOf(common);
     if (info->input_scan_number != read.scansCounted) {
-        if (info->input_scan_number > kMaxJpegScans) Refuse(common);
+        if (info->input_scan_number > kMaxJpegScans) RefuseAs(common, PictureRefusal::TooLong);
         read.scansCounted = info->input_scan_number;
+        const int64_t weight = info->arith_code ? kJpegArithmeticBlockWeight : 1;
         for (int c = 0; c < info->comps_in_scan; ++c)
-            read.scanBlocks += int64_t(info->cur_comp_info[c]->width_in_blocks) * info->cur_comp_info[c]->height_in_blocks;
-        if (read.scanBlocks > kMaxJpegScanBlocks) Refuse(common);
+            read.scanBlocks +=
+                weight * int64_t(info->cur_comp_info[c]->width_in_blocks) * info->cur_comp_info[c]->height_in_blocks;
+        if (read.scanBlocks > kMaxJpegScanBlocks) RefuseAs(common, PictureRefusal::TooLong);
     }
-    if (info->arith_code && read.bytesRead > kMaxJpegArithmeticBytes) Refuse(common);
+    if (info->arith_code && (read.bytesRead > kMaxJpegArithmeticBytes || ThreadTimeNs() - read.startedNs > read.limitNs))
+        RefuseAs(common, PictureRefusal::TooLong);
 }
 
 // The records set up before the first call into the library.
@@ -181,6 +207,8 @@ void Prepare(JpegRead& read, QIODevice& device, JOCTET* chunk, QByteArray* profi
     read.source.resync_to_restart = jpeg_resync_to_restart;
     read.source.term_source = TermSource;
     read.progress.progress_monitor = Progress;
+    read.startedNs = ThreadTimeNs();
+    read.limitNs = int64_t(JpegArithmeticMs()) * 1000000;
 }
 
 // The steps that call into the library, each with its own landing place for a refusal. They own nothing.
@@ -238,6 +266,12 @@ private:
 
 }  // namespace
 
+int JpegArithmeticMs() { return arithmeticMs.load(); }
+
+void SetJpegArithmeticMs(int milliseconds) {
+    arithmeticMs.store(milliseconds < 0 ? kDefaultJpegArithmeticMs : milliseconds);
+}
+
 QSize JpegPictureSize(QIODevice& device) {
     std::vector<JOCTET> chunk(kChunk);
     JpegRead read;
@@ -248,16 +282,24 @@ QSize JpegPictureSize(QIODevice& device) {
                  int(std::min<JDIMENSION>(read.info.image_height, INT_MAX)));
 }
 
-QImage ReadJpeg(QIODevice& device) {
+QImage ReadJpeg(QIODevice& device, PictureRefusal* refusal) {
     std::vector<JOCTET> chunk(kChunk);
     QByteArray profile;
     JpegRead read;
     Prepare(read, device, chunk.data(), &profile);
     const DestroyAtEnd destroy(read);
-    if (!ReadHeader(read)) return QImage();
+    const auto refuse = [&](PictureRefusal::Kind kind) {
+        if (refusal != nullptr) {
+            refusal->kind = kind;
+            refusal->size = QSize(int(std::min<JDIMENSION>(read.info.image_width, INT_MAX)),
+                                  int(std::min<JDIMENSION>(read.info.image_height, INT_MAX)));
+        }
+        return QImage();
+    };
+    if (!ReadHeader(read)) return refuse(PictureRefusal::NoPicture);
     jpeg_decompress_struct& info = read.info;
     const int64_t width = info.image_width, height = info.image_height;
-    if (!PictureSizeAllowed(width, height)) return QImage();
+    if (!PictureSizeAllowed(width, height)) return refuse(PictureRefusal::TooLarge);
 
     // Qt's plugin reads grey, RGB and YCbCr as colour, CMYK and YCCK through CMYK; any other kind is no picture.
     bool throughCmyk = false;
@@ -273,7 +315,7 @@ QImage ReadJpeg(QIODevice& device) {
         throughCmyk = true;
         break;
     default:
-        return QImage();
+        return refuse(PictureRefusal::NoPicture);
     }
 
     // The decoder's own buffers and the picture together within twice the allocation limit.
@@ -281,10 +323,10 @@ QImage ReadJpeg(QIODevice& device) {
     if (limit > 0) info.mem->max_memory_to_use = long(std::max<int64_t>(2 * limit - width * height * 4, 1));
 
     QImage image(int(width), int(height), QImage::Format_RGBA8888);
-    if (image.isNull()) return QImage();
+    if (image.isNull()) return refuse(PictureRefusal::TooLarge);
     std::vector<JSAMPLE> cmyk(throughCmyk ? size_t(width) * 4 : 0);
     if (!DecodeRows(read, image.bits(), size_t(image.bytesPerLine()), throughCmyk ? cmyk.data() : nullptr))
-        return QImage();
+        return refuse(read.refusedAs);
 
     // What Qt's plugin keeps besides the pixels: the JFIF resolution (dots an inch or a centimetre) and the profile.
     if (info.density_unit == 1) {

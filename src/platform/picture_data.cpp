@@ -8,6 +8,9 @@ namespace vortel {
 
 namespace {
 
+// The run-length compressions of a BMP's header.
+constexpr uint32_t kRle8 = 1, kRle4 = 2;
+
 uint32_t Le16(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8); }
 uint32_t Le32(const uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16); }
 
@@ -66,7 +69,6 @@ bool BmpWhole(const uint8_t* p, uint64_t size) {
     // The pixels start at the offset the file header gives, and never inside the headers.
     const uint64_t start = offBits > kFileHeader + infoSize ? offBits : kFileHeader + infoSize;
     if (start > size) return false;
-    constexpr uint32_t kRle8 = 1, kRle4 = 2;
     if (compression == kRle8 || compression == kRle4)
         return imageSize <= size - start && RleReachesTheEnd(p, size, start, height, compression == kRle4);
     // Uncompressed rows (plain or with bit-field masks) are padded to 4 bytes.
@@ -164,7 +166,40 @@ bool GifWhole(const uint8_t* p, uint64_t size) {
     return false;
 }
 
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
 }  // namespace
+
+QString RefusalWords(const PictureRefusal& refusal) {
+    switch (refusal.kind) {
+    case PictureRefusal::TooLarge:
+        return QStringLiteral("is too large to read (%1 x %2)").arg(refusal.size.width()).arg(refusal.size.height());
+    case PictureRefusal::TooLong:
+        return QStringLiteral("would take too long to read");
+    case PictureRefusal::NoPicture:
+        break;
+    }
+    return QStringLiteral("holds no picture that can be read");
+}
+
+bool PngChunksWithinBounds(QByteArrayView file) {
+    const auto* p = reinterpret_cast<const uint8_t*>(file.data());
+    const uint64_t size = uint64_t(file.size());
+    constexpr uint64_t kSignature = 8, kChunkFrame = 12;  // length, type, CRC
+    // The header chunk comes first: its height bounds the rows.
+    if (size < kSignature + kChunkFrame + 13 || std::memcmp(p + kSignature + 4, "IHDR", 4) != 0) return true;
+    const uint64_t height = Be32(p + kSignature + 12);
+    const uint64_t bound = uint64_t(kMaxPngChunks) + 2 * height;
+    uint64_t chunks = 0;
+    for (uint64_t pos = kSignature; size - pos >= kChunkFrame;) {
+        if (++chunks > bound) return false;
+        if (std::memcmp(p + pos + 4, "IEND", 4) == 0) break;
+        const uint64_t length = Be32(p + pos);
+        if (length > size - pos - kChunkFrame) break;
+        pos += kChunkFrame + length;
+    }
+    return true;
+}
 
 PictureFormat PictureFormatOf(QByteArrayView head) {
     const auto starts = [&](const char* signature, qsizetype length) {
@@ -193,6 +228,13 @@ QSize GifPictureSize(QByteArrayView file) {
     const auto* p = reinterpret_cast<const uint8_t*>(file.data());
     const QSize screen(int(Le16(p + 6)), int(Le16(p + 8)));
     return screen.isEmpty() ? QSize() : screen;
+}
+
+bool BmpRunLength(QByteArrayView file) {
+    const auto* p = reinterpret_cast<const uint8_t*>(file.data());
+    if (file.size() < 14 + 40 || Le32(p + 14) < 40) return false;
+    const uint32_t compression = Le32(p + 30);
+    return compression == kRle8 || compression == kRle4;
 }
 
 bool PictureDataWhole(PictureFormat format, QByteArrayView file) {

@@ -6,10 +6,36 @@
 // cut short, the rows they never read filled in; these checks read the file's structure (never the pixels) to tell
 // such a file from a sound one.
 
+#include <cstdint>
+
 #include <QByteArrayView>
 #include <QSize>
+#include <QString>
 
 namespace vortel {
+
+// Why a picture file gives no picture: it holds none that can be read (not a picture, damaged, cut short), or it holds
+// a sound one that is too large to read (its size, or the memory its decoder would take), or that would take too long
+// to read (a JPEG's scans, a PNG's chunks past what any encoder writes).
+struct PictureRefusal {
+    enum Kind { NoPicture, TooLarge, TooLong };
+    Kind kind = NoPicture;
+    QSize size;  // the picture's size, for TooLarge
+};
+
+// What the user is told of a refusal, after the file's name or "It" and before a full stop: "holds no picture that can
+// be read", "is too large to read (16384 x 16384)", "would take too long to read".
+QString RefusalWords(const PictureRefusal& refusal);
+
+// The most chunks a PNG may have before its end, besides two a row (an encoder that flushes every row of every pass
+// into a chunk of its own): encoders write a few dozen, and a chunk costs the codec up to some microseconds to read
+// however small it is, so that empty chunks could fill 64 MB with ten seconds' work.
+inline constexpr int64_t kMaxPngChunks = 65536;
+
+// Whether a PNG's chunks, counted up to its IEND chunk (or up to where the file ends, which its codec reports), stay
+// within kMaxPngChunks and two for every row of its picture (as its header gives the height). Only the chunks'
+// lengths are read.
+bool PngChunksWithinBounds(QByteArrayView file);
 
 // The formats the platform reads: PNG, BMP and GIF through Qt, JPEG through libjpeg-turbo.
 enum class PictureFormat { None, Png, Jpeg, Bmp, Gif };
@@ -27,6 +53,9 @@ const char* PictureFormatName(PictureFormat format);
 // The size of the picture Qt's codec makes of a GIF: its logical screen. An invalid size for a file shorter than its
 // header or with an empty screen.
 QSize GifPictureSize(QByteArrayView file);
+
+// Whether a BMP's pixels are run-length coded (8 or 4 bits a pixel).
+bool BmpRunLength(QByteArrayView file);
 
 // - Bmp: the pixel data is as long as the header's width, height and bits a pixel make it; for run-length data, the
 //   compressed size the header gives lies within the file, and the codes reach the picture's end (its end code, or

@@ -619,6 +619,26 @@ TEST_F(FileRoads, ATextureThatCannotBeReadKeepsTheOpenedSculpt) {
     EXPECT_EQ(TheSculpt.ScType, SCTYPE_SPHERE);
 }
 
+// The texture an OBJ's material names, a sound picture too large to read, is told as such; the sculpt opens with the
+// generated texture.
+TEST_F(FileRoads, AnObjTextureTooLargeToReadIsToldAsSuch) {
+    TMainFrm& w = Open();
+    w.StInit(SCTYPE_TORUS, 17, 9);
+    Save(2, Path("t"));
+    QImage large(600, 600, QImage::Format_RGB32);
+    large.fill(qRgb(10, 20, 30));
+    ASSERT_TRUE(large.save(Path("t.png")));
+    const AllocationLimit limit(1);  // 512 x 512 pixels
+    ui.Messages.clear();
+    ui.Panels.push_back(ChooseFile(Path("t.obj")));
+    Probe(w).AFileLoad->trigger();
+    Settle();
+    ASSERT_EQ(ui.Messages.size(), 1);
+    EXPECT_TRUE(ui.Messages[0].endsWith("t.png\" is too large to read (600 x 600).")) << ui.Messages[0].toStdString();
+    EXPECT_EQ(TheSculpt.ScType, SCTYPE_TORUS);
+    EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:Initial Data");
+}
+
 TEST_F(FileRoads, TheTextureMenuLoadsAndReloadsAPicture) {
     TMainFrm& w = Open();
     QImage picture(4, 4, QImage::Format_RGBA8888);

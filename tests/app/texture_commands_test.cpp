@@ -196,6 +196,28 @@ TEST_F(TextureCommands, ABackgroundPictureIsLoadedShownAndHidden) {
     EXPECT_TRUE(Probe(w).ScPage->isBitmap);
 }
 
+// A sound picture too large to read is told as such, as a texture (by its full name, as every texture message) and as
+// a background (by its name), and changes nothing.
+TEST_F(TextureCommands, APictureTooLargeToReadIsToldAsSuch) {
+    TMainFrm& w = *window;
+    QImage picture(600, 600, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 20, 30));
+    ASSERT_TRUE(picture.save(Path("large.png")));
+    const AllocationLimit limit(1);  // 512 x 512 pixels
+    const QImage texture = TxBaseBmp.Image();
+    ui.Panels.push_back(ChooseFile(Path("large.png")));
+    Action("ATextureLoad")->trigger();
+    EXPECT_EQ(ui.Messages, QStringList({'"' + Path("large.png") + "\" is too large to read (600 x 600)."}));
+    EXPECT_TRUE(TxBaseBmp.Image() == texture);
+    EXPECT_EQ(Probe(w).StatusbarLabel3->text(), "Texture:Initial Data");
+    ui.Messages.clear();
+    ui.Panels.push_back(ChooseFile(Path("large.png")));
+    Action("AViewBackgroundLoad")->trigger();
+    EXPECT_EQ(ui.Messages, QStringList({"\"large.png\" is too large to read (600 x 600)."}));
+    EXPECT_FALSE(Probe(w).ScPage->bkLoaded);
+    EXPECT_TRUE(BkgdFile.isEmpty());
+}
+
 // A picture cut short, which the platform's codecs would hand back whole with its missing rows made up, holds no
 // picture: as a texture or as a background it is reported by name and changes nothing.
 TEST_F(TextureCommands, ADamagedPictureIsNoTextureAndNoBackground) {

@@ -12,7 +12,9 @@
 #include "fileio/output_names.h"
 #include "fileio/sculpt_map.h"
 #include "platform/platform_utils.h"
+#include "imaging/imaging_fixtures.h"
 #include "imaging/tga.h"
+#include "support/jpeg_files.h"
 
 using namespace vortel;
 
@@ -271,6 +273,40 @@ TEST_F(SculptMap, PicturesThatAreNoSculptMapGiveTheDefaultGrid) {
         EXPECT_EQ(cs->ScType, SCTYPE_SPHERE);
         EXPECT_EQ(cs->CP[5][7], fallback->CP[5][7]) << c.name.toStdString();
     }
+}
+
+// A top-down BMP (rows stored from the top, its height negative in its header) is read as a sculpt map, giving the
+// grid the same picture stored bottom-up gives.
+TEST_F(SculptMap, TopDownBmpIsReadAsTheBottomUpOne) {
+    for (const int bits : {8, 24, 32}) {
+        SaveBytes(dir_.Path("top.bmp"), PlainBmp(64, 64, bits, true));
+        SaveBytes(dir_.Path("bottom.bmp"), PlainBmp(64, 64, bits, false));
+        auto top = Grid(SCTYPE_PLANE, 5, 9), bottom = Grid(SCTYPE_PLANE, 5, 9);
+        ASSERT_TRUE(CSLoadFromBitmap(*top, dir_.Path("top.bmp"), 2).Ok()) << bits;
+        ASSERT_TRUE(CSLoadFromBitmap(*bottom, dir_.Path("bottom.bmp"), 2).Ok()) << bits;
+        EXPECT_EQ(top->CPMaxI, 33);
+        for (int i = 0; i < 33; ++i)
+            for (int j = 0; j < 33; ++j) ASSERT_EQ(top->CP[i][j], bottom->CP[i][j]) << bits << " " << i << "," << j;
+        // Grid row 32 comes from the top pixel row: colour (0, 0) of the picture at point 0.
+        TDbl3D expected;
+        RgbToDblVectorN(PlainBmpColour(0, 0, bits), expected);
+        EXPECT_EQ(top->CP[0][32], expected) << bits;
+    }
+}
+
+// A sound picture of a sculpt map's size that would take too long to read says so, not that it is broken.
+TEST_F(SculptMap, APictureTooCostlyToReadSaysSo) {
+    test::JpegRecipe recipe;
+    recipe.width = recipe.height = 64;
+    recipe.samples = recipe.stored = JCS_GRAYSCALE;
+    recipe.scans = 501;  // more scans than any encoder writes
+    SaveBytes(dir_.Path("scans.jpg"), test::EncodeJpeg(recipe));
+    auto cs = Grid(SCTYPE_PLANE, 5, 9);
+    EXPECT_EQ(CSLoadFromBitmap(*cs, dir_.Path("scans.jpg"), 0).Reason(), "It would take too long to read.");
+    EXPECT_EQ(cs->CPMaxI, 33);
+    recipe.scans = 500;
+    SaveBytes(dir_.Path("scans.jpg"), test::EncodeJpeg(recipe));
+    EXPECT_TRUE(CSLoadFromBitmap(*cs, dir_.Path("scans.jpg"), 0).Ok());
 }
 
 }  // namespace

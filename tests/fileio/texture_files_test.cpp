@@ -10,6 +10,8 @@
 #include "fileio/fileio_fixture.h"
 #include "fileio/output_names.h"
 #include "fileio/texture_files.h"
+#include "imaging/imaging_fixtures.h"
+#include "imaging/tga.h"
 #include "platform/errors.h"
 
 using namespace vortel;
@@ -111,6 +113,51 @@ TEST_F(Textures, SmallGridGivesNoBands) {
     DivTxSave(dir_.Path("s"), ".png", QString(), 16, 16);
     DivTxSave(dir_.Path("s"), ".png", QString(), 2048, 4);  // wider than one piece: nothing to match
     EXPECT_TRUE(dir_.Files().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// A top-down BMP is read as a background and as a texture, with the pixels of the same picture stored bottom-up.
+TEST_F(Textures, TopDownBmpsAreReadAsBackgroundsAndTextures) {
+    for (const int bits : {8, 24, 32}) {
+        SaveBytes(dir_.Path("top.bmp"), PlainBmp(40, 24, bits, true));
+        SaveBytes(dir_.Path("bottom.bmp"), PlainBmp(40, 24, bits, false));
+        Bitmap top, bottom;
+        ASSERT_EQ(BkBitmapFromFile(dir_.Path("top.bmp"), top), 0) << bits;
+        ASSERT_EQ(BkBitmapFromFile(dir_.Path("bottom.bmp"), bottom), 0) << bits;
+        EXPECT_TRUE(SamePixels(top, bottom)) << bits;
+        TxBaseBmpFromFile(dir_.Path("bottom.bmp"));
+        const QImage fromBottom = TxBaseBmp.Image();
+        TxBaseBmpFromFile(dir_.Path("top.bmp"));
+        EXPECT_EQ(TxBaseBmp.Image(), fromBottom) << bits;
+    }
+}
+
+// A sound picture too large to read is told as such on the background and texture roads, in the form of their other
+// messages, whichever reader refuses it (the platform's, the TGA reader's); a broken one holds no picture.
+TEST_F(Textures, APictureTooLargeToReadSaysSo) {
+    const Bitmap large = Filled(600, 600, 0xFF336699u);
+    large.SaveAsPng(dir_.Path("large.png"));
+    TGASaveToFile(dir_.Path("large.tga"), large, "", true);
+    SaveBytes(dir_.Path("broken.png"), "no picture");
+    const AllocationLimit limit(1);  // 512 x 512 pixels
+    for (const char* name : {"large.png", "large.tga", "broken.png"}) {
+        const QString path = dir_.Path(name);
+        const QString words = QByteArray(name).startsWith("large") ? "is too large to read (600 x 600)"
+                                                                   : "holds no picture that can be read";
+        Bitmap background;
+        PictureRefusal refusal;
+        EXPECT_EQ(BkBitmapFromFile(path, background, &refusal), -1) << name;
+        EXPECT_EQ(RefusalWords(refusal), words) << name;
+        try {
+            TxBaseBmpFromFile(path);
+            ADD_FAILURE() << name << " was read";
+        } catch (const VortelError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), '"' + path + "\" " + words + '.') << name;
+        }
+    }
 }
 
 }  // namespace

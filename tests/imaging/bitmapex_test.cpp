@@ -155,6 +155,40 @@ TEST(PictureFiles, UnreadableFilesRaiseErrors) {
     EXPECT_THROW(picture.SaveToFileEx(dir.filePath("no/such/folder/x.png")), VortelError);
 }
 
+// The platform load's error says why a sound picture is not read; a broken one is only named. A TGA file the reader
+// refuses for its size is told by its header alike.
+TEST(PictureFiles, ARefusalForSizeSaysSo) {
+    QTemporaryDir dir;
+    QImage image(600, 600, QImage::Format_RGB32);
+    image.fill(0xFF102030u);
+    ASSERT_TRUE(image.save(dir.filePath("large.png")));
+    TGASaveToFile(dir.filePath("large.tga"), Bitmap(600, 600), "", true);
+    WriteFile(dir.filePath("broken.png"), "not a picture");
+    const AllocationLimit limit(1);  // 512 x 512 pixels
+    TFMXBitmapEx picture;
+    try {
+        picture.LoadFromFileEx(dir.filePath("large.png"));
+        ADD_FAILURE() << "read";
+    } catch (const PictureRefused& e) {
+        EXPECT_EQ(e.Refusal().kind, PictureRefusal::TooLarge);
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  "Cannot read picture file \"" + dir.filePath("large.png") + "\". It is too large to read (600 x 600).");
+    }
+    try {
+        picture.LoadFromFileEx(dir.filePath("broken.png"));
+        ADD_FAILURE() << "read";
+    } catch (const PictureRefused& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), "Cannot read picture file \"" + dir.filePath("broken.png") + "\".");
+    }
+    picture.LoadFromFileEx(dir.filePath("large.tga"));
+    EXPECT_TRUE(picture.IsEmpty());
+    const PictureRefusal tga = EmptyPictureRefusal(dir.filePath("large.tga"));
+    EXPECT_EQ(tga.kind, PictureRefusal::TooLarge);
+    EXPECT_EQ(tga.size, QSize(600, 600));
+    EXPECT_EQ(EmptyPictureRefusal(dir.filePath("broken.png")).kind, PictureRefusal::NoPicture);
+    EXPECT_EQ(EmptyPictureRefusal(dir.filePath("missing.tga")).kind, PictureRefusal::NoPicture);
+}
+
 TEST(PictureFiles, RotateTurnsTheLoadedPicture) {
     QTemporaryDir dir;
     TFMXBitmapEx source(3, 1);

@@ -96,6 +96,107 @@ inline QByteArray RleBmp(int width, int height, int rows = -1, bool endCode = tr
     return out + codes;
 }
 
+// The colour of pixel (x, y) (y counted from the top) of the pictures PlainBmp writes: for 8 bits a pixel, entry
+// (x + 3 y) mod 256 of its palette.
+inline TAlphaColor PlainBmpColour(int x, int y, int bits) {
+    if (bits == 8) {
+        const uint32_t i = uint32_t(x + 3 * y) & 0xFF;
+        return 0xFF000000u | i << 16 | (255 - i) << 8 | ((i * 7) & 0xFF);
+    }
+    return 0xFF000000u | uint32_t(x * 9 & 0xFF) << 16 | uint32_t(y * 5 & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF);
+}
+
+// An uncompressed BMP of width x height pixels of PlainBmpColour at 8 (a palette of 256 colours), 24 or 32 bits a
+// pixel, written byte by byte: rows stored from the top, the height negative in the header, when `topDown`; else
+// from the bottom, as most files store them.
+inline QByteArray PlainBmp(int width, int height, int bits, bool topDown) {
+    const int stride = (width * bits + 31) / 32 * 4;
+    const int palette = bits == 8 ? 256 * 4 : 0;
+    const int offBits = 14 + 40 + palette;
+    QByteArray out("BM");
+    Le32(out, uint32_t(offBits + stride * height));
+    Le32(out, 0);
+    Le32(out, uint32_t(offBits));
+    Le32(out, 40);
+    Le32(out, uint32_t(width));
+    Le32(out, uint32_t(topDown ? -height : height));
+    Le16(out, 1);
+    Le16(out, bits);
+    Le32(out, 0);  // no compression
+    Le32(out, uint32_t(stride * height));
+    Le32(out, 2835);
+    Le32(out, 2835);
+    Le32(out, bits == 8 ? 256 : 0);
+    Le32(out, 0);
+    for (int i = 0; i < palette / 4; ++i) {
+        const TAlphaColor c = PlainBmpColour(i, 0, 8);
+        out += Bytes({int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF), 0});
+    }
+    for (int k = 0; k < height; ++k) {
+        const int y = topDown ? k : height - 1 - k;
+        QByteArray row;
+        for (int x = 0; x < width; ++x) {
+            if (bits == 8) {
+                row += char((x + 3 * y) & 0xFF);
+                continue;
+            }
+            const TAlphaColor c = PlainBmpColour(x, y, bits);
+            row += Bytes({int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)});
+            if (bits == 32) row += char(0xFF);
+        }
+        out += row + QByteArray(stride - row.size(), '\0');
+    }
+    return out;
+}
+
+// PNG's CRC of a chunk's type and data.
+inline uint32_t PngCrc(const QByteArray& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char b : bytes) {
+        crc ^= uint8_t(b);
+        for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// One PNG chunk: its length, type (four letters), data and CRC.
+inline QByteArray PngChunk(const char* type, const QByteArray& data = QByteArray()) {
+    QByteArray out;
+    Be32(out, uint32_t(data.size()));
+    const QByteArray body = QByteArray(type, 4) + data;
+    out += body;
+    Be32(out, PngCrc(body));
+    return out;
+}
+
+// A PNG with `count` copies of `chunk` written just before its IEND chunk (after its image data).
+inline QByteArray PngWithChunksAtTheEnd(const QByteArray& png, const QByteArray& chunk, int count) {
+    const qsizetype end = png.lastIndexOf("IEND") - 4;
+    QByteArray out;
+    out.reserve(png.size() + chunk.size() * qsizetype(count));
+    out += png.left(end);
+    for (int k = 0; k < count; ++k) out += chunk;
+    return out + png.mid(end);
+}
+
+// The same PNG with its image data cut into IDAT chunks of `bytes` bytes each (the last one the rest).
+inline QByteArray PngWithIdatsOf(const QByteArray& png, int bytes) {
+    QByteArray data, before, after;
+    for (qsizetype pos = 8; pos + 12 <= png.size();) {
+        const qsizetype length = qsizetype(uint8_t(png[pos])) << 24 | qsizetype(uint8_t(png[pos + 1])) << 16 |
+                                 qsizetype(uint8_t(png[pos + 2])) << 8 | qsizetype(uint8_t(png[pos + 3]));
+        const QByteArray chunk = png.mid(pos, length + 12);
+        if (png.mid(pos + 4, 4) == "IDAT")
+            data += png.mid(pos + 8, length);
+        else
+            (data.isEmpty() ? before : after) += chunk;
+        pos += length + 12;
+    }
+    QByteArray out = png.left(8) + before;
+    for (qsizetype k = 0; k < data.size(); k += bytes) out += PngChunk("IDAT", data.mid(k, bytes));
+    return out + after;
+}
+
 inline QByteArray FileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -17,16 +17,34 @@
 
 using namespace vortel;
 using vortel::test::EncodeJpeg;
-using vortel::test::JpegSpec;
+using vortel::test::JpegRecipe;
 
 namespace {
 
-QImage Decoded(const QByteArray& jpeg) {
+QImage Decoded(const QByteArray& jpeg, PictureRefusal* refusal = nullptr) {
     QBuffer buffer;
     buffer.setData(jpeg);
     buffer.open(QIODevice::ReadOnly);
-    return ReadJpeg(buffer);
+    return ReadJpeg(buffer, refusal);
 }
+
+// Why the decoder refuses a file (NoPicture also when it reads it).
+PictureRefusal::Kind RefusedAs(const QByteArray& jpeg) {
+    PictureRefusal refusal;
+    return Decoded(jpeg, &refusal).isNull() ? refusal.kind : PictureRefusal::NoPicture;
+}
+
+// The time an arithmetic-coded picture's decoding may take, set for a scope.
+class ArithmeticMs {
+public:
+    explicit ArithmeticMs(int milliseconds) : was_(JpegArithmeticMs()) { SetJpegArithmeticMs(milliseconds); }
+    ~ArithmeticMs() { SetJpegArithmeticMs(was_); }
+    ArithmeticMs(const ArithmeticMs&) = delete;
+    ArithmeticMs& operator=(const ArithmeticMs&) = delete;
+
+private:
+    int was_;
+};
 
 // What Qt's own JPEG plugin makes of the file, in the picture format.
 QImage DecodedByQt(const QByteArray& jpeg) {
@@ -38,13 +56,13 @@ QImage DecodedByQt(const QByteArray& jpeg) {
     return reader.read().convertToFormat(QImage::Format_RGBA8888);
 }
 
-JpegSpec Spec(J_COLOR_SPACE samples, J_COLOR_SPACE stored) {
-    JpegSpec spec;
-    spec.width = 37;  // rows and columns that end inside a block and a subsampled pair
-    spec.height = 23;
-    spec.samples = samples;
-    spec.stored = stored;
-    return spec;
+JpegRecipe Recipe(J_COLOR_SPACE samples, J_COLOR_SPACE stored) {
+    JpegRecipe recipe;
+    recipe.width = 37;  // rows and columns that end inside a block and a subsampled pair
+    recipe.height = 23;
+    recipe.samples = samples;
+    recipe.stored = stored;
+    return recipe;
 }
 
 // Scan data taken out of the middle, the end marker kept: the structure is whole, only the decoder finds the damage.
@@ -66,35 +84,35 @@ bool PlatformReads(const QByteArray& file, Bitmap* into = nullptr) {
 // read them: CMYK as Adobe's inverted CMYK with or without Adobe's marker, YCCK alike.
 TEST(JpegCodec, SoundFilesGiveWhatQtsPluginGave) {
     if (!QImageReader::supportedImageFormats().contains("jpeg")) GTEST_SKIP() << "no JPEG plugin of Qt to compare with";
-    std::vector<std::pair<const char*, JpegSpec>> cases = {
-        {"grey", Spec(JCS_GRAYSCALE, JCS_GRAYSCALE)},
-        {"YCbCr 4:2:0", Spec(JCS_RGB, JCS_YCbCr)},
-        {"RGB", Spec(JCS_RGB, JCS_RGB)},
-        {"CMYK", Spec(JCS_CMYK, JCS_CMYK)},
-        {"YCCK", Spec(JCS_CMYK, JCS_YCCK)},
+    std::vector<std::pair<const char*, JpegRecipe>> cases = {
+        {"grey", Recipe(JCS_GRAYSCALE, JCS_GRAYSCALE)},
+        {"YCbCr 4:2:0", Recipe(JCS_RGB, JCS_YCbCr)},
+        {"RGB", Recipe(JCS_RGB, JCS_RGB)},
+        {"CMYK", Recipe(JCS_CMYK, JCS_CMYK)},
+        {"YCCK", Recipe(JCS_CMYK, JCS_YCCK)},
     };
-    cases.push_back({"CMYK without Adobe's marker", Spec(JCS_CMYK, JCS_CMYK)});
+    cases.push_back({"CMYK without Adobe's marker", Recipe(JCS_CMYK, JCS_CMYK)});
     cases.back().second.adobeMarker = false;
-    cases.push_back({"YCbCr progressive", Spec(JCS_RGB, JCS_YCbCr)});
+    cases.push_back({"YCbCr progressive", Recipe(JCS_RGB, JCS_YCbCr)});
     cases.back().second.progressive = true;
-    cases.push_back({"CMYK progressive", Spec(JCS_CMYK, JCS_CMYK)});
+    cases.push_back({"CMYK progressive", Recipe(JCS_CMYK, JCS_CMYK)});
     cases.back().second.progressive = true;
-    cases.push_back({"YCbCr arithmetic", Spec(JCS_RGB, JCS_YCbCr)});
+    cases.push_back({"YCbCr arithmetic", Recipe(JCS_RGB, JCS_YCbCr)});
     cases.back().second.arithmetic = true;
-    cases.push_back({"300 x 150 dots an inch", Spec(JCS_RGB, JCS_YCbCr)});
+    cases.push_back({"300 x 150 dots an inch", Recipe(JCS_RGB, JCS_YCbCr)});
     cases.back().second.densityUnit = 1;
     cases.back().second.xDensity = 300;
     cases.back().second.yDensity = 150;
-    cases.push_back({"118 x 100 dots a centimetre", Spec(JCS_GRAYSCALE, JCS_GRAYSCALE)});
+    cases.push_back({"118 x 100 dots a centimetre", Recipe(JCS_GRAYSCALE, JCS_GRAYSCALE)});
     cases.back().second.densityUnit = 2;
     cases.back().second.xDensity = 118;
     cases.back().second.yDensity = 100;
-    cases.push_back({"a JFIF revision 2.01 (the data whole)", Spec(JCS_RGB, JCS_YCbCr)});
+    cases.push_back({"a JFIF revision 2.01 (the data whole)", Recipe(JCS_RGB, JCS_YCbCr)});
     cases.back().second.jfifMajor = 2;
-    cases.push_back({"an Adobe RGB profile", Spec(JCS_RGB, JCS_YCbCr)});
+    cases.push_back({"an Adobe RGB profile", Recipe(JCS_RGB, JCS_YCbCr)});
     cases.back().second.icc = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
-    for (const auto& [what, spec] : cases) {
-        const QByteArray jpeg = EncodeJpeg(spec);
+    for (const auto& [what, recipe] : cases) {
+        const QByteArray jpeg = EncodeJpeg(recipe);
         const QImage ours = Decoded(jpeg), qt = DecodedByQt(jpeg);
         ASSERT_FALSE(ours.isNull()) << what;
         ASSERT_FALSE(qt.isNull()) << what;
@@ -106,13 +124,13 @@ TEST(JpegCodec, SoundFilesGiveWhatQtsPluginGave) {
     }
     // The cases above carry what they are about.
     EXPECT_TRUE(Decoded(EncodeJpeg(cases.back().second)).colorSpace().isValid());
-    JpegSpec dpi = Spec(JCS_RGB, JCS_YCbCr);
+    JpegRecipe dpi = Recipe(JCS_RGB, JCS_YCbCr);
     dpi.densityUnit = 1;
     dpi.xDensity = 300;
     EXPECT_EQ(Decoded(EncodeJpeg(dpi)).dotsPerMeterX(), 11811);
     // The size from the header alone.
     QBuffer buffer;
-    buffer.setData(EncodeJpeg(Spec(JCS_RGB, JCS_YCbCr)));
+    buffer.setData(EncodeJpeg(Recipe(JCS_RGB, JCS_YCbCr)));
     buffer.open(QIODevice::ReadOnly);
     EXPECT_EQ(JpegPictureSize(buffer), QSize(37, 23));
 }
@@ -121,11 +139,11 @@ TEST(JpegCodec, SoundFilesGiveWhatQtsPluginGave) {
 // unknown JFIF revision) that Qt's plugin printed in place of the damage; a sound file with such a header, or with
 // bytes after its end marker, is read.
 TEST(JpegCodec, DamageFromTheHeaderOnIsRefused) {
-    JpegSpec spec;
-    spec.width = spec.height = 64;
-    const QByteArray jpeg = EncodeJpeg(spec);
-    spec.jfifMajor = 2;
-    const QByteArray revision2 = EncodeJpeg(spec);
+    JpegRecipe recipe;
+    recipe.width = recipe.height = 64;
+    const QByteArray jpeg = EncodeJpeg(recipe);
+    recipe.jfifMajor = 2;
+    const QByteArray revision2 = EncodeJpeg(recipe);
     const qsizetype scan = jpeg.indexOf(QByteArray::fromHex("FFDA"));
     QByteArray extraneous = jpeg;  // bytes that belong to no segment, before the scan
     extraneous.insert(scan, "junk");
@@ -155,9 +173,9 @@ TEST(JpegCodec, DamageFromTheHeaderOnIsRefused) {
 
 // The user's logging rules leave the check alone: the decoder's warnings are read, not the log.
 TEST(JpegCodec, LoggingRulesDoNotSwitchTheCheckOff) {
-    JpegSpec spec;
-    spec.width = spec.height = 64;
-    const QByteArray hollow = Hollow(EncodeJpeg(spec));
+    JpegRecipe recipe;
+    recipe.width = recipe.height = 64;
+    const QByteArray hollow = Hollow(EncodeJpeg(recipe));
     QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
     const bool read = PlatformReads(hollow);
     QLoggingCategory::setFilterRules(QString());
@@ -166,10 +184,10 @@ TEST(JpegCodec, LoggingRulesDoNotSwitchTheCheckOff) {
 
 // Reads on two threads at once, each of files that draw warnings, give each its own answer.
 TEST(JpegCodec, ReadsOnTwoThreadsAtOnce) {
-    JpegSpec spec;
-    spec.width = spec.height = 64;
-    spec.jfifMajor = 2;
-    const QByteArray sound = EncodeJpeg(spec), hollow = Hollow(sound);
+    JpegRecipe recipe;
+    recipe.width = recipe.height = 64;
+    recipe.jfifMajor = 2;
+    const QByteArray sound = EncodeJpeg(recipe), hollow = Hollow(sound);
     QTemporaryDir dir;
     WriteFile(dir.filePath("sound.jpg"), sound);
     WriteFile(dir.filePath("hollow.jpg"), hollow);
@@ -190,19 +208,20 @@ TEST(JpegCodec, ReadsOnTwoThreadsAtOnce) {
 // A progressive picture of more scans than any encoder writes is refused before its scans cost time; one of as many
 // as the bound lets is read. Each scan here is valid: a band or a bit of a band not sent before.
 TEST(JpegCodec, TooManyScansAreRefused) {
-    JpegSpec spec;
-    spec.samples = spec.stored = JCS_GRAYSCALE;
-    spec.scans = kMaxJpegScans;
+    JpegRecipe recipe;
+    recipe.samples = recipe.stored = JCS_GRAYSCALE;
+    recipe.scans = kMaxJpegScans;
     Bitmap picture;
-    EXPECT_TRUE(PlatformReads(EncodeJpeg(spec), &picture));
+    EXPECT_TRUE(PlatformReads(EncodeJpeg(recipe), &picture));
     EXPECT_EQ(picture.Width(), 16);
-    spec.scans = kMaxJpegScans + 1;
-    EXPECT_FALSE(PlatformReads(EncodeJpeg(spec)));
-    spec.scans = 704;  // every scan a grey picture can have
-    EXPECT_FALSE(PlatformReads(EncodeJpeg(spec)));
+    recipe.scans = kMaxJpegScans + 1;
+    EXPECT_EQ(RefusedAs(EncodeJpeg(recipe)), PictureRefusal::TooLong);
+    EXPECT_FALSE(PlatformReads(EncodeJpeg(recipe)));
+    recipe.scans = 704;  // every scan a grey picture can have
+    EXPECT_FALSE(PlatformReads(EncodeJpeg(recipe)));
     // A scan sent again is damage (a bogus progression), refused at once.
-    spec.scans = 20;
-    const QByteArray jpeg = EncodeJpeg(spec);
+    recipe.scans = 20;
+    const QByteArray jpeg = EncodeJpeg(recipe);
     const qsizetype end = jpeg.lastIndexOf(QByteArray::fromHex("FFD9"));
     const qsizetype last = jpeg.lastIndexOf(QByteArray::fromHex("FFDA"), end);
     EXPECT_TRUE(PlatformReads(jpeg));
@@ -212,39 +231,83 @@ TEST(JpegCodec, TooManyScansAreRefused) {
 // Scans that together pass over the picture's blocks more often than the bound lets are refused, whatever their count;
 // so is an arithmetic-coded picture of more data than its decoder reads within the time.
 TEST(JpegCodec, ScansThatTakeTooLongAreRefused) {
-    JpegSpec spec;
-    spec.width = spec.height = 2048;  // 65536 blocks a scan
-    spec.samples = spec.stored = JCS_GRAYSCALE;
-    spec.sample = [](int, int, int) { return uint8_t(0x80); };
-    spec.scans = int(kMaxJpegScanBlocks / 65536) + 1;  // 385 scans, fewer than the count lets (a small picture
-    EXPECT_FALSE(PlatformReads(EncodeJpeg(spec)));      // of 500 is read above)
+    JpegRecipe recipe;
+    recipe.width = recipe.height = 2048;  // 65536 blocks a scan
+    recipe.samples = recipe.stored = JCS_GRAYSCALE;
+    recipe.sample = [](int, int, int) { return uint8_t(0x80); };
+    recipe.scans = int(kMaxJpegScanBlocks / 65536) + 1;  // 385 scans, fewer than the count lets (a small picture
+    EXPECT_FALSE(PlatformReads(EncodeJpeg(recipe)));      // of 500 is read above)
 
-    spec.scans = 0;
-    spec.height = 4096;
-    spec.quality = 100;
-    spec.sample = vortel::test::NoiseSample;
-    EXPECT_TRUE(PlatformReads(EncodeJpeg(spec)));
-    spec.arithmetic = true;
-    const QByteArray arithmetic = EncodeJpeg(spec);
+    recipe.scans = 0;
+    recipe.height = 4096;
+    recipe.quality = 100;
+    recipe.sample = vortel::test::NoiseSample;
+    EXPECT_TRUE(PlatformReads(EncodeJpeg(recipe)));
+    recipe.arithmetic = true;
+    const QByteArray arithmetic = EncodeJpeg(recipe);
     ASSERT_GT(arithmetic.size(), kMaxJpegArithmeticBytes);
     EXPECT_FALSE(PlatformReads(arithmetic));
-    spec.height = 64;
-    EXPECT_TRUE(PlatformReads(EncodeJpeg(spec)));
+    recipe.height = 64;
+    EXPECT_TRUE(PlatformReads(EncodeJpeg(recipe)));
 }
 
 // The decoder's own buffers are bounded with the picture: a progressive picture keeps all its coefficients (2 bytes a
 // sample), which with the picture may take no more than twice the allocation limit.
 TEST(JpegCodec, ProgressiveBuffersStayWithinTheAllocationLimit) {
     const AllocationLimit limit(1);  // a 500 x 500 picture takes 1,000,000 of the 1 MB
-    JpegSpec spec;
-    spec.width = spec.height = 500;
-    spec.samples = spec.stored = JCS_CMYK;
-    EXPECT_TRUE(PlatformReads(EncodeJpeg(spec)));  // sequential: a row of blocks at a time
-    spec.progressive = true;
-    EXPECT_FALSE(PlatformReads(EncodeJpeg(spec)));  // 2 MB of coefficients
-    spec.samples = JCS_RGB;
-    spec.stored = JCS_YCbCr;
-    EXPECT_TRUE(PlatformReads(EncodeJpeg(spec)));  // 0.8 MB (chroma at half the resolution)
-    spec.width = spec.height = 513;
-    EXPECT_FALSE(PlatformReads(EncodeJpeg(spec)));  // the picture itself beyond the limit
+    JpegRecipe recipe;
+    recipe.width = recipe.height = 500;
+    recipe.samples = recipe.stored = JCS_CMYK;
+    EXPECT_TRUE(PlatformReads(EncodeJpeg(recipe)));  // sequential: a row of blocks at a time
+    recipe.progressive = true;
+    EXPECT_FALSE(PlatformReads(EncodeJpeg(recipe)));  // 2 MB of coefficients
+    EXPECT_EQ(RefusedAs(EncodeJpeg(recipe)), PictureRefusal::TooLarge);
+    recipe.samples = JCS_RGB;
+    recipe.stored = JCS_YCbCr;
+    EXPECT_TRUE(PlatformReads(EncodeJpeg(recipe)));  // 0.8 MB (chroma at half the resolution)
+    recipe.width = recipe.height = 513;
+    EXPECT_FALSE(PlatformReads(EncodeJpeg(recipe)));  // the picture itself beyond the limit
+}
+
+// A block of an arithmetic-coded scan counts for what it costs its decoder, some nine times a Huffman-coded one's: a
+// flat picture whose scans each take a few bytes is refused once they pass over its blocks more often than that lets,
+// as taking too long; the same scans Huffman-coded are read.
+TEST(JpegCodec, ArithmeticCodedScansCountByTheirCost) {
+    const ArithmeticMs unbounded(1000000);  // the count alone, however slow the build
+    JpegRecipe recipe;
+    recipe.width = recipe.height = 2048;  // 65536 blocks a scan
+    recipe.samples = recipe.stored = JCS_GRAYSCALE;
+    recipe.sample = [](int, int, int) { return uint8_t(0x80); };
+    recipe.arithmetic = true;
+    const int most = int(kMaxJpegScanBlocks / (kJpegArithmeticBlockWeight * 65536));
+    recipe.scans = most;
+    const QByteArray read = EncodeJpeg(recipe);
+    EXPECT_LT(read.size(), 4096);
+    EXPECT_TRUE(PlatformReads(read));
+    recipe.scans = most + 1;
+    EXPECT_EQ(RefusedAs(EncodeJpeg(recipe)), PictureRefusal::TooLong);
+    recipe.arithmetic = false;
+    EXPECT_TRUE(PlatformReads(EncodeJpeg(recipe)));
+}
+
+// The decoding of an arithmetic-coded picture is bounded in time (its bytes do not bound its cost): past the bound
+// the picture is refused as taking too long; a Huffman-coded one is bounded by its counts alone.
+TEST(JpegCodec, ArithmeticDecodingIsBoundedInTime) {
+    EXPECT_EQ(JpegArithmeticMs(), kDefaultJpegArithmeticMs);
+    JpegRecipe recipe;
+    recipe.width = recipe.height = 64;
+    recipe.arithmetic = true;
+    const QByteArray arithmetic = EncodeJpeg(recipe);
+    recipe.arithmetic = false;
+    const QByteArray huffman = EncodeJpeg(recipe);
+    EXPECT_TRUE(PlatformReads(arithmetic));
+    {
+        const ArithmeticMs none(0);
+        EXPECT_EQ(RefusedAs(arithmetic), PictureRefusal::TooLong);
+        EXPECT_FALSE(PlatformReads(arithmetic));
+        EXPECT_TRUE(PlatformReads(huffman));
+    }
+    EXPECT_TRUE(PlatformReads(arithmetic));
+    // Damage is no cost: it holds no picture.
+    EXPECT_EQ(RefusedAs(Hollow(huffman)), PictureRefusal::NoPicture);
 }

@@ -137,6 +137,11 @@ TEST(PictureData, DamagedPicturesAreNotReadByThePlatformCodecs) {
     ASSERT_TRUE(rle.LoadWithPlatformCodec(dir.filePath("sound-rle.bmp")));
     EXPECT_EQ(rle.Pixel(3, 15), 0xFF000000u);
     EXPECT_EQ(rle.Pixel(3, 0), 0xFFF0F0F0u);
+    // An end-of-bitmap code may end the picture early, as the format allows: the pixels it leaves are empty.
+    WriteFile(dir.filePath("early-end-rle.bmp"), RleBmp(16, 16, 10, true, false));
+    ASSERT_TRUE(rle.LoadWithPlatformCodec(dir.filePath("early-end-rle.bmp")));
+    EXPECT_EQ(rle.Pixel(3, 6), 0xFF909090u);  // the tenth row from the bottom
+    EXPECT_EQ(rle.Pixel(3, 5), 0xFF000000u);
 }
 
 // The platform reads the four formats it names, recognised by their content: a file of any other format holds no
@@ -226,4 +231,92 @@ TEST(PictureData, PictureSizeFollowsTheCodecsAllocationLimit) {
     const AllocationLimit none(0);  // the sides alone
     EXPECT_TRUE(PictureSizeAllowed(16384, 16384));
     EXPECT_FALSE(PictureSizeAllowed(16384, 16385));
+}
+
+// A BMP whose header gives a negative height stores its rows from the top: it is read at the height's absolute value,
+// with the pixels of the same picture stored from the bottom, at every depth; its size is told from the header alike.
+TEST(PictureData, TopDownBmpsAreReadAsTheSamePictureStoredBottomUp) {
+    QTemporaryDir dir;
+    for (const int bits : {8, 24, 32}) {
+        const QString topDown = dir.filePath(QStringLiteral("top-%1.bmp").arg(bits));
+        const QString bottomUp = dir.filePath(QStringLiteral("bottom-%1.bmp").arg(bits));
+        WriteFile(topDown, PlainBmp(13, 7, bits, true));
+        WriteFile(bottomUp, PlainBmp(13, 7, bits, false));
+        EXPECT_EQ(PlatformPictureSize(topDown), QSize(13, 7)) << bits;
+        Bitmap fromTop, fromBottom;
+        ASSERT_TRUE(fromTop.LoadWithPlatformCodec(topDown)) << bits;
+        ASSERT_TRUE(fromBottom.LoadWithPlatformCodec(bottomUp)) << bits;
+        EXPECT_TRUE(SamePixels(fromTop, fromBottom)) << bits;
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 13; ++x) ASSERT_EQ(fromTop.Pixel(x, y), PlainBmpColour(x, y, bits)) << bits << " " << x << "," << y;
+        // Cut short, it holds no picture, as a bottom-up one.
+        WriteFile(topDown, PlainBmp(13, 7, bits, true).chopped(5));
+        EXPECT_FALSE(fromTop.LoadWithPlatformCodec(topDown)) << bits;
+    }
+}
+
+// A PNG's chunks cost its codec time however small they are: up to kMaxPngChunks and two a row are read (any split of
+// the image data an encoder writes, ancillary chunks), beyond them the file is refused as one that would take too long
+// to read, before it is decoded.
+TEST(PictureData, PngsOfEndlessChunksAreRefused) {
+    QImage deep(64, 64, QImage::Format_RGBA64);  // 16 bits a sample
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) deep.setPixelColor(x, y, QColor::fromRgba64(x * 1000, y * 1000, 777, 65535));
+    const QByteArray png = Encoded(deep, "png");
+    int chunks = 0;
+    for (qsizetype pos = 8; pos < png.size(); ++chunks)
+        pos += 12 + (qsizetype(uint8_t(png[pos + 2])) << 8 | uint8_t(png[pos + 3]));
+    const int64_t bound = kMaxPngChunks + 2 * 64;
+    const QByteArray empty = PngChunk("IDAT"), text = PngChunk("tEXt", QByteArray("Comment\0a", 9));
+    const struct {
+        const char* what;
+        QByteArray file;
+        bool read;
+    } cases[] = {
+        {"sound, 16 bits a sample", png, true},
+        {"its image data in chunks of one byte", PngWithIdatsOf(png, 1), true},
+        {"500 text chunks", PngWithChunksAtTheEnd(png, text, 500), true},
+        {"as many chunks as the bound lets", PngWithChunksAtTheEnd(png, empty, int(bound) - chunks), true},
+        {"one empty chunk more", PngWithChunksAtTheEnd(png, empty, int(bound) - chunks + 1), false},
+        {"ancillary chunks past the bound", PngWithChunksAtTheEnd(png, text, int(bound)), false},
+    };
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("sound.png"), png);
+    Bitmap sound;
+    ASSERT_TRUE(sound.LoadWithPlatformCodec(dir.filePath("sound.png")));
+    for (const auto& c : cases) {
+        EXPECT_EQ(PngChunksWithinBounds(c.file), c.read) << c.what;
+        WriteFile(dir.filePath("p.png"), c.file);
+        Bitmap picture;
+        PictureRefusal refusal;
+        EXPECT_EQ(picture.LoadWithPlatformCodec(dir.filePath("p.png"), &refusal), c.read) << c.what;
+        if (c.read) EXPECT_TRUE(SamePixels(picture, sound)) << c.what;
+        else EXPECT_EQ(refusal.kind, PictureRefusal::TooLong) << c.what;
+    }
+    // Chunks past the end of the file, or after IEND, are not counted: the codec judges them.
+    EXPECT_TRUE(PngChunksWithinBounds(png + QByteArray(12 * (kMaxPngChunks + 200), '\0')));
+    EXPECT_TRUE(PngChunksWithinBounds(png.left(40)));
+}
+
+// The platform load says why it gives no picture: a sound picture larger than the readers take is too large (its size
+// told), one past the bounds of its decoding's cost takes too long, anything else holds no picture.
+TEST(PictureData, TheLoadSaysWhyItGivesNoPicture) {
+    QTemporaryDir dir;
+    const QImage image = Detailed(600, 600);
+    WriteFile(dir.filePath("large.png"), Encoded(image, "png"));
+    WriteFile(dir.filePath("large.bmp"), Encoded(image, "bmp"));
+    WriteFile(dir.filePath("large.jpg"), Encoded(image, "jpeg"));
+    WriteFile(dir.filePath("large.gif"), GifOnScreen(600, 600, 8));
+    WriteFile(dir.filePath("cut.png"), Cut(Encoded(Detailed(64, 64), "png"), 0.5));
+    const AllocationLimit limit(1);  // 512 x 512 pixels
+    for (const char* name : {"large.png", "large.bmp", "large.jpg", "large.gif", "cut.png", "missing.png"}) {
+        Bitmap picture;
+        PictureRefusal refusal;
+        EXPECT_FALSE(picture.LoadWithPlatformCodec(dir.filePath(name), &refusal)) << name;
+        const bool large = QByteArray(name).startsWith("large");
+        EXPECT_EQ(refusal.kind, large ? PictureRefusal::TooLarge : PictureRefusal::NoPicture) << name;
+        if (large) EXPECT_EQ(RefusalWords(refusal), "is too large to read (600 x 600)") << name;
+    }
+    EXPECT_EQ(RefusalWords({}), "holds no picture that can be read");
+    EXPECT_EQ(RefusalWords({PictureRefusal::TooLong, QSize(8, 8)}), "would take too long to read");
 }

@@ -3,6 +3,7 @@
 // JPEG files made with the JPEG library's own encoder, for the tests and benchmarks of the picture readers: every
 // colour kind, progressive scripts of any length, and the header fields a reader must take as they come.
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,8 @@
 
 namespace vortel::test {
 
-struct JpegSpec {
+// What EncodeJpeg makes: the picture's size and samples, how the file stores them, and how it codes them.
+struct JpegRecipe {
     int width = 16, height = 16;
     // What the samples are (JCS_GRAYSCALE, JCS_RGB or JCS_CMYK) and how the file stores them (JCS_GRAYSCALE,
     // JCS_YCbCr, JCS_RGB, JCS_CMYK, JCS_YCCK).
@@ -28,6 +30,9 @@ struct JpegSpec {
     // refinements first, then each AC coefficient alone, first and refined bit by bit); 0 for none. At most 704 for
     // one component.
     int scans = 0;
+    // Or a script of the DC scan and then this many scans of all 63 AC bands of the first component together: the
+    // first at a point transform of wideScans - 1, then one refinement for each bit below (at most 11).
+    int wideScans = 0;
     bool arithmetic = false;
     int jfifMajor = 1, jfifMinor = 1;
     int densityUnit = 0, xDensity = 1, yDensity = 1;
@@ -35,6 +40,12 @@ struct JpegSpec {
     // Sample c of pixel (x, y); by default a pattern with detail in every row.
     std::function<uint8_t(int x, int y, int c)> sample;
 };
+
+// The pattern of the last (highest) frequency of an 8 x 8 block alone: every block holds that coefficient and no other.
+inline uint8_t LastFrequencySample(int x, int y, int) {
+    const double pi = 3.14159265358979323846;
+    return uint8_t(128 + 120 * std::cos((2 * (x % 8) + 1) * 7 * pi / 16) * std::cos((2 * (y % 8) + 1) * 7 * pi / 16));
+}
 
 inline uint8_t PatternSample(int x, int y, int c) { return uint8_t((x * 7 + y * 13 + c * 50 + ((x * y) >> 3)) & 0xFF); }
 
@@ -67,7 +78,7 @@ inline void AddProgressionScans(std::vector<jpeg_scan_info>& scans, int componen
     }
 }
 
-inline QByteArray EncodeJpeg(const JpegSpec& spec) {
+inline QByteArray EncodeJpeg(const JpegRecipe& recipe) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);  // a fixture the encoder refuses ends the program with the library's message
@@ -75,44 +86,94 @@ inline QByteArray EncodeJpeg(const JpegSpec& spec) {
     unsigned char* out = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &out, &size);
-    const int components = spec.samples == JCS_GRAYSCALE ? 1 : spec.samples == JCS_CMYK ? 4 : 3;
-    info.image_width = JDIMENSION(spec.width);
-    info.image_height = JDIMENSION(spec.height);
+    const int components = recipe.samples == JCS_GRAYSCALE ? 1 : recipe.samples == JCS_CMYK ? 4 : 3;
+    info.image_width = JDIMENSION(recipe.width);
+    info.image_height = JDIMENSION(recipe.height);
     info.input_components = components;
-    info.in_color_space = spec.samples;
+    info.in_color_space = recipe.samples;
     jpeg_set_defaults(&info);
-    jpeg_set_colorspace(&info, spec.stored);
-    jpeg_set_quality(&info, spec.quality, TRUE);
-    info.write_Adobe_marker = info.write_Adobe_marker && spec.adobeMarker;
-    info.arith_code = spec.arithmetic;
-    if (!spec.arithmetic) info.optimize_coding = TRUE;
-    info.JFIF_major_version = UINT8(spec.jfifMajor);
-    info.JFIF_minor_version = UINT8(spec.jfifMinor);
-    info.density_unit = UINT8(spec.densityUnit);
-    info.X_density = UINT16(spec.xDensity);
-    info.Y_density = UINT16(spec.yDensity);
+    jpeg_set_colorspace(&info, recipe.stored);
+    jpeg_set_quality(&info, recipe.quality, TRUE);
+    info.write_Adobe_marker = info.write_Adobe_marker && recipe.adobeMarker;
+    info.arith_code = recipe.arithmetic;
+    if (!recipe.arithmetic) info.optimize_coding = TRUE;
+    info.JFIF_major_version = UINT8(recipe.jfifMajor);
+    info.JFIF_minor_version = UINT8(recipe.jfifMinor);
+    info.density_unit = UINT8(recipe.densityUnit);
+    info.X_density = UINT16(recipe.xDensity);
+    info.Y_density = UINT16(recipe.yDensity);
     std::vector<jpeg_scan_info> scans;
-    if (spec.scans > 0) {
-        for (int c = 0, left = spec.scans; c < info.num_components && left > 0; ++c) {
+    if (recipe.scans > 0) {
+        for (int c = 0, left = recipe.scans; c < info.num_components && left > 0; ++c) {
             const size_t before = scans.size();
             AddProgressionScans(scans, c, left);
             left -= int(scans.size() - before);
         }
         info.scan_info = scans.data();
         info.num_scans = int(scans.size());
-    } else if (spec.progressive) {
+    } else if (recipe.wideScans > 0) {
+        const auto add = [&](int ss, int se, int ah, int al) {
+            jpeg_scan_info s{};
+            s.comps_in_scan = 1;
+            s.Ss = ss;
+            s.Se = se;
+            s.Ah = ah;
+            s.Al = al;
+            scans.push_back(s);
+        };
+        add(0, 0, 0, 0);
+        add(1, 63, 0, recipe.wideScans - 1);
+        for (int bit = recipe.wideScans - 1; bit > 0; --bit) add(1, 63, bit, bit - 1);
+        info.scan_info = scans.data();
+        info.num_scans = int(scans.size());
+    } else if (recipe.progressive) {
         jpeg_simple_progression(&info);
     }
     jpeg_start_compress(&info, TRUE);
-    if (!spec.icc.isEmpty())
-        jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(spec.icc.constData()), unsigned(spec.icc.size()));
-    std::vector<uint8_t> row(size_t(spec.width) * size_t(components));
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x)
+    if (!recipe.icc.isEmpty())
+        jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(recipe.icc.constData()), unsigned(recipe.icc.size()));
+    std::vector<uint8_t> row(size_t(recipe.width) * size_t(components));
+    for (int y = 0; y < recipe.height; ++y) {
+        for (int x = 0; x < recipe.width; ++x)
             for (int c = 0; c < components; ++c)
-                row[size_t(x) * size_t(components) + size_t(c)] = spec.sample ? spec.sample(x, y, c) : PatternSample(x, y, c);
+                row[size_t(x) * size_t(components) + size_t(c)] = recipe.sample ? recipe.sample(x, y, c) : PatternSample(x, y, c);
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
+// A sequential grey JPEG of width x height pixels whose every block holds the same coefficients, `coefficient(k)` for
+// k = 0..63 row by row in the block (0 the DC), written as they are (a quantisation table of ones): files of a given cost to
+// the decoder, which no picture an encoder is given would make.
+inline QByteArray EncodeJpegCoefficients(int width, int height, bool arithmetic, const std::function<int(int k)>& coefficient) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    info.arith_code = arithmetic;
+    if (!arithmetic) info.optimize_coding = TRUE;
+    const JDIMENSION across = JDIMENSION((width + 7) / 8), down = JDIMENSION((height + 7) / 8);
+    jvirt_barray_ptr arrays[1] = {
+        (*info.mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, FALSE, across, down, 1)};
+    jpeg_write_coefficients(&info, arrays);
+    for (JDIMENSION y = 0; y < down; ++y) {
+        JBLOCKARRAY row = (*info.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&info), arrays[0], y, 1, TRUE);
+        for (JDIMENSION x = 0; x < across; ++x)
+            for (int k = 0; k < 64; ++k) row[0][x][k] = JCOEF(coefficient(k));
     }
     jpeg_finish_compress(&info);
     QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
