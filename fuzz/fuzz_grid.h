@@ -28,7 +28,7 @@ namespace fuzz {
 class QuietUi final : public UiServices {
 public:
     void Message(const QString&, TMsgKind) override {}
-    TMsgResult Question(const QString&, TMsgButtons, TMsgResult) override { return TMsgResult::No; }
+    TMsgResult Question(const QString&, TMsgButtons, TMsgResult, TMsgKind) override { return TMsgResult::No; }
     bool OpenPanel(TFilePanel&) override { return false; }
     bool SavePanel(TFilePanel&) override { return false; }
 };

@@ -85,12 +85,18 @@ TAboutDlg::TAboutDlg(QWidget* parent) : QDialog(parent) {
     Label5->setTextFormat(Qt::RichText);
     Label5->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     Label5->setOpenExternalLinks(false);
-    connect(Label5, &QLabel::linkActivated, this, [this] { Guarded([this] { Label5Click(); }); });
     LinkSet(ReadmeFind(Folders));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OK"));
     ok->setDefault(true);
+    // The link takes the keys from Tab only: a click on it leaves them where they were, and after the link was used
+    // they are OK's, so that Enter closes the dialog rather than opening the README again.
+    Label5->setFocusPolicy(Qt::TabFocus);
+    connect(Label5, &QLabel::linkActivated, this, [this, ok] {
+        Guarded([this] { Label5Click(); });
+        ok->setFocus(Qt::OtherFocusReason);
+    });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* text = new QVBoxLayout;
@@ -121,10 +127,13 @@ void TAboutDlg::Label5Click() {
     // Looked for again: the README may have come or gone since the dialog was made.
     const QString readme = ReadmeFind(Folders);
     LinkSet(readme);
-    if (readme.isEmpty())
+    if (readme.isEmpty()) {
         Ui().Message(ReadmeNotFoundText(Folders), TMsgKind::Warning);
-    else if (!AppURLShow(QUrl::fromLocalFile(readme).toString(QUrl::FullyEncoded)))
-        Ui().Message(ReadmeNotShownText(readme));
+        return;
+    }
+    // The system's opener may say only once it has ended that no program shows the file.
+    const auto notShown = [readme] { Guarded([&] { Ui().Message(ReadmeNotShownText(readme)); }); };
+    if (!AppURLShow(QUrl::fromLocalFile(readme).toString(QUrl::FullyEncoded), notShown)) notShown();
 }
 
 }  // namespace vortel

@@ -35,7 +35,8 @@ public:
     QStringList Folders = ReadmeFolders();
 
     // Opens the README with the system's viewer, found afresh in Folders. Where no program shows it, a message says
-    // which file it is; where it is in none of the folders, a message names the places it was looked for.
+    // which file it is (when the system's opener ends having found none, after the click); where it is in none of the
+    // folders, a message names the places it was looked for.
     void Label5Click();
 
 private:

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 #include <QDir>
 #include <QFileInfo>
@@ -153,35 +154,70 @@ void TMainFrm::StLoadEx(const QString& fileName) {
     TabControl1Change();
 }
 
+QString TMainFrm::SaveName(const QString& fileName, int format) {
+    static const char* const kExtensions[] = {".tga", ".obj", ".obj", ".xml", ".dae"};
+    if (format < 1 || format > 5) return fileName;
+    return FileNameStripExt(fileName) + QLatin1String(kExtensions[format - 1]);
+}
+
+QStringList TMainFrm::SaveFiles(const QString& name, int format) {
+    switch (format) {
+    case 1: return CPSaveToTGANames(TheSculpt, name);
+    case 2:
+    case 3: return CSSaveToOBJNames(name);
+    case 4: return {name};
+    default: return {};  // Collada: its options decide
+    }
+}
+
+bool TMainFrm::PanelConfirm(const QString& chosen, const QString& name, const QStringList& files, const QString& asked) {
+    replaceAgreed_.clear();
+    OverWriteCheck(files, name);
+    if (asked != chosen || !QFileInfo::exists(asked)) return true;
+    if (!OverWriteDlg(asked)) return false;
+    replaceAgreed_ = asked;
+    return true;
+}
+
+bool TMainFrm::SavePanelConfirm(const QString& chosen) {
+    const int format = SaveDialog1.FilterIndex;  // the format chooser's, which the save keeps
+    const QString name = SaveName(chosen, format);
+    // A Collada export asks after its options, about the files they make it write.
+    return PanelConfirm(chosen, name, SaveFiles(name, format), format == 5 ? QString() : name);
+}
+
+bool TMainFrm::ReplaceAgreed(const QString& name) {
+    return std::exchange(replaceAgreed_, QString()) == name && !name.isEmpty();
+}
+
 void TMainFrm::StSave(const QString& fileName) {
     FileNameNewMsg.clear();
-    QString name = fileName;
+    QString name = SaveName(fileName, StType);
+    // The save panel asked about this very file a moment ago: the same question is not asked twice.
+    const bool agreed = ReplaceAgreed(name);
     // Save Last repeats this very save, whatever became of it (written, declined or failed): its format is StType,
     // its name the one settled here.
     const auto remember = qScopeGuard([&] { SclpFile = name; });
     bool written = false;  // a writer ran to its end: the sculpt is saved
-    // Refuses a file of the save that may not be replaced, before any question; asks before replacing `name`; then
-    // writes under the busy cursor.
-    const auto write = [&](const QStringList& files, const auto& writer) {
-        OverWriteCheck(files);
-        if (!OverWriteDlg(name)) return;
+    // Refuses a file of the save that cannot be put in place (the name chosen first), before any question; asks
+    // before replacing `name`; then writes under the busy cursor.
+    const auto write = [&](const auto& writer) {
+        OverWriteCheck(SaveFiles(name, StType), name);
+        if (!agreed && !OverWriteDlg(name)) return;
         TBusyCursor busy;
         writer();
         written = true;
     };
     switch (StType) {
     case 1:
-        name = FileNameStripExt(name) + QStringLiteral(".tga");
-        write(CPSaveToTGANames(TheSculpt, name), [&] { CPSaveToTGA(TheSculpt, name); });
+        write([&] { CPSaveToTGA(TheSculpt, name); });
         break;
     case 2:
     case 3:
-        name = FileNameStripExt(name) + QStringLiteral(".obj");
-        write(CSSaveToOBJNames(name), [&] { CSSaveToOBJ(TheSculpt, name, StType == 2); });
+        write([&] { CSSaveToOBJ(TheSculpt, name, StType == 2); });
         break;
     case 4:
-        name = FileNameStripExt(name) + QStringLiteral(".xml");
-        write({name}, [&] {
+        write([&] {
             // Numbered as every other writer's files are when replacing is off, so no file is replaced unasked.
             const QString file = FileNameNew(name, QStringLiteral(".xml"));
             CSSaveToXML(TheSculpt, file);
@@ -189,9 +225,9 @@ void TMainFrm::StSave(const QString& fileName) {
         });
         break;
     case 5: {
-        name = FileNameStripExt(name) + QStringLiteral(".dae");
-        // The options decide which files the export writes, so they come first; then one question names every file
-        // that would really be replaced.
+        // A folder that takes no file is told before the options; they decide which files the export writes, so
+        // they come next; then one question names every file that would really be replaced.
+        OverWriteCheck({}, name);
         if (!ColladaDlg->Execute()) break;
         const TColladaFiles files = ColladaFileNames(name);
         if (!OverWriteFilesDlg(files.All())) break;
@@ -241,7 +277,12 @@ void TMainFrm::AFileSaveExecute() {
     SaveDialog1.Title = QStringLiteral("Save Sclpted Prims");
     SaveDialog1.Filter = kSaveSculptFilter;
     SaveDialog1.FilterIndex = FilterIndex;
-    if (!FMXSaveDlgExecute(SaveDialog1)) return;
+    // The panel's question about a file chosen is the save's own, after the save's look at every file it writes.
+    SaveDialog1.Confirm = [this](const QString& chosen, int) { return SavePanelConfirm(chosen); };
+    replaceAgreed_.clear();
+    const bool chosen = FMXSaveDlgExecute(SaveDialog1);
+    SaveDialog1.Confirm = nullptr;
+    if (!chosen) return;
     // The format goes with the name StSave settles, also when the save fails: Save Last repeats the save as asked.
     StType = SaveDialog1.FilterIndex;
     FilterIndex = StType;

@@ -76,6 +76,13 @@ void TMainFrm::ConnectEvents() {
     for (QDoubleSpinBox* box : {SpinBoxX, SpinBoxY, SpinBoxZ}) {
         const int tag = box->property("Tag").toInt();
         connect(box, &QDoubleSpinBox::valueChanged, this, [this, tag] { Safe([this, tag] { SpinBoxXChange(tag); }); });
+        // Enter gives the keys back to the pane, also when the value stays (the box then says nothing of a change);
+        // leaving the box (Tab, a click elsewhere) ends typing too, and the keys stay where they went.
+        connect(box, &QDoubleSpinBox::editingFinished, this, [this, box] {
+            if (box->hasFocus()) Layout3->setFocus();
+        });
+        // Who changed the value: a click on the arrows or the wheel, or a key.
+        box->installEventFilter(this);
     }
     connect(CBCubeDisp, &QCheckBox::toggled, this, [this] { Safe([this] { CBCubeDispChange(); }); });
     connect(CBPanelDisp, &QCheckBox::toggled, this, [this] { Safe([this] { CBPanelDispChange(); }); });
@@ -117,6 +124,15 @@ void TMainFrm::ConnectEvents() {
 }
 
 bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == SpinBoxX || watched == SpinBoxY || watched == SpinBoxZ) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel: sizeByMouse_ = true; break;
+        case QEvent::KeyPress: sizeByMouse_ = false; break;
+        default: break;
+        }
+    }
     // Sent before a key press is matched against the shortcuts: a shortcut never waits for a menu to have been opened.
     if (event->type() == QEvent::ShortcutOverride && !destroyed_) Guarded([this] { ActionsUpdate(); });
     if (event->type() == QEvent::MouseButtonRelease && watched == Splitter1->handle(1))
@@ -313,9 +329,10 @@ void TMainFrm::SpinBoxXChange(int tag) {
     EPageDisp1(false);
     isMesh = true;
     isPanelPaint = true;
-    // Enter in the box gives the keys back to the pane; a change made by leaving the box (Tab, a click elsewhere)
-    // leaves them where they went.
-    if (box->hasFocus()) Layout3->setFocus();
+    // A change made with the mouse gives the keys to the pane. Keys typed into the box stay there: the step keys (Up,
+    // Down, Page Up, Page Down) change the value at each press and keep the keys; Enter gives them back to the pane
+    // (editingFinished).
+    if (box->hasFocus() && sizeByMouse_) Layout3->setFocus();
 }
 
 void TMainFrm::TrackBarXYZSet(bool b) {

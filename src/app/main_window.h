@@ -86,6 +86,18 @@ public:
     void StLoadEx(const QString& fileName);
     // Writes the sculpt in the format StType (1 TGA, 2 OBJ of triangles, 3 OBJ of quadrangles, 4 XML, 5 Collada).
     void StSave(const QString& fileName);
+    // The name a save of the format (1..5) writes for a name chosen: its extension; the files that save writes (none
+    // for Collada, whose options decide).
+    static QString SaveName(const QString& fileName, int format);
+    QStringList SaveFiles(const QString& name, int format);
+    // The save panel's look at a file chosen, for a save that writes `files` under the name `name`: every file is
+    // checked (a refusal throws, naming `name` first), then, when the file chosen is there and is `asked`, the file
+    // the save asks about, the replace question. Its Yes is kept for ReplaceAgreed: the save does not ask again.
+    bool PanelConfirm(const QString& chosen, const QString& name, const QStringList& files, const QString& asked);
+    // Whether the save panel's question was answered Yes for `name` (once: the answer is then forgotten).
+    bool ReplaceAgreed(const QString& name);
+    // PanelConfirm for the format in SaveDialog1 (the format chooser's).
+    bool SavePanelConfirm(const QString& chosen);
     // A texture picture from a file.
     void TxLoad(const QString& fileName, bool flag);
     // The open panel starts at an existing file's folder and name; otherwise it keeps its previous ones.
@@ -303,6 +315,8 @@ private:
     bool scrollBound_ = false;  // ScrollBarSet has bound the scroll bars' change handlers
     // The values code last wrote into the size boxes, as the boxes hold them (rounded to their decimals).
     double shownSize_[3] = {0, 0, 0};
+    bool sizeByMouse_ = false;  // the last input to a size box came from the mouse, not the keys
+    QString replaceAgreed_;  // the file the save panel's question was answered Yes for, until StSave comes
     TUbufState savedSculpt_;  // the sculpt as last opened or saved
 };
 

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyleOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,6 +58,26 @@ public:
 protected:
     // The menu bar's own filter on its window watches for Alt; this one lets every event pass.
     bool eventFilter(QObject* watched, QEvent* event) override { return QWidget::eventFilter(watched, event); }
+};
+
+// The menu bar of the pane. A tap of Alt gives it the keys with File active, which the style draws only while a menu
+// is open: the active title is drawn as the open one's is, so that the keyboard's place shows.
+class TKeyMenuBar : public QMenuBar {
+public:
+    using QMenuBar::QMenuBar;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QMenuBar::paintEvent(event);
+        QAction* active = activeAction();
+        if (!hasFocus() || active == nullptr || (active->menu() != nullptr && active->menu()->isVisible())) return;
+        QPainter painter(this);
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, active);
+        option.rect = actionGeometry(active);
+        option.state |= QStyle::State_Selected | QStyle::State_Sunken | QStyle::State_HasFocus;
+        style()->drawControl(QStyle::CE_MenuBarItem, &option, &painter, this);
+    }
 };
 
 template <class W>
@@ -164,7 +185,7 @@ void TMainFrm::CreateLayout() {
     auto* right = new QVBoxLayout(Layout3);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
-    MenuBar2 = new QMenuBar(Layout3);
+    MenuBar2 = new TKeyMenuBar(Layout3);
     MenuBar2->setNativeMenuBar(false);
     MenuBar2->setFixedHeight(24);
     // The '&' marks the letter that opens a menu with Alt (Alt+F for File); the caption shows as before, that letter
@@ -217,6 +238,9 @@ void TMainFrm::CreateLayout() {
     CbRgMode->setCurrentIndex(-1);
     CbEv->setAccessibleName(LbELv->text());
     CbRgMode->setAccessibleName(LbRgMode->text());
+    // The labels name their boxes to a screen reader (the labelled-by relation), as a form's labels do.
+    LbELv->setBuddy(CbEv);
+    LbRgMode->setBuddy(CbRgMode);
     SbRgModeUpdate = NewButton(Layout4, QString(), 176, 24, 25, 22);
     SbRgModeUpdate->setIcon(UpdateIcon());
     SbRgModeUpdate->setIconSize(QSize(18, 18));

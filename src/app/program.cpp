@@ -4,6 +4,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/accessible_combo.h"
 #include "app/file_format_dialog.h"
 #include "app/guard.h"
 #include "app/main_window.h"
@@ -25,6 +26,7 @@ bool TVortelApplication::notify(QObject* receiver, QEvent* event) {
 
 void ModulesInit() {
     InstallPlatformUi();
+    AccessibleComboBoxesInstall();
     CreateVortelEditor();
     FMXCursorCreate();
     FMXFileFormatDlgCreate();

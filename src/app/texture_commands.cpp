@@ -40,10 +40,20 @@ QString TextureFileName(const QString& chosen, int filterIndex) {
 
 void TMainFrm::ATextureSaveExecute() {
     TexturePanelSet(SaveDialog1, QStringLiteral("Save Texture"));
-    if (!Ui().SavePanel(SaveDialog1)) return;
-    // The question is asked about the very file that is written.
+    // The question is asked about the very file that is written, after its check: by the panel when that file was
+    // chosen, else here.
+    SaveDialog1.Confirm = [this](const QString& chosen, int filterIndex) {
+        const QString name = TextureFileName(chosen, filterIndex);
+        return PanelConfirm(chosen, name, {name}, name);
+    };
+    const bool chosen = Ui().SavePanel(SaveDialog1);
+    SaveDialog1.Confirm = nullptr;
+    if (!chosen) return;
     QString name = TextureFileName(SaveDialog1.FileName, SaveDialog1.FilterIndex);
-    if (!OverWriteDlg(name)) return;
+    if (ReplaceAgreed(name))
+        OverWriteCheck({name}, name);
+    else if (!OverWriteDlg(name))
+        return;
     FileNameNewMsg.clear();
     {
         TBusyCursor busy;
@@ -55,15 +65,28 @@ void TMainFrm::ATextureSaveExecute() {
 
 void TMainFrm::ATextureDivSaveExecute() {
     TexturePanelSet(SaveDialog1, QStringLiteral("Save Divided TexTures"));
-    if (!Ui().SavePanel(SaveDialog1)) return;
+    const int cellsI = TheSculpt.CPMaxI - 1, cellsJ = TheSculpt.CPMaxJ - 1;
+    const auto bandsOf = [&](const QString& chosen, int filterIndex) {
+        const QString base = FileNameStripExt(chosen);
+        const QString ext = filterIndex == 1 ? QStringLiteral(".png") : QStringLiteral(".tga");
+        QStringList bands;
+        for (int k = 1; k <= DivTxBandCount(cellsI, cellsJ); ++k) bands << DivTxBandName(base, k, ext);
+        return bands;
+    };
+    // The bands are looked at when the panel's name is chosen; the file chosen is none of them, so the question
+    // comes after.
+    SaveDialog1.Confirm = [&](const QString& chosen, int filterIndex) {
+        return PanelConfirm(chosen, chosen, bandsOf(chosen, filterIndex), QString());
+    };
+    const bool chosen = Ui().SavePanel(SaveDialog1);
+    SaveDialog1.Confirm = nullptr;
+    if (!chosen) return;
     const QString base = FileNameStripExt(SaveDialog1.FileName);
     const QString ext = SaveDialog1.FilterIndex == 1 ? QStringLiteral(".png") : QStringLiteral(".tga");
-    const int cellsI = TheSculpt.CPMaxI - 1, cellsJ = TheSculpt.CPMaxJ - 1;
     // A band that may not be replaced stops the save before any question. Bands are replaced only after the question,
     // asked once for the first band that exists; with replacing off, every band that exists gets a numbered name
     // instead.
-    QStringList bands;
-    for (int k = 1; k <= DivTxBandCount(cellsI, cellsJ); ++k) bands << DivTxBandName(base, k, ext);
+    const QStringList bands = bandsOf(SaveDialog1.FileName, SaveDialog1.FilterIndex);
     OverWriteCheck(bands);
     for (const QString& band : bands) {
         if (!QFileInfo::exists(band)) continue;

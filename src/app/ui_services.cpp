@@ -41,7 +41,8 @@ public:
         box->exec();
     }
 
-    TMsgResult Question(const QString& text, TMsgButtons buttons, TMsgResult defaultButton) override {
+    TMsgResult Question(const QString& text, TMsgButtons buttons, TMsgResult defaultButton,
+                        TMsgKind kind = TMsgKind::Information) override {
         QMessageBox::StandardButtons set;
         switch (buttons) {
         case TMsgButtons::Ok: set = QMessageBox::Ok; break;
@@ -52,7 +53,8 @@ public:
             set = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
             break;
         }
-        const std::unique_ptr<QMessageBox> box = NewBox(QMessageBox::Question, text, set);
+        const std::unique_ptr<QMessageBox> box =
+            NewBox(kind == TMsgKind::Warning ? QMessageBox::Warning : QMessageBox::Question, text, set);
         const bool save = buttons == TMsgButtons::SaveDiscardCancel;
         QMessageBox::StandardButton preset = ToButton(defaultButton);
         if (save && preset == QMessageBox::Yes) preset = QMessageBox::Save;
@@ -104,7 +106,7 @@ private:
             const QString chosen = dialog.selectedFiles().constFirst();
             const int filter = filters.indexOf(dialog.selectedNameFilter());
             if (filter >= 0) filterIndex = filter + 1;
-            if (save && panel.AskOverwrite && !ReplaceAgreed(chosen)) {
+            if (save && panel.AskOverwrite && !ReplaceAgreed(panel, chosen, filterIndex)) {
                 // Back to the panel, at the name chosen, as after the panel's own question.
                 folder = QFileInfo(chosen).absolutePath();
                 fileName = QFileInfo(chosen).fileName();
@@ -118,17 +120,19 @@ private:
 
     // The save panel's question about a file chosen that exists: true to go on. A file that may not be replaced is
     // refused with the message every save gives, and no question is asked.
-    bool ReplaceAgreed(const QString& chosen) {
+    bool ReplaceAgreed(const TFilePanel& panel, const QString& chosen, int filterIndex) {
         const QFileInfo info(chosen);
-        if (!info.exists() || info.isDir()) return true;  // a folder chosen is opened by the panel itself
+        if (info.isDir()) return true;  // a folder chosen is opened by the panel itself
+        if (!panel.Confirm && !info.exists()) return true;
         try {
+            if (panel.Confirm) return panel.Confirm(chosen, filterIndex);
             CheckReplaceable(chosen, SaveTarget(chosen));
         } catch (const VortelError& e) {
             Message(QString::fromUtf8(e.what()), TMsgKind::Warning);
             return false;
         }
         return Question(info.fileName() + QStringLiteral(" already exists.\r\nDo you want to replace it?"),
-                        TMsgButtons::YesNo, TMsgResult::No) == TMsgResult::Yes;
+                        TMsgButtons::YesNo, TMsgResult::No, TMsgKind::Warning) == TMsgResult::Yes;
     }
 };
 

@@ -33,14 +33,25 @@ int TrailingNumber(const QString& base) {
 
 bool OverWriteDlg(const QString& FileName) { return OverWriteFilesDlg({FileName}); }
 
-void OverWriteCheck(const QStringList& FileNames) {
-    if (!FileOverWrite) return;
-    for (const QString& name : FileNames) CheckReplaceable(name, SaveTarget(name));
+void OverWriteCheck(const QStringList& FileNames, const QString& Chosen) {
+    QStringList names = FileNames;
+    if (!Chosen.isEmpty()) {
+        names.removeAll(Chosen);
+        CheckCreatable(Chosen, SaveTarget(Chosen));
+        if (FileNames.contains(Chosen)) names.prepend(Chosen);
+    }
+    for (const QString& name : names) {
+        const QString target = SaveTarget(name);
+        if (FileOverWrite)
+            CheckReplaceable(name, target);
+        else
+            CheckCreatable(name, target);
+    }
 }
 
 bool OverWriteFilesDlg(const QStringList& FileNames) {
-    if (!FileOverWrite) return true;
     OverWriteCheck(FileNames);
+    if (!FileOverWrite) return true;
     QStringList present;
     for (const QString& name : FileNames)
         if (FileExists(name)) present << QFileInfo(name).fileName();
@@ -49,7 +60,7 @@ bool OverWriteFilesDlg(const QStringList& FileNames) {
         present.size() == 1
             ? present.front() + " already exists.\r\nDo you want to replace it?"
             : "These files already exist:\r\n" + present.join("\r\n") + "\r\nDo you want to replace them?";
-    return Ui().Question(text, TMsgButtons::YesNo, TMsgResult::No) == TMsgResult::Yes;
+    return Ui().Question(text, TMsgButtons::YesNo, TMsgResult::No, TMsgKind::Warning) == TMsgResult::Yes;
 }
 
 QString FileNameAdd(const QString& FileName, const QString& Suffix, const QString& Ext) {
@@ -99,7 +110,7 @@ void FileNameRenamed(const QString& FileName) {
 }
 
 void FileNameNewDlg() {
-    if (!FileNameNewMsg.isEmpty()) Ui().Message(FileNameNewMsg);
+    if (!FileNameNewMsg.isEmpty()) Ui().Message(FileNameNewMsg, TMsgKind::Warning);
     FileNameNewMsg.clear();
 }
 

@@ -22,10 +22,13 @@ extern QString FileNameNewMsg;
 bool OverWriteDlg(const QString& FileName);
 // The same for all the files one save writes: one question that names every file that would be replaced.
 bool OverWriteFilesDlg(const QStringList& FileNames);
-// Before a save asks anything: throws VortelError (CheckReplaceable) when one of the files it writes (FileNames, links
-// followed) is there and may not be replaced: a read-only file, or a folder of that name. With FileOverWrite off nothing
-// is replaced (FileNameNew numbers each name that is taken), so nothing is refused.
-void OverWriteCheck(const QStringList& FileNames);
+// Before a save asks anything: throws VortelError when one of the files it writes (FileNames, links followed) cannot
+// be put in place: its folder takes no new file (CheckCreatable), or with FileOverWrite on it is there and may not be
+// replaced: a read-only file, a folder of that name, or no file at all (a named pipe, a device). With FileOverWrite
+// off nothing is replaced (FileNameNew numbers each name that is taken), so only the folders are looked at. Chosen,
+// the name the user chose (a file of the save or not, as the Collada export's "m.dae"), is looked at first, so that a
+// folder that takes no file is told under that name.
+void OverWriteCheck(const QStringList& FileNames, const QString& Chosen = QString());
 // The name with its extension replaced by Suffix + Ext, unless it already ends in that ("m.dae", "-tx", "" -> "m-tx").
 QString FileNameAdd(const QString& FileName, const QString& Suffix, const QString& Ext);
 // The name to write to: the name with Ext; with FileOverWrite off and that file present, the next free numbered name

@@ -19,13 +19,25 @@ QString FilePathFrom(const QString& fromFile, const QString& file);
 // `path` itself when it is no link, or when its links go round in a loop.
 QString SaveTarget(const QString& path);
 
+// Throws VortelError when a save of `path` may not put a file at `target` (SaveTarget(path)): its folder is there but
+// does not take new files from this user ("Cannot create file "<path>". Its folder cannot be written to."). A folder
+// that is not there is left to the writer, which names what is missing.
+void CheckCreatable(const QString& path, const QString& target);
 // Throws VortelError when a save of `path` may not replace `target` (SaveTarget(path)), the file there now: a folder
-// stands there, or the file's permissions deny writing it. Every save checks each of its files so before it writes
-// anything (and before it asks to replace any), single files and sets alike. The error names `path` as the user knows
-// it, with the reason in one sentence: "Cannot create file "<path>". It is read-only." or "... There is a folder of
-// that name.". A file whose permissions deny writing to everyone counts as not writable for the superuser too, who
-// would pass the system's own check: a save never replaces a file its owner has made read-only. A file not there yet
-// is no concern here: creating it tells.
+// stands there, something that is not a file (a named pipe, a socket, a device), the file's permissions deny writing
+// it, or its folder takes no new file (CheckCreatable: a save writes a new file beside the old one and renames it).
+// Every save checks each of its files so before it writes anything (and before it asks to replace any), single files
+// and sets alike. The error names `path` as the user knows it, with the reason in one sentence: "Cannot create file
+// "<path>". It is read-only.", "... There is a folder of that name." or "... It is not a file.". A file whose
+// permissions deny writing to everyone counts as not writable for the superuser too, who would pass the system's own
+// check: a save never replaces a file its owner has made read-only. A file not there yet is no concern here beyond
+// its folder: creating it tells.
 void CheckReplaceable(const QString& path, const QString& target);
+
+// A reason as one sentence of a message: ends in a full stop ("Permission denied" -> "Permission denied.").
+QString Sentence(const QString& reason);
+
+// The longest file name (in bytes) the folder takes; 255 where the system does not say.
+qsizetype FolderNameMax(const QString& folder);
 
 }  // namespace vortel

@@ -22,13 +22,21 @@ namespace {
 
 std::filesystem::path Native(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
 
-// A hidden name beside the file, unused at the moment: ".~<hex>-" + tag + the file's name.
+// A hidden name beside the file, unused at the moment: ".~<hex>-" + tag + the file's name. Where that would be longer
+// than the folder takes, the name is cut at its start (its end, the extension, stays, for writers that choose their
+// format by it), so that every name the folder takes can be saved.
 QString HiddenBeside(const QString& path, const QString& tag = QString()) {
     const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    const qsizetype limit = FolderNameMax(folder);
     for (;;) {
-        const QString name = info.absolutePath() + QStringLiteral("/.~") +
-                             QString::number(QRandomGenerator::global()->generate(), 16) + u'-' + tag + info.fileName();
-        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink()) return name;
+        const QString prefix =
+            QStringLiteral(".~") + QString::number(QRandomGenerator::global()->generate(), 16) + u'-' + tag;
+        QString name = info.fileName();
+        while (!name.isEmpty() && QFile::encodeName(prefix + name).size() > limit)
+            name.remove(0, name.front().isHighSurrogate() && name.size() > 1 ? 2 : 1);
+        const QString hidden = folder + u'/' + prefix + name;
+        if (!QFileInfo::exists(hidden) && !QFileInfo(hidden).isSymLink()) return hidden;
     }
 }
 
@@ -117,7 +125,7 @@ void FileSet::Commit() {
         if (!folders.contains(folder)) folders << folder;
     }
     const auto fail = [&](const QString& named, const QString& reason) {
-        QString message = QStringLiteral("Cannot write file \"%1\". %2").arg(named, reason);
+        QString message = QStringLiteral("Cannot write file \"%1\". %2").arg(named, Sentence(reason));
         // Put back what was replaced, last first. What cannot be put back stays new; its old copy stays where it is.
         QStringList stayedNew, oldCopies;
         for (auto it = done.rbegin(); it != done.rend(); ++it) {
@@ -135,7 +143,7 @@ void FileSet::Commit() {
         }
         throw VortelError(message.toStdString());
     };
-    const auto reason = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+    const auto reason = [](int error) { return Sentence(QString::fromLocal8Bit(std::strerror(error))); };
     for (const Entry& e : entries_) {
         QString backup;
         const QFileInfo old(e.target);

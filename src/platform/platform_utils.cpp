@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace vortel {
@@ -101,7 +103,37 @@ QString AppVersion() {
 #endif
 }
 
-bool AppURLShow(const QString& url) {
+namespace {
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// Runs the desktop's opener for a document, as the platform does, but keeps it to hear how it ended.
+bool RunOpener(const QUrl& link, const std::function<void()>& failed) {
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return false;
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setObjectName(QLatin1String(kUrlOpenerName));
+    process->setProgram(opener);
+    process->setArguments({QString::fromLatin1(link.toEncoded())});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // An opener killed (the program ending while it waits for its viewer) tells nothing about the document.
+    QObject::connect(process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (status == QProcess::NormalExit && code != 0 && failed) failed();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        process->deleteLater();
+        if (failed) failed();
+    });
+    process->start();
+    return true;
+}
+#endif
+
+}  // namespace
+
+bool AppURLShow(const QString& url, std::function<void()> failed) {
     const QUrl link(url, QUrl::StrictMode);
     if (!link.isValid()) return false;
     if (link.isLocalFile()) {
@@ -111,6 +143,9 @@ bool AppURLShow(const QString& url) {
     } else if ((link.scheme() != u"http" && link.scheme() != u"https") || link.host().isEmpty()) {
         return false;
     }
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (link.isLocalFile() && RunOpener(link, failed)) return true;
+#endif
     return QDesktopServices::openUrl(link);
 }
 

@@ -4,6 +4,7 @@
 // the program's version, opening a link and the mouse position. UI thread only.
 
 #include <cstdint>
+#include <functional>
 
 #include <QList>
 #include <QPointF>
@@ -44,8 +45,12 @@ QString AppVersionText(const QString& raw);
 
 // Opens a link with the system: a web link (http or https), or a file link to a document on this machine (an existing
 // file that is not a program). Anything else, or an invalid link, is ignored. Shows nothing; returns whether the
-// system took the link (false also where no program opens it).
-bool AppURLShow(const QString& url);
+// system took the link (false also where no program opens it). The system's opener may tell only later that it
+// could not show the document (xdg-open finding no program for its kind ends with a status other than 0; the
+// platform reports success as soon as it has started): `failed` is then called, on this thread, once the opener has
+// ended. The openers still running are children of the application object named kUrlOpenerName.
+bool AppURLShow(const QString& url, std::function<void()> failed = {});
+inline constexpr const char* kUrlOpenerName = "vortel-url-opener";
 
 // The mouse position in screen coordinates.
 QPointF GetMousePos();

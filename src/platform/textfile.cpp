@@ -22,7 +22,7 @@ namespace vortel {
 namespace {
 
 [[noreturn]] void Fail(const char* what, const QString& path, const QString& reason) {
-    throw VortelError(std::string(what) + " \"" + path.toStdString() + "\". " + reason.toStdString());
+    throw VortelError(std::string(what) + " \"" + path.toStdString() + "\". " + Sentence(reason).toStdString());
 }
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
@@ -216,7 +216,7 @@ SaveFileStream::SaveFileStream(const QString& path) : path_(path) {
     // Unbuffered: a buffered short write (disk full) would be lost on closing and the cut file would replace the old
     // one. New only: the name is the save's own.
     if (!file_->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, staged->permissions))
-        throw VortelError("Cannot create file \"" + path_.toStdString() + "\". " + file_->errorString().toStdString());
+        Fail("Cannot create file", path_, file_->errorString());
 }
 
 SaveFileStream::~SaveFileStream() {

@@ -5,6 +5,8 @@
 // window: the shell chooses the window a box or panel belongs to (and adds its own dialogs, app/ui_services.h).
 // UI thread only.
 
+#include <functional>
+
 #include <QString>
 
 namespace vortel {
@@ -12,7 +14,8 @@ namespace vortel {
 // SaveDiscardCancel shows Save, Discard and Cancel, answered as Yes, No and Cancel.
 enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel, SaveDiscardCancel };
 enum class TMsgResult { Ok, Cancel, Yes, No };
-// A message informs, or warns (the box shows the warning sign).
+// A message informs, or warns (the box shows the warning sign); a question asks (the box shows the question mark), or
+// warns of what the answer does (the warning sign: replacing a file).
 enum class TMsgKind { Information, Warning };
 
 // An open or save panel. Filter is a list of descriptions and patterns separated by '|'
@@ -24,6 +27,11 @@ struct TFilePanel {
     QString Filter;
     int FilterIndex = 1;     // in: the entry shown first; out: the entry chosen
     bool AskOverwrite = true;  // save panel: ask before a file that exists is replaced
+    // Save panel, while AskOverwrite: the program's own look at a file chosen (there or not) with the entry of the
+    // filter chosen (1-based), in place of the panel's question: true takes it, false shows the panel again at that
+    // name, and a VortelError refuses it with a message (the panel opens again). Unset: a file chosen that exists is
+    // checked (CheckReplaceable) and asked about.
+    std::function<bool(const QString& chosen, int filterIndex)> Confirm;
 };
 
 class UiServices {
@@ -34,7 +42,8 @@ public:
     // feed), as do the questions'.
     virtual void Message(const QString& text, TMsgKind kind = TMsgKind::Information) = 0;
     // A modal question; returns the button pressed (closing the box counts as Cancel, or No without Cancel).
-    virtual TMsgResult Question(const QString& text, TMsgButtons buttons, TMsgResult defaultButton) = 0;
+    virtual TMsgResult Question(const QString& text, TMsgButtons buttons, TMsgResult defaultButton,
+                                TMsgKind kind = TMsgKind::Information) = 0;
     // The open or save panel; true when the user chose a file (panel.FileName and panel.FilterIndex are set).
     virtual bool OpenPanel(TFilePanel& panel) = 0;
     virtual bool SavePanel(TFilePanel& panel) = 0;

@@ -3,18 +3,22 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDesktopServices>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include "app/about_dialog.h"
@@ -276,6 +280,27 @@ TEST_F(Dialogs, TheDialogsAreMadeOnceAndShownCentredOnTheWindow) {
 
 // ---- Setup ----
 
+// A screen reader reads each of Setup's lists by its label, with its value beside (on Linux Qt read them as their
+// values alone: "30", "60", "Linear").
+TEST_F(Dialogs, SetupsListsAreReadByTheirLabels) {
+    Open();
+    Setup([](TSetupDlg& d) {
+        const std::pair<QComboBox*, const char*> lists[] = {{d.ComboBox1, "Rotation Degree"},
+                                                            {d.ComboBox2, "Twist Degree"},
+                                                            {d.ComboBox3, "Relocation to LOD"},
+                                                            {d.ComboBox4, "Shift Rotate Deg."},
+                                                            {d.ComboBox5, "TGA Save Size"}};
+        for (const auto& [box, label] : lists) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
+            EXPECT_EQ(read->text(QAccessible::Name), label);
+            EXPECT_EQ(read->text(QAccessible::Value), box->currentText()) << label;
+            EXPECT_FALSE(box->currentText().isEmpty()) << label;
+        }
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(ui.Dialogs.empty());
+}
+
 TEST_F(Dialogs, SetupShowsEverySettingOfAnUnusualFile) {
     WriteSettings(kUnusualSettings);
     Open();
@@ -516,14 +541,44 @@ TEST_F(Dialogs, AboutShowsTheProgramAndItsVersionAndCloses) {
         EXPECT_TRUE(dlg.Label5->text().contains("href=\"" + link.toString(QUrl::FullyEncoded) + "\""));
         EXPECT_TRUE(dlg.Label5->text().contains(">Read the README</a>"));
         EXPECT_EQ(dlg.Label5->toolTip(), readme);
-        LinkCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        const FakeOpener opener(0);
         Q_EMIT dlg.Label5->linkActivated(link.toString());
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        EXPECT_EQ(catcher.opened, QList<QUrl>{link});
+        FakeOpener::WaitForOpeners();
+        EXPECT_EQ(opener.Calls(), QStringList{link.toString(QUrl::FullyEncoded)});
         EXPECT_TRUE(ui.Messages.isEmpty());
         dlg.show();
         Click(dlg, "OK");
+        EXPECT_FALSE(dlg.isVisible());
+        return dlg.result();
+    });
+    w.AHelpAboutExecute();
+    EXPECT_TRUE(ui.Dialogs.empty());
+}
+
+// Where the desktop's opener starts but finds no program for the README (xdg-open ends with status 3), the link says
+// which file it is, as where there is no opener at all (the platform reported success as soon as the opener started,
+// and nothing showed). A click on the link leaves the keys with the dialog's OK: Enter then closes the dialog (it
+// opened the README again).
+TEST_F(Dialogs, TheReadmeLinkSaysWhereTheReadmeIsWhenTheOpenerFindsNoProgram) {
+    TMainFrm& w = Open();
+    ui.Dialogs.push_back([&](QDialog& d) {
+        auto& dlg = dynamic_cast<TAboutDlg&>(d);
+        const QString readme = ReadmeFind(dlg.Folders);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        const FakeOpener opener(3);
+        const QFontMetrics metrics(dlg.Label5->font());
+        const QPoint onLink(dlg.Label5->contentsRect().left() + metrics.horizontalAdvance("Read") / 2,
+                            dlg.Label5->height() / 2);
+        QTest::mouseClick(dlg.Label5, Qt::LeftButton, Qt::NoModifier, onLink);
+        FakeOpener::WaitForOpeners();
+        EXPECT_EQ(opener.Calls().size(), 1);
+        EXPECT_EQ(ui.Messages, QStringList{ReadmeNotShownText(readme)});
+        QWidget* keys = QApplication::focusWidget();
+        EXPECT_EQ(keys, dlg.findChild<QPushButton*>("OK"));
+        QTest::keyClick(keys != nullptr ? keys : &dlg, Qt::Key_Return);
+        FakeOpener::WaitForOpeners();
+        EXPECT_EQ(opener.Calls().size(), 1) << "Enter opened the README again";
         EXPECT_FALSE(dlg.isVisible());
         return dlg.result();
     });
@@ -559,11 +614,10 @@ TEST_F(Dialogs, TheReadmeLinkSaysWhereTheReadmeIsWhenItCannotOpenIt) {
     TAboutDlg& dlg = *Probe(w).AboutDlg;
     dlg.Folders = folders;
     {
-        LinkCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        const FakeOpener opener(0);
         dlg.Label5Click();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(readme)});
+        FakeOpener::WaitForOpeners();
+        EXPECT_EQ(opener.Calls(), QStringList{QUrl::fromLocalFile(readme).toString(QUrl::FullyEncoded)});
         EXPECT_TRUE(ui.Messages.isEmpty());
     }
     {

@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QAction>
@@ -265,10 +266,11 @@ TEST_F(FileRoads, AFailedSaveIsShownAndReportsNoSuccess) {
     }
 }
 
-// A file of a save that cannot be replaced (read-only, or a folder of its name) is refused by every save road before
-// any question, in one sentence naming it: the sculpt-map TGA (one picture, a piece or the region text of a split one),
-// the OBJ's mesh or picture, the XML, the Collada export, a texture and a texture band. Nothing is written, and the
-// sculpt counts as not saved.
+// A file of a save that cannot be replaced (read-only, a folder of its name, or no file at all: a named pipe, also
+// behind a link) is refused by every save road before any question, in one sentence naming it: the sculpt-map TGA (one
+// picture, a piece or the region text of a split one), the OBJ's mesh or picture, the XML, the Collada export, a
+// texture and a texture band. Nothing is written (a pipe stays a pipe: a save put a file in its place and reported
+// success), and the sculpt counts as not saved.
 TEST_F(FileRoads, AFileThatCannotBeReplacedIsRefusedBeforeAnyQuestion) {
     TMainFrm& w = Open();
     const auto trigger = [&](const char* action, const QString& file) {
@@ -297,22 +299,35 @@ TEST_F(FileRoads, AFileThatCannotBeReplacedIsRefusedBeforeAnyQuestion) {
         {9, 9, [&](const QString& m) { trigger("ATextureSave", m + ".png"); }, "m.png"},
         {65, 33, [&](const QString& m) { trigger("ATextureDivSave", m); }, "m-02.png"},
     };
+    enum Blocker { ReadOnly, Folder, Pipe, LinkToPipe };
+    const struct {
+        Blocker blocker;
+        const char* name;
+        const char* reason;
+    } blockers[] = {{ReadOnly, "read-only", "It is read-only."},
+                    {Folder, "a folder", "There is a folder of that name."},
+                    {Pipe, "a named pipe", "It is not a file."},
+                    {LinkToPipe, "a link to a named pipe", "It is not a file."}};
     int k = 0;
     for (const auto& c : cases)
-        for (const bool folder : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.blocked << (folder ? ", a folder" : ", read-only"));
+        for (const auto& b : blockers) {
+            SCOPED_TRACE(testing::Message() << c.blocked << ", " << b.name);
             const QString here = Path(QString::number(++k));
             ASSERT_TRUE(QDir().mkpath(here));
             const QString blocked = here + "/" + c.blocked;
             w.StInit(SCTYPE_SPHERE, c.columns, c.rows);
             c.save(here + "/m");
             ASSERT_TRUE(QFileInfo(blocked).isFile());
-            if (folder) {
-                ASSERT_TRUE(QFile::remove(blocked));
-                ASSERT_TRUE(QDir().mkpath(blocked + "/inside"));
-            } else {
+            std::optional<GuardedFifo> pipe;
+            if (b.blocker == ReadOnly) {
                 ASSERT_TRUE(QFile::setPermissions(blocked, QFile::ReadOwner | QFile::ReadGroup));
+            } else {
+                ASSERT_TRUE(QFile::remove(blocked));
+                if (b.blocker == Folder) ASSERT_TRUE(QDir().mkpath(blocked + "/inside"));
+                if (b.blocker != Folder) pipe.emplace(b.blocker == Pipe ? blocked : here + "/pipe");
+                if (b.blocker == LinkToPipe) ASSERT_TRUE(QFile::link(here + "/pipe", blocked));
             }
+            ASSERT_TRUE(!pipe || pipe->Made());
             const auto before = FolderContents(here);
             w.StInit(SCTYPE_TORUS, c.columns, c.rows);
             ui.Messages.clear();
@@ -320,12 +335,45 @@ TEST_F(FileRoads, AFileThatCannotBeReplacedIsRefusedBeforeAnyQuestion) {
             c.save(here + "/m");
             EXPECT_TRUE(ui.Questions.isEmpty()) << ui.Questions.join('/').toStdString();
             EXPECT_EQ(ui.Messages.join('/').toStdString(),
-                      ("Cannot create file \"" + blocked + "\". " +
-                       (folder ? "There is a folder of that name." : "It is read-only."))
-                          .toStdString());
+                      ("Cannot create file \"" + blocked + "\". " + b.reason).toStdString());
             EXPECT_EQ(FolderContents(here), before);
+            if (pipe) {
+                EXPECT_TRUE(QFileInfo(here + (b.blocker == Pipe ? "/" + QString(c.blocked) : "/pipe")).exists());
+                EXPECT_FALSE(QFileInfo(blocked).isFile()) << "the pipe was replaced by a file";
+                EXPECT_EQ(pipe->Opens(), 0);
+            }
             EXPECT_TRUE(w.SculptChanged()) << "nothing was saved";
         }
+}
+
+// A name as long as the folder takes is saved in every format whose files have the name's length, and saved again
+// over the first save (it failed with "File name too long": the hidden names of a save added 15 bytes to it).
+TEST_F(FileRoads, ANameAsLongAsTheFolderTakesIsSaved) {
+    TMainFrm& w = Open();
+    w.StInit(SCTYPE_PLANE, 9, 9);
+    const QString base = QString(FolderNameMax(files.path()) - 4, u'm');
+    for (const auto& [format, ext] : {std::pair{1, ".tga"}, std::pair{2, ".obj"}, std::pair{4, ".xml"}}) {
+        SCOPED_TRACE(ext);
+        const QString file = Path(base + ext);
+        for (const int pass : {1, 2}) {
+            if (pass == 2) ui.Answers.push_back(TMsgResult::Yes);
+            Save(format, Path(base));
+            EXPECT_TRUE(ui.Messages.isEmpty()) << ui.Messages.join('/').toStdString();
+            EXPECT_TRUE(QFileInfo(file).isFile());
+            EXPECT_FALSE(w.SculptChanged());
+            w.StInit(SCTYPE_PLANE, 9, 9);
+        }
+        EXPECT_EQ(ui.Questions.size(), 1);
+        ui.Questions.clear();
+        EXPECT_EQ(QDir(files.path()).entryList(QDir::Hidden | QDir::Files).filter(".~"), QStringList());
+    }
+    // As outside readers of each format read them.
+    EXPECT_EQ(RunTool(kXmllint, {"--noout", Path(base + ".xml")}).code, 0);
+    EXPECT_TRUE(AssimpLoads(Path(base + ".obj"), 8 * 8 * 2));
+    const TToolRun picture = RunTool(
+        kPython, {"-c", "import sys; from PIL import Image; i = Image.open(sys.argv[1]); i.load(); print(i.size)",
+                  Path(base + ".tga")});
+    EXPECT_EQ(picture.output.trimmed(), QStringLiteral("(%1, %1)").arg(TgaSize / 32 * 8)) << picture.output.toStdString();
 }
 
 // File > Setup > Auto Rename (replacing off): an XML save onto a name that exists is numbered and reported as the other
@@ -398,7 +446,7 @@ TEST_F(FileRoads, AFailedFlushFailsEverySave) {
         }
         EXPECT_TRUE(ui.Answers.empty());
         EXPECT_EQ(ui.Messages.join('/').toStdString(),
-                  ("Cannot write file \"" + here + "/" + c.named + "\". " + std::strerror(EIO)).toStdString());
+                  ("Cannot write file \"" + here + "/" + c.named + "\". " + std::strerror(EIO) + ".").toStdString());
         EXPECT_EQ(FolderContents(here), before);
         EXPECT_TRUE(w.SculptChanged()) << "nothing was saved";
     }
@@ -1094,7 +1142,7 @@ TEST_F(ColladaRoad, AFailureMidwayWithNumberedNamesReportsNoRenames) {
         FileSizeLimit limit(150000);  // the finest level (about 270 kB) cannot be written
         SaveCollada(Path("m"));
     }
-    EXPECT_EQ(ui.Messages, QStringList({"Cannot write file \"" + Path("m_001-high.dae") + "\". File too large"}));
+    EXPECT_EQ(ui.Messages, QStringList({"Cannot write file \"" + Path("m_001-high.dae") + "\". File too large."}));
     EXPECT_EQ(FolderContents(files.path()), (std::map<QString, QByteArray>{{"m-high.dae", "old"}}));
     EXPECT_EQ(ColHardAngle, angle);
     // The next save starts without an old report.

@@ -1,3 +1,5 @@
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +16,7 @@
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QStyleOption>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -512,7 +515,8 @@ TEST_F(KeyboardTest, TabAndShiftTabGoRoundEveryControlAndBack) {
 }
 
 // A screen reader reads what each control is: the size boxes, whose labels show only an axis letter, the pane and
-// the two combo boxes.
+// the two combo boxes, which are read by their labels with their values beside (on Linux Qt read them as their values
+// alone, "Near" and "Normal"), and are labelled by their labels.
 TEST_F(KeyboardTest, ControlsHaveAccessibleNames) {
     TMainFrmProbe p(W());
     EXPECT_EQ(p.SpinBoxX->accessibleName(), "Object size X");
@@ -522,6 +526,28 @@ TEST_F(KeyboardTest, ControlsHaveAccessibleNames) {
     EXPECT_EQ(p.CbEv->accessibleName(), "Edit Level");
     EXPECT_EQ(p.CbRgMode->accessibleName(), "Edit Mode");
     EXPECT_EQ(p.SbRgModeUpdate->accessibleName(), "Update");
+    p.CbRgMode->setCurrentIndex(0);
+    const struct {
+        QComboBox* box;
+        QLabel* label;
+        const char* name;
+        const char* value;
+    } combos[] = {{p.CbEv, p.LbELv, "Edit Level", "Near"}, {p.CbRgMode, p.LbRgMode, "Edit Mode", "Normal"}};
+    for (const auto& c : combos) {
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(c.box);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), QAccessible::ComboBox);
+        EXPECT_EQ(read->text(QAccessible::Name), c.name);
+        EXPECT_EQ(read->text(QAccessible::Value), c.value);
+        const auto labels = read->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels.front().first->object(), c.label);
+        EXPECT_EQ(c.label->buddy(), c.box);
+        // The list that drops down is still there to be read.
+        ASSERT_EQ(read->childCount(), 1);
+        EXPECT_EQ(read->child(0)->object(), c.box->view());
+    }
 }
 
 // A value typed into a size box counts when Tab leaves the box, and the keys go on to the next control; Enter gives
@@ -581,6 +607,54 @@ TEST_F(KeyboardTest, KeysInAControlStayThereAndThePaneTakesItsOwnAgain) {
     EXPECT_FALSE(FMXGetKeyState(kFMXKeySpace));
 }
 
+// The step keys typed into a size box change its value at each press and keep the keys in the box: three Ups make X
+// 1.030, and the selected profile stays where it was (the box gave the keys to the pane at the first step, so X went
+// to 1.010 only and the next Ups nudged the profile). Enter gives the keys to the pane, also when the value stays;
+// a click on the box's arrows does too.
+TEST_F(KeyboardTest, StepKeysInASizeBoxStepTheSizeAndNudgeNothing) {
+    TMainFrm& w = W();
+    TMainFrmProbe p(w);
+    w.SelectAllNone(true);
+    auto before = std::make_unique<TUbufState>();
+    SPCtrlStatePush(TheSculpt, *before);
+    const int p0 = p.UBuf.p0;
+    for (int k = 0; k < 3; ++k) Type(Qt::Key_Tab);  // Edit Level, Edit Mode, X
+    ASSERT_EQ(Focus(), p.SpinBoxX);
+    ASSERT_DOUBLE_EQ(ObjectSize[0], 1);
+
+    const struct {
+        Qt::Key key;
+        double size;
+    } steps[] = {{Qt::Key_Up, 1.01}, {Qt::Key_Up, 1.02}, {Qt::Key_Up, 1.03}, {Qt::Key_PageDown, 0.93},
+                 {Qt::Key_PageUp, 1.03}, {Qt::Key_Down, 1.02}};
+    for (const auto& s : steps) {
+        Type(s.key);
+        EXPECT_DOUBLE_EQ(ObjectSize[0], s.size) << QKeySequence(s.key).toString().toStdString();
+        EXPECT_EQ(Focus(), p.SpinBoxX);
+    }
+    EXPECT_EQ(p.SpinBoxX->text(), "1.020");
+    EXPECT_FALSE(isNotSameCS(TheSculpt, *before));
+    EXPECT_EQ(p.UBuf.p0, p0);
+
+    Type(Qt::Key_Return);
+    EXPECT_EQ(Focus(), p.Layout3);
+    EXPECT_DOUBLE_EQ(ObjectSize[0], 1.02);
+    p.SpinBoxY->setFocus(Qt::TabFocusReason);
+    Type(Qt::Key_Enter);  // the value as it was
+    EXPECT_EQ(Focus(), p.Layout3);
+    EXPECT_DOUBLE_EQ(ObjectSize[1], 1);
+
+    // The mouse on the up arrow of Z.
+    QStyleOptionSpinBox option;
+    option.initFrom(p.SpinBoxZ);
+    option.subControls = QStyle::SC_SpinBoxUp;
+    const QRect up = p.SpinBoxZ->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, p.SpinBoxZ);
+    QTest::mouseClick(p.SpinBoxZ, Qt::LeftButton, Qt::NoModifier, up.center());
+    EXPECT_DOUBLE_EQ(ObjectSize[2], 1.01);
+    EXPECT_EQ(Focus(), p.Layout3);
+    EXPECT_FALSE(isNotSameCS(TheSculpt, *before));
+}
+
 // F10 opens the first menu, File, with its first command active, whatever has the keys (it did nothing); Right and
 // Left go to the next menus, Enter runs the active command. Esc closes the menu and leaves the menu bar, a second Esc
 // gives the keys back to the pane. The pane's keys and shortcuts keep working around it.
@@ -629,14 +703,19 @@ TEST_F(KeyboardTest, F10OpensTheFileMenuWithItsFirstCommandActive) {
 TEST_F(KeyboardTest, AltReachesTheMenusButNotForADrag) {
     TMainFrm& w = W();
     TMainFrmProbe p(w);
+    // The title of File as drawn now and once Alt is tapped: the active title shows (it gave no mark at all).
+    const QRect file = p.MenuBar2->actionGeometry(p.MFile->menuAction());
+    const QImage before = p.MenuBar2->grab(file).toImage();
     Type(Qt::Key_Alt, Qt::AltModifier);
     EXPECT_EQ(Focus(), p.MenuBar2);
     EXPECT_EQ(p.MenuBar2->activeAction(), p.MFile->menuAction());
+    EXPECT_NE(p.MenuBar2->grab(file).toImage(), before) << "the active menu title is not marked";
     Type(Qt::Key_Down);
     EXPECT_EQ(OpenMenu(), p.MFile);
     Type(Qt::Key_Escape);
     Type(Qt::Key_Escape);
     EXPECT_EQ(Focus(), p.Layout3);
+    EXPECT_EQ(p.MenuBar2->grab(file).toImage(), before) << "the mark stays after the menu bar gave back the keys";
 
     const struct {
         Qt::Key letter;

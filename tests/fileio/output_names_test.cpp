@@ -145,6 +145,8 @@ TEST(OverWriteDlg, AsksOnlyWhenReplacingAnExistingFile) {
     EXPECT_FALSE(OverWriteDlg(dir.Path("m.tga")));
     ASSERT_EQ(ui.Questions.size(), 2);
     EXPECT_EQ(ui.Questions[0], "m.tga already exists.\r\nDo you want to replace it?");
+    // A warning of what Yes does (it showed a question mark).
+    EXPECT_EQ(ui.WarningQuestions, ui.Questions);
 }
 
 TEST(FileNameAdd, AddsTheSuffixOnce) {

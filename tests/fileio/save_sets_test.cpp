@@ -79,7 +79,7 @@ TEST_F(SaveSets, ObjFailingOnTheMeshKeepsAllEarlierFiles) {
     {
         FileSizeLimit limit(20000);
         EXPECT_EQ(Failure([&] { CSSaveToOBJ(*cs_, name, true); }),
-                  "Cannot write file \"" + dir_.Path("m.obj") + "\". File too large");
+                  "Cannot write file \"" + dir_.Path("m.obj") + "\". File too large.");
     }
     EXPECT_EQ(Contents(), before);
 }
@@ -143,7 +143,7 @@ TEST_F(SaveSets, SplitSculptMapWritesThroughLinks) {
     {
         FileSizeLimit limit(4096);  // no piece can be written in full
         EXPECT_EQ(Failure([&] { CPSaveToTGA(*cs_, name); }),
-                  "Cannot write file \"" + dir_.Path("big-01.tga") + "\". File too large");
+                  "Cannot write file \"" + dir_.Path("big-01.tga") + "\". File too large.");
     }
     for (const char* f : {"p1.tga", "p16.tga", "regions.txt"}) EXPECT_EQ(ReadFileBytes(dir_.Path("shared/") + f), "old");
 
@@ -215,7 +215,7 @@ TEST_F(SaveSets, ErrorsNameTheFilesAskedFor) {
     ASSERT_TRUE(CSInit(*cs_, SCTYPE_CYLINDER, 129, 129));
     const QString missing = dir_.Path("missing/");
     QString obj = missing + "x.obj", tga = missing + "big.tga";
-    const QString reason = "\". No such file or directory";
+    const QString reason = "\". No such file or directory.";
     EXPECT_EQ(Failure([&] { CSSaveToOBJ(*cs_, obj, true); }), "Cannot create file \"" + missing + "x.png" + reason);
     EXPECT_EQ(Failure([&] { CPSaveToTGA(*cs_, tga); }), "Cannot create file \"" + missing + "big-01.tga" + reason);
     TxBmp.SetSize(32, 64);

@@ -21,10 +21,22 @@
 #include "platform/file_set.h"
 #include "platform/textfile.h"
 #include "support/disk_faults.h"
+#include "support/guarded_fifo.h"
 
 using namespace vortel;
 
 namespace {
+
+// The message of the error a save ends with; empty when it ends well.
+template <class F>
+QString Failure(const F& save) {
+    try {
+        save();
+    } catch (const VortelError& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
 
 class FileSetTest : public ::testing::Test {
 protected:
@@ -107,9 +119,9 @@ TEST_F(FileSetTest, ErrorsNameTheFileAskedFor) {
         QString name, message;  // the message or its start
         bool small;  // written under a file-size limit of 2 bytes
     } cases[] = {
-        {"missing/x.png", "Cannot create file \"%1\". No such file or directory", false},
-        {"lost.txt", "Cannot create file \"%1\". No such file or directory", false},
-        {"a.txt", "Cannot write file \"%1\". File too large", true},
+        {"missing/x.png", "Cannot create file \"%1\". No such file or directory.", false},
+        {"lost.txt", "Cannot create file \"%1\". No such file or directory.", false},
+        {"a.txt", "Cannot write file \"%1\". File too large.", true},
         {"folder.txt", "Cannot create file \"%1\". There is a folder of that name.", false},
         {"tofolder.txt", "Cannot create file \"%1\". There is a folder of that name.", false},
     };
@@ -150,18 +162,10 @@ TEST_F(FileSetTest, AReadOnlyFileStopsEverySave) {
     const auto refusal = [&](const QString& name) {
         return "Cannot create file \"" + Path(name) + "\". It is read-only.";
     };
-    const auto failure = [](const auto& save) {
-        try {
-            save();
-        } catch (const VortelError& e) {
-            return QString::fromUtf8(e.what());
-        }
-        return QString();
-    };
     for (const char* name : {"a.txt", "link.txt"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(failure([&] { SaveBytes(Path(name), "new"); }), refusal(name));
-        EXPECT_EQ(failure([&] {
+        EXPECT_EQ(Failure([&] { SaveBytes(Path(name), "new"); }), refusal(name));
+        EXPECT_EQ(Failure([&] {
                       FileSet files;
                       files.AddBytes(Path("b.png"), "new b");
                       files.AddBytes(Path(name), "new");
@@ -183,7 +187,7 @@ TEST_F(FileSetTest, AReadOnlyFileStopsEverySave) {
         EXPECT_EQ(ReadFileBytes(Path("a.txt")), "new a");
         EXPECT_EQ(mode("a.txt"), othersOnly);
     } else {
-        EXPECT_EQ(failure([&] { SaveBytes(Path("a.txt"), "new a"); }), refusal("a.txt"));
+        EXPECT_EQ(Failure([&] { SaveBytes(Path("a.txt"), "new a"); }), refusal("a.txt"));
         EXPECT_EQ(ReadFileBytes(Path("a.txt")), "old a");
     }
     // Writable by its owner: replaced for every user.
@@ -204,7 +208,106 @@ TEST_F(FileSetTest, AFileOfAnotherUserIsNotWritable) {
     const auto back = qScopeGuard([] { EXPECT_EQ(seteuid(0), 0); });
     if (!QFileInfo::exists(file)) GTEST_SKIP() << "nobody cannot reach the temporary folder";
     EXPECT_THROW(CheckReplaceable(file, file), VortelError);
-    CheckReplaceable(Path("absent.txt"), Path("absent.txt"));  // creating a file is not this check's concern
+    // Nor may nobody create a file in the superuser's folder: a save there is refused before it writes or asks.
+    try {
+        CheckReplaceable(Path("absent.txt"), Path("absent.txt"));
+        ADD_FAILURE() << "a folder of another user taken as writable";
+    } catch (const VortelError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  "Cannot create file \"" + Path("absent.txt") + "\". Its folder cannot be written to.");
+    }
+}
+
+// A save never replaces what is not a file: a named pipe, or a link to one, is refused as a single file and as a file
+// of a set, before anything is written, and stays a pipe (a save renamed its new file over it and reported success).
+// A link to a device is refused by the same check; it is only checked here, never saved through.
+TEST_F(FileSetTest, WhatIsNotAFileIsNeverReplaced) {
+    const GuardedFifo pipe(Path("p.xml"));
+    ASSERT_TRUE(pipe.Made());
+    ASSERT_TRUE(QFile::link(Path("p.xml"), Path("link.xml")));
+    for (const char* name : {"p.xml", "link.xml"}) {
+        SCOPED_TRACE(name);
+        const QString refusal = "Cannot create file \"" + Path(name) + "\". It is not a file.";
+        EXPECT_EQ(Failure([&] { SaveBytes(Path(name), "new"); }), refusal);
+        EXPECT_EQ(Failure([&] { SaveLines(Path(name), {"new"}); }), refusal);
+        EXPECT_EQ(Failure([&] {
+                      FileSet files;
+                      files.AddBytes(Path("b.png"), "new b");
+                      files.AddBytes(Path(name), "new");
+                      files.Commit();
+                  }),
+                  refusal);
+        EXPECT_EQ(Failure([&] { CheckReplaceable(Path(name), SaveTarget(Path(name))); }), refusal);
+        ExpectUntouched();
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(Path("p.xml")).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(pipe.Opens(), 0);
+    EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png", "link.xml", "p.xml"}));
+
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), Path("null.xml")));
+    EXPECT_EQ(Failure([&] { CheckReplaceable(Path("null.xml"), SaveTarget(Path("null.xml"))); }),
+              "Cannot create file \"" + Path("null.xml") + "\". It is not a file.");
+}
+
+// A folder the user may not write takes no new file: every save into it is refused before it writes, in one sentence
+// naming the file as asked for, a file there or not ("Permission denied", without a full stop, came from the
+// temporary). Runs for any user: an ordinary user in a folder of its own made read-only, the superuser (who writes
+// into any folder) as nobody in a folder of the superuser's.
+TEST_F(FileSetTest, AFolderThatTakesNoFileIsRefusedFirst) {
+    const bool root = geteuid() == 0;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), root ? 0755 : 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Path("a.txt")).constData(), 0666), 0);  // the file itself may be written
+    const auto back = qScopeGuard([&] { ::chmod(QFile::encodeName(dir_.path()).constData(), 0700); });
+    if (root) ASSERT_EQ(seteuid(65534), 0);
+    const auto user = qScopeGuard([root] {
+        if (root) EXPECT_EQ(seteuid(0), 0);
+    });
+    if (!QFileInfo::exists(Path("a.txt"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
+    for (const char* name : {"a.txt", "new.txt"}) {
+        SCOPED_TRACE(name);
+        try {
+            SaveBytes(Path(name), "new");
+            ADD_FAILURE() << "saved";
+        } catch (const VortelError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      "Cannot create file \"" + Path(name) + "\". Its folder cannot be written to.");
+        }
+    }
+    ExpectUntouched();
+    EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png"}));
+}
+
+// Every name the folder takes can be saved: the hidden temporary and old-copy names, which add up to 15 bytes to it,
+// are cut at their start where they would be longer than the folder takes (a 250-byte name failed with "File name
+// too long"). Names of characters of several bytes are cut between characters; the end of the name, its extension,
+// stays for the writers that choose their format by it.
+TEST_F(FileSetTest, NamesAsLongAsTheFolderTakesAreSaved) {
+    const qsizetype limit = FolderNameMax(dir_.path());
+    ASSERT_GE(limit, 64);
+    const QString ascii = QString(limit - 4, u'n') + ".png";
+    const QString wide = QString((limit - 4) / 2, QChar(0x00E9)) + ".png";   // two bytes each in UTF-8
+    const QString wider = QString::fromUcs4(U"\U0001F600").repeated((limit - 4) / 4) + ".png";  // four bytes, a pair
+    for (const QString& name : {ascii, wide, wider}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_LE(QFile::encodeName(name).size(), limit);
+        SaveBytes(Path(name), "first");   // a new file
+        SaveBytes(Path(name), "second");  // replacing it: the old copy's name too
+        EXPECT_EQ(ReadFileBytes(Path(name)), "second");
+        FileSet files;
+        files.Add(Path(name), [](const QString& temporary) {
+            EXPECT_TRUE(temporary.endsWith(".png"));
+            EXPECT_TRUE(QFileInfo(temporary).fileName().startsWith(".~"));
+            SaveBytes(temporary, "third");
+        });
+        files.AddBytes(Path("a.txt"), "new a");
+        files.Commit();
+        EXPECT_EQ(ReadFileBytes(Path(name)), "third");
+        EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png", name}));
+        ASSERT_TRUE(QFile::remove(Path(name)));
+        SaveBytes(Path("a.txt"), "old a");
+    }
 }
 
 // Every file reaches the disk before it takes its place, and the rename reaches it with the folder. A flush that fails
@@ -259,7 +362,7 @@ TEST_F(FileSetTest, AFailedFlushFailsTheSave) {
         } catch (const VortelError& e) {
             message = QString::fromUtf8(e.what());
         }
-        EXPECT_EQ(message, "Cannot write file \"" + Path(c.named) + "\". " + std::strerror(EIO));
+        EXPECT_EQ(message, "Cannot write file \"" + Path(c.named) + "\". " + std::strerror(EIO) + ".");
         ExpectUntouched();
         EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png"}));
     }
@@ -289,7 +392,7 @@ TEST_F(FileSetTest, ADoubleFaultNamesTheNewFilesAndTheOldCopies) {
     const QString copy = names[0];
     EXPECT_TRUE(copy.startsWith(".~") && copy.endsWith("-old-a.txt")) << copy.toStdString();
     EXPECT_EQ(names.mid(1), (QStringList{"a.txt", "b.png", "n.txt"}));
-    EXPECT_EQ(message, "Cannot write file \"" + Path("b.png") + "\". " + std::strerror(EROFS) +
+    EXPECT_EQ(message, "Cannot write file \"" + Path("b.png") + "\". " + std::strerror(EROFS) + "." +
                            "\r\nThe save left new and old files together: putting the old ones back failed too. New: \"" +
                            Path("a.txt") + "\", \"" + Path("n.txt") + "\". The old copies are kept as \"" + Path(copy) +
                            "\".");

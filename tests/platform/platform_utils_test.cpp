@@ -119,22 +119,44 @@ TEST(PlatformUtils, URLShowOpensWebLinksAndLocalDocumentsOnly) {
     LinkCatcher catcher;
     for (const char* scheme : {"http", "https", "file", "ftp"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
-    // The system takes these...
+    const FakeOpener opener(0);
+    // The system takes these (a document goes to the desktop's opener)...
     EXPECT_TRUE(AppURLShow("https://example.org/vortel"));
     EXPECT_TRUE(AppURLShow("http://example.org"));
     EXPECT_TRUE(AppURLShow(link(document)));
+    FakeOpener::WaitForOpeners();
+    EXPECT_EQ(opener.Calls(), QStringList{link(document)});
     // ...and never sees these: a program would be run, not shown; a folder or a file that is not there is no document.
     for (const QString& refused : {link(program), link(dir.path()), link(QDir(dir.path()).filePath("gone.md")),
                                    QStringLiteral("ftp://example.org/x"), QStringLiteral("not a link"), QString()})
         EXPECT_FALSE(AppURLShow(refused)) << refused.toStdString();
     for (const char* scheme : {"http", "https", "file", "ftp"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    EXPECT_EQ(catcher.opened, (QList<QUrl>{QUrl("https://example.org/vortel"), QUrl("http://example.org"),
-                                           QUrl::fromLocalFile(document)}));
+    EXPECT_EQ(catcher.opened, (QList<QUrl>{QUrl("https://example.org/vortel"), QUrl("http://example.org")}));
 
     // Where no program opens documents, the link is not shown, and the caller learns it.
     const NoLinkOpener none;
     EXPECT_FALSE(AppURLShow(link(document)));
+}
+
+// The desktop's opener is started at once but tells only when it ends that no program shows the document (xdg-open
+// ends with status 3): the caller then hears of it, once (the platform reported success as soon as the opener started,
+// and the link failed silently). An opener that shows it says nothing.
+TEST(PlatformUtils, URLShowTellsWhenTheOpenerFindsNoProgram) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString document = QDir(dir.path()).filePath(QStringLiteral("README.md"));
+    SaveBytes(document, QByteArray("# VORTEL4\n"));
+    const QString link = QUrl::fromLocalFile(document).toString(QUrl::FullyEncoded);
+    for (const int status : {3, 0}) {
+        SCOPED_TRACE(status);
+        const FakeOpener opener(status);
+        int failed = 0;
+        EXPECT_TRUE(AppURLShow(link, [&failed] { ++failed; }));
+        FakeOpener::WaitForOpeners();
+        EXPECT_EQ(opener.Calls(), QStringList{link});
+        EXPECT_EQ(failed, status == 0 ? 0 : 1);
+    }
 }
 
 TEST(PlatformUtils, MousePositionIsTheCursorPosition) {

@@ -27,16 +27,20 @@ public:
     explicit GuardedFifo(const QString& path, QByteArray content = {})
         : name_(QFile::encodeName(path)), content_(std::move(content)) {
         made_ = ::mkfifo(name_.constData(), 0600) == 0;
+        // The pipe itself, also once its name leads elsewhere (a faulty save that put a file in its place).
+        if (made_) pipe_ = ::open(name_.constData(), O_PATH | O_CLOEXEC);
         if (made_) helper_ = std::thread([this] { Serve(); });
     }
     ~GuardedFifo() {
         if (!made_) return;
         stop_ = true;
         // A reader of its own, so that the helper's open for writing returns whatever it waits for.
-        const int reader = ::open(name_.constData(), O_RDONLY | O_NONBLOCK);
+        const int reader = ::open(Pipe().constData(), O_RDONLY | O_NONBLOCK);
         helper_.join();
         if (reader >= 0) ::close(reader);
-        ::unlink(name_.constData());
+        if (pipe_ >= 0) ::close(pipe_);
+        struct stat st {};
+        if (::lstat(name_.constData(), &st) == 0 && S_ISFIFO(st.st_mode)) ::unlink(name_.constData());
     }
     GuardedFifo(const GuardedFifo&) = delete;
     GuardedFifo& operator=(const GuardedFifo&) = delete;
@@ -45,6 +49,8 @@ public:
     int Opens() const { return opens_; }
 
 private:
+    QByteArray Pipe() const { return pipe_ >= 0 ? "/proc/self/fd/" + QByteArray::number(pipe_) : name_; }
+
     void Serve() {
         // A reader gone before the content is written gives this thread a write error, not the process a signal.
         sigset_t pipeSignal;
@@ -52,7 +58,7 @@ private:
         sigaddset(&pipeSignal, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
         while (!stop_) {
-            const int writer = ::open(name_.constData(), O_WRONLY);
+            const int writer = ::open(Pipe().constData(), O_WRONLY);
             if (writer < 0) {
                 if (errno == EINTR) continue;
                 return;
@@ -72,6 +78,7 @@ private:
     QByteArray name_;
     QByteArray content_;
     bool made_ = false;
+    int pipe_ = -1;
     std::atomic<bool> stop_{false};
     std::atomic<int> opens_{0};
     std::thread helper_;

@@ -26,8 +26,9 @@ public:
     QStringList Messages;
     // Those of them shown as warnings.
     QStringList Warnings;
-    // Every question asked, in order.
+    // Every question asked, in order, and those of them asked with the warning sign.
     QStringList Questions;
+    QStringList WarningQuestions;
 
     // Messages need no answer; these queues hold the answers for the rest.
     std::deque<TMsgResult> Answers;
@@ -40,9 +41,11 @@ public:
         if (kind == TMsgKind::Warning) Warnings << text;
     }
 
-    TMsgResult Question(const QString& text, TMsgButtons, TMsgResult) override {
+    TMsgResult Question(const QString& text, TMsgButtons, TMsgResult,
+                        TMsgKind kind = TMsgKind::Information) override {
         NotBusy("question", text);
         Questions << text;
+        if (kind == TMsgKind::Warning) WarningQuestions << text;
         if (Answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text.toStdString();
             return TMsgResult::Cancel;
