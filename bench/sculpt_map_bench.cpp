@@ -256,6 +256,14 @@ constexpr RoadCase kRoadCases[] = {
      kBackground},
     {"8192 x 4096 arithmetic-coded grey JPEG, every AC coefficient 512, through the platform load", "arithmetic-512.jpg",
      kPlatform},
+    {"8192 x 4096 arithmetic-coded grey JPEG of the last frequency alone, 48 scans (its AC scan sent again), through the "
+     "platform load", "last-frequency-48.jpg", kPlatform},
+    {"8192 x 4096 arithmetic-coded grey JPEG of the last frequency alone, 48 scans (its AC scan sent again), as a background",
+     "last-frequency-48.jpg", kBackground},
+    {"8192 x 4096 arithmetic-coded grey JPEG of the last frequency alone, 48 scans (its AC scan sent again), as a texture",
+     "last-frequency-48.jpg", kTexture},
+    {"8192 x 4096 arithmetic-coded grey JPEG of the last frequency alone, 49 scans (its AC scan sent again), as a background",
+     "last-frequency-49.jpg", kBackground},
 };
 
 QString RoadFolder() {
@@ -358,6 +366,13 @@ QString RoadFolder() {
             grey.quality = 100;
             grey.sample = test::LastFrequencySample;
             save("arithmetic-wide.jpg", test::EncodeJpeg(grey));
+            // Blocks of the last frequency alone, in the DC scan and one scan of all 63 bands, that scan then sent
+            // again: each block costs the decoder its 62 zero frequencies in every scan, while the adaptive coding
+            // packs the whole file into a few KB.
+            const QByteArray two =
+                test::EncodeJpegCoefficients(8192, 4096, true, [](int k) { return k == 63 ? 1 : 0; }, true);
+            save("last-frequency-48.jpg", RepeatedScans(two, 46));
+            save("last-frequency-49.jpg", RepeatedScans(two, 47));
         }
         {
             QImage small(64, 64, QImage::Format_RGB32);

@@ -149,8 +149,10 @@ inline QByteArray EncodeJpeg(const JpegRecipe& recipe) {
 
 // A sequential grey JPEG of width x height pixels whose every block holds the same coefficients, `coefficient(k)` for
 // k = 0..63 row by row in the block (0 the DC), written as they are (a quantisation table of ones): files of a given cost to
-// the decoder, which no picture an encoder is given would make.
-inline QByteArray EncodeJpegCoefficients(int width, int height, bool arithmetic, const std::function<int(int k)>& coefficient) {
+// the decoder, which no picture an encoder is given would make. Progressive, it is the DC scan and then one scan of all
+// 63 AC bands.
+inline QByteArray EncodeJpegCoefficients(int width, int height, bool arithmetic, const std::function<int(int k)>& coefficient,
+                                         bool progressive = false) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -166,6 +168,14 @@ inline QByteArray EncodeJpegCoefficients(int width, int height, bool arithmetic,
     jpeg_set_quality(&info, 100, TRUE);
     info.arith_code = arithmetic;
     if (!arithmetic) info.optimize_coding = TRUE;
+    jpeg_scan_info scans[2] = {};
+    if (progressive) {
+        scans[0].comps_in_scan = scans[1].comps_in_scan = 1;
+        scans[1].Ss = 1;
+        scans[1].Se = 63;
+        info.scan_info = scans;
+        info.num_scans = 2;
+    }
     const JDIMENSION across = JDIMENSION((width + 7) / 8), down = JDIMENSION((height + 7) / 8);
     jvirt_barray_ptr arrays[1] = {
         (*info.mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, FALSE, across, down, 1)};
