@@ -49,10 +49,15 @@ public:
         return -1;
     }
 
-    // Pressed, the list opens (or closes).
-    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    // Pressed, the list opens (or closes); a disabled box (File > New's type list) offers nothing to press and stays
+    // shut, as it does for the mouse and the keys.
+    QStringList actionNames() const override {
+        if (!Box()->isEnabled()) return {};
+        return {showMenuAction(), pressAction()};
+    }
     void doAction(const QString& name) override {
         if (name != showMenuAction() && name != pressAction()) return QAccessibleWidget::doAction(name);
+        if (!Box()->isEnabled()) return;
         if (Box()->view()->isVisible())
             Box()->hidePopup();
         else

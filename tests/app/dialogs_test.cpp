@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
@@ -146,6 +147,15 @@ TEST_F(Dialogs, NewOffersTheSizesOfTheModeAndMakesTheChosenOne) {
             auto& dlg = dynamic_cast<TNewDlg&>(d);
             EXPECT_FALSE(dlg.ComboBox1->isEnabled());
             EXPECT_EQ(dlg.ComboBox1->currentText(), "CYLINDER");
+            // Nor does a screen reader's press open the type list.
+            QAccessibleActionInterface* press = QAccessible::queryAccessibleInterface(dlg.ComboBox1)->actionInterface();
+            EXPECT_NE(press, nullptr);
+            for (const QString& action :
+                 {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()}) {
+                if (press != nullptr) press->doAction(action);
+                EXPECT_FALSE(dlg.ComboBox1->view()->isVisible()) << action.toStdString();
+                dlg.ComboBox1->hidePopup();
+            }
             EXPECT_FALSE(dlg.ComboBox4->isEnabled());
             EXPECT_EQ(dlg.ComboBox4->currentIndex(), std::min(c.mode, 1));
             QComboBox* driving = c.divided ? dlg.ComboBox2 : dlg.ComboBox3;
