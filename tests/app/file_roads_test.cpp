@@ -1065,8 +1065,8 @@ TEST_F(ColladaRoad, OneQuestionNamesTheFilesThatWouldReallyBeReplaced) {
     ui.Answers.push_back(TMsgResult::No);
     SaveCollada(Path("m"));
     // m.dae is not part of an export in four levels.
-    EXPECT_EQ(ui.Questions, QStringList({"These files already exist:\r\nm-tx.png\r\nm-low.dae\r\nDo you want to "
-                                         "replace them?"}));
+    EXPECT_EQ(ui.Questions, QStringList({"m-tx.png and 1 more file already exist.\r\nm-tx.png, m-low.dae\r\nDo you "
+                                         "want to replace them?"}));
     EXPECT_EQ(Present(), QStringList({"m-low.dae", "m-tx.png", "m.dae"}));
     EXPECT_EQ(SclpFile, Path("m.dae"));
 
@@ -1074,7 +1074,8 @@ TEST_F(ColladaRoad, OneQuestionNamesTheFilesThatWouldReallyBeReplaced) {
     ui.Dialogs.push_back(Options([](TColladaDlg& d) { d.CheckBox2->setChecked(false); }));
     ui.Answers.push_back(TMsgResult::Yes);
     Probe(w).AFileSaveLast->trigger();
-    EXPECT_EQ(ui.Questions.value(1), "These files already exist:\r\nm-tx.png\r\nm.dae\r\nDo you want to replace them?");
+    EXPECT_EQ(ui.Questions.value(1),
+              "m.dae and 1 more file already exist.\r\nm.dae, m-tx.png\r\nDo you want to replace them?");
     EXPECT_EQ(Present(), QStringList({"m-low.dae", "m-phisics.dae", "m-tx.png", "m.dae"}));
     EXPECT_EQ(Bytes(Path("m-low.dae")), "old");
     EXPECT_TRUE(ValidCollada(Path("m.dae")));

@@ -109,8 +109,8 @@ TEST_F(FileSetTest, FailureLeavesEveryEarlierFile) {
     EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png", "d.txt"}));
 }
 
-// Every failure names the file as the caller gave it (a link by its own name), never the hidden temporary, and keeps
-// the system's reason.
+// Every failure names the file as the caller gave it (a link by its own name), never the hidden temporary, and says
+// why: the system's reason, or a folder that is not there (the folder a link leads into named).
 TEST_F(FileSetTest, ErrorsNameTheFileAskedFor) {
     ASSERT_TRUE(QDir(dir_.path()).mkpath("folder.txt/inside"));
     ASSERT_TRUE(QFile::link("missing/y.txt", Path("lost.txt")));  // leads into a folder that does not exist
@@ -119,8 +119,9 @@ TEST_F(FileSetTest, ErrorsNameTheFileAskedFor) {
         QString name, message;  // the message or its start
         bool small;  // written under a file-size limit of 2 bytes
     } cases[] = {
-        {"missing/x.png", "Cannot create file \"%1\". No such file or directory.", false},
-        {"lost.txt", "Cannot create file \"%1\". No such file or directory.", false},
+        {"missing/x.png", "Cannot create file \"%1\". Its folder does not exist.", false},
+        {"lost.txt", "Cannot create file \"%1\". It leads into the folder \"" + Path("missing") + "\", which does not exist.",
+         false},
         {"a.txt", "Cannot write file \"%1\". File too large.", true},
         {"folder.txt", "Cannot create file \"%1\". There is a folder of that name.", false},
         {"tofolder.txt", "Cannot create file \"%1\". There is a folder of that name.", false},
@@ -318,12 +319,14 @@ TEST_F(FileSetTest, AFailedFlushFailsTheSave) {
     {
         DiskFaults record;
         SaveBytes(Path("a.txt"), "new a");
-        ASSERT_EQ(record.Calls.size(), 3);
+        ASSERT_EQ(record.Calls.size(), 4);
         EXPECT_TRUE(record.Calls[0].startsWith("flush " + Path(".~")) && record.Calls[0].endsWith("-a.txt"))
             << record.Calls[0].toStdString();
         EXPECT_TRUE(record.Calls[1].startsWith("rename " + Path(".~"))) << record.Calls[1].toStdString();
         EXPECT_TRUE(record.Calls[1].endsWith("-a.txt " + Path("a.txt"))) << record.Calls[1].toStdString();
         EXPECT_EQ(record.Calls[2], "flush " + dir_.path());
+        EXPECT_TRUE(record.Calls[3].startsWith("remove " + Path(".~")) && record.Calls[3].endsWith("-old-a.txt"))
+            << record.Calls[3].toStdString();  // the old copy, once the file is in place
         SaveBytes(Path("a.txt"), "old a");
     }
     const auto set = [&](const QString& last) {
