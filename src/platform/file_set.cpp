@@ -68,7 +68,10 @@ QString Quoted(const QStringList& names) { return u'"' + names.join(QStringLiter
 void TakeOwnerAndMode(const QString& temporary, const QString& target) {
     struct stat old {};
     if (::stat(QFile::encodeName(target).constData(), &old) != 0) return;
-    const int fd = ::open(QFile::encodeName(temporary).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const QByteArray name = QFile::encodeName(temporary);
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(name.constData(), O_RDONLY | kFlags);
+    if (fd < 0 && errno == EACCES) fd = ::open(name.constData(), O_WRONLY | kFlags);  // a file its owner may not read
     if (fd < 0) return;
     struct stat now {};
     if (::fstat(fd, &now) == 0 && S_ISREG(now.st_mode)) {
