@@ -2,7 +2,8 @@
 
 // The rules every writer names its output files by, and the two routines sculpt maps and textures are written and
 // read through. A save runs: FileNameNewClear, OverWriteFilesDlg on the files it writes (named by the rules below:
-// FileNamesNewEach, FileNamesNew), the writer (FileNameNew for each file), FileNameNewDlg. Numbers in text files are written and read with platform/numbers.h ('.' as the separator).
+// FileNamesNewEach, FileNamesNew), the writer (FileNameNew for each file), FileNameNewDlg. Numbers in text files are
+// written and read with platform/numbers.h ('.' as the separator).
 
 #include <QString>
 #include <QStringList>

@@ -214,7 +214,8 @@ void FileSet::Commit() {
     for (const Done& d : done)
         if (!d.backup.isEmpty())
             if (const int error = RemoveFile(d.backup))
-                left << QStringLiteral("\"%1\" is saved, but its old copy could not be removed (%2) and is left as \"%3\".")
+                left << QStringLiteral("\"%1\" is saved, but its old copy could not be removed (%2) and is left as "
+                                       "\"%3\".")
                             .arg(d.entry->named, QString::fromLocal8Bit(std::strerror(error)), d.backup);
     entries_.clear();
     if (!left.isEmpty()) {

@@ -11,8 +11,8 @@
 // place. When putting back fails too (a file system turning read-only), those old copies stay and the error names them
 // with the files that are new. When removing an old copy fails after the set is in place, the save has succeeded: the
 // copy stays, and a note says where (TakeSaveNotes). A file replaced keeps its permissions, and its owner and group
-// where the system lets the saver give them (the superuser). A crash during the renames can leave a mixed set with these hidden files beside it:
-// nothing tidies up at the next start.
+// where the system lets the saver give them (the superuser). A crash during the renames can leave a mixed set with
+// these hidden files beside it: nothing tidies up at the next start.
 //
 // Each file is checked as a single-file save checks it (CheckReplaceable) before it is written: a folder in its place
 // or a read-only file stops the save before any file is replaced, where a rename alone would replace the read-only

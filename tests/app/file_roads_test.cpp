@@ -402,7 +402,8 @@ TEST_F(FileRoads, OneQuestionNamesExactlyTheFilesASaveWrites) {
         {1, 65, 33, {"m.tga", "m-02.tga"}, "m-02.tga already exists.\r\nDo you want to replace it?"},
         {1, 65, 33, {"m.tga"}, ""},
         {1, 9, 9, {"m.tga", "m-01.tga"}, "m.tga already exists.\r\nDo you want to replace it?"},
-        {2, 9, 9, {"m.mtl", "m.png"}, "m.png and 1 more file already exist.\r\nm.png, m.mtl\r\nDo you want to replace them?"},
+        {2, 9, 9, {"m.mtl", "m.png"},
+         "m.png and 1 more file already exist.\r\nm.png, m.mtl\r\nDo you want to replace them?"},
         {3, 9, 9, {"m.png", "m.obj", "m.mtl"},
          "m.obj and 2 more files already exist.\r\nm.obj, m.png, m.mtl\r\nDo you want to replace them?"},
     };
@@ -443,7 +444,8 @@ TEST_F(FileRoads, OneQuestionNamesExactlyTheFilesASaveWrites) {
     EXPECT_TRUE(ui.Questions.isEmpty());
     EXPECT_EQ(ui.Messages, QStringList({"File name was renamed to \"m-01_001.tga\"."}));
     EXPECT_EQ(ReadFileBytes(here + "/m-01.tga"), "old");
-    EXPECT_EQ(QDir(here).entryList(QDir::Files, QDir::Name), QStringList({"m-01.tga", "m-01_001.tga", "m-02.tga", "m.txt"}));
+    EXPECT_EQ(QDir(here).entryList(QDir::Files, QDir::Name),
+              QStringList({"m-01.tga", "m-01_001.tga", "m-02.tga", "m.txt"}));
     EXPECT_TRUE(LoadLines(here + "/m.txt").value(0).startsWith("m-01_001:"));
 }
 
@@ -527,14 +529,15 @@ TEST_F(FileRoads, ANameTooLongForTheFilesASaveWritesIsRefusedFirst) {
             } else {
                 ui.Dialogs.push_back(ChooseFormat(c.format));
                 ui.Panels.push_back(ChooseFile(base));
-                if (c.format == 5 && length == most) ui.Dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });
+                if (c.format == 5 && length == most)
+                    ui.Dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });  // the options
                 Probe(w).AFileSave->trigger();
             }
             EXPECT_TRUE(ui.Questions.isEmpty());
             EXPECT_TRUE(ui.Dialogs.empty()) << "the Collada options were not shown";
             if (length > most) {
-                EXPECT_EQ(ui.Messages, QStringList{QStringLiteral("Cannot create file \"%1\". Its name is too long for the "
-                                                                  "files this save writes (at most %2 bytes).")
+                EXPECT_EQ(ui.Messages, QStringList{QStringLiteral("Cannot create file \"%1\". Its name is too long for "
+                                                                  "the files this save writes (at most %2 bytes).")
                                                        .arg(chosen)
                                                        .arg(most)});
                 EXPECT_EQ(FolderContents(here), before);

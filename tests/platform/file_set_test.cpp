@@ -121,7 +121,8 @@ TEST_F(FileSetTest, ErrorsNameTheFileAskedFor) {
         bool small;  // written under a file-size limit of 2 bytes
     } cases[] = {
         {"missing/x.png", "Cannot create file \"%1\". Its folder does not exist.", false},
-        {"lost.txt", "Cannot create file \"%1\". It leads into the folder \"" + Path("missing") + "\", which does not exist.",
+        {"lost.txt",
+         "Cannot create file \"%1\". It leads into the folder \"" + Path("missing") + "\", which does not exist.",
          false},
         {"a.txt", "Cannot write file \"%1\". File too large.", true},
         {"folder.txt", "Cannot create file \"%1\". There is a folder of that name.", false},
