@@ -559,9 +559,7 @@ TEST_F(FileRoads, AnOldCopyLeftBehindIsTold) {
     w.StInit(SCTYPE_TORUS, 9, 9);
     ui.Answers.push_back(TMsgResult::Yes);
     {
-        DiskFaults faults([](DiskCall call, const QString& path, const QString&) {
-            return call == DiskCall::Remove && QFileInfo(path).fileName().contains("-old-") ? EIO : 0;
-        });
+        DiskFaults faults(DiskFaults::FailingOldCopyRemoval());
         Probe(w).AFileSaveLast->trigger();
     }
     const QStringList copies = QDir(files.path()).entryList({".~*-old-m.xml"}, QDir::Files | QDir::Hidden);

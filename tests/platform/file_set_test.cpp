@@ -414,9 +414,7 @@ TEST_F(FileSetTest, AnOldCopyThatCannotBeRemovedIsTold) {
     for (const int error : {EIO, ENOSPC}) {
         SCOPED_TRACE(error);
         {
-            DiskFaults faults([&](DiskCall call, const QString& path, const QString&) {
-                return call == DiskCall::Remove && QFileInfo(path).fileName().contains("-old-") ? error : 0;
-            });
+            DiskFaults faults(DiskFaults::FailingOldCopyRemoval(error));
             SaveBytes(Path("a.txt"), "new a");
             FileSet files;
             files.AddBytes(Path("b.png"), "new b");
