@@ -162,48 +162,62 @@ QString TMainFrm::SaveName(const QString& fileName, int format) {
 
 QStringList TMainFrm::SaveFiles(const QString& name, int format) {
     switch (format) {
-    case 1: return CPSaveToTGANames(TheSculpt, name);
+    case 1: return FileNamesNewEach(CPSaveToTGANames(TheSculpt, name));
     case 2:
-    case 3: return CSSaveToOBJNames(name);
-    case 4: return {name};
-    default: return {};  // Collada: its options decide
+    case 3: return FileNamesNewEach(CSSaveToOBJNames(name));
+    case 4: return FileNamesNewEach({name});
+    case 5: return ColladaFileNames(name).All();  // with the options as they stand
+    default: return {};
     }
 }
 
-bool TMainFrm::PanelConfirm(const QString& chosen, const QString& name, const QStringList& files, const QString& asked) {
+bool TMainFrm::PanelConfirm(const QString& chosen, const QString& name, const QStringList& files, bool ask) {
     replaceAgreed_.clear();
     OverWriteCheck(files, name);
-    if (asked != chosen || !QFileInfo::exists(asked)) return true;
-    if (!OverWriteDlg(asked)) return false;
-    replaceAgreed_ = asked;
+    // The panel asks, as a panel does, when the file chosen is there and is one the save writes; else the save asks
+    // after the panel (a Collada export after its options).
+    if (!ask || !files.contains(chosen) || !QFileInfo::exists(chosen)) return true;
+    if (!OverWriteFilesDlg(files, name)) return false;
+    replaceAgreed_ = files;
     return true;
 }
 
 bool TMainFrm::SavePanelConfirm(const QString& chosen) {
     const int format = SaveDialog1.FilterIndex;  // the format chooser's, which the save keeps
     const QString name = SaveName(chosen, format);
-    // A Collada export asks after its options, about the files they make it write.
-    return PanelConfirm(chosen, name, SaveFiles(name, format), format == 5 ? QString() : name);
+    if (format == 5) {
+        replaceAgreed_.clear();
+        ColladaCheck(name);
+        return true;
+    }
+    return PanelConfirm(chosen, name, SaveFiles(name, format));
 }
 
-bool TMainFrm::ReplaceAgreed(const QString& name) {
-    return std::exchange(replaceAgreed_, QString()) == name && !name.isEmpty();
+void TMainFrm::ColladaCheck(const QString& name) {
+    OverWriteCheck({}, name);
+    CheckNameLengths(SaveFiles(name, 5), name);
+}
+
+bool TMainFrm::SaveConfirm(const QStringList& files, const QString& name) {
+    // The save panel asked about these very files a moment ago: the same question is not asked twice.
+    if (std::exchange(replaceAgreed_, QStringList()) == files && !files.isEmpty()) {
+        OverWriteCheck(files, name);
+        return true;
+    }
+    return OverWriteFilesDlg(files, name);
 }
 
 void TMainFrm::StSave(const QString& fileName) {
-    FileNameNewMsg.clear();
+    FileNameNewClear();
     QString name = SaveName(fileName, StType);
-    // The save panel asked about this very file a moment ago: the same question is not asked twice.
-    const bool agreed = ReplaceAgreed(name);
     // Save Last repeats this very save, whatever became of it (written, declined or failed): its format is StType,
     // its name the one settled here.
     const auto remember = qScopeGuard([&] { SclpFile = name; });
     bool written = false;  // a writer ran to its end: the sculpt is saved
-    // Refuses a file of the save that cannot be put in place (the name chosen first), before any question; asks
-    // before replacing `name`; then writes under the busy cursor.
+    // Refuses a file of the save that cannot be put in place or named (the name chosen first), before any question;
+    // asks once before replacing the files the save writes; then writes under the busy cursor.
     const auto write = [&](const auto& writer) {
-        OverWriteCheck(SaveFiles(name, StType), name);
-        if (!agreed && !OverWriteDlg(name)) return;
+        if (!SaveConfirm(SaveFiles(name, StType), name)) return;
         TBusyCursor busy;
         writer();
         written = true;
@@ -225,12 +239,13 @@ void TMainFrm::StSave(const QString& fileName) {
         });
         break;
     case 5: {
-        // A folder that takes no file is told before the options; they decide which files the export writes, so
-        // they come next; then one question names every file that would really be replaced.
-        OverWriteCheck({}, name);
+        // The options decide which files the export writes, so they come next; then every file is checked, and one
+        // question names every file that would really be replaced.
+        replaceAgreed_.clear();
+        ColladaCheck(name);
         if (!ColladaDlg->Execute()) break;
         const TColladaFiles files = ColladaFileNames(name);
-        if (!OverWriteFilesDlg(files.All())) break;
+        if (!OverWriteFilesDlg(files.All(), name)) break;
         name = files.Base + QStringLiteral(".dae");
         TBusyCursor busy;
         CSSaveToCollada(TheSculpt, files);  // all of its files or none: a failure has no renames to report

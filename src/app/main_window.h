@@ -86,18 +86,23 @@ public:
     void StLoadEx(const QString& fileName);
     // Writes the sculpt in the format StType (1 TGA, 2 OBJ of triangles, 3 OBJ of quadrangles, 4 XML, 5 Collada).
     void StSave(const QString& fileName);
-    // The name a save of the format (1..5) writes for a name chosen: its extension; the files that save writes (none
-    // for Collada, whose options decide).
+    // The name a save of the format (1..5) writes for a name chosen: its extension; the files that save writes, named
+    // as the writers will name them (numbered with replacing off; a Collada export's with the options as they stand).
     static QString SaveName(const QString& fileName, int format);
     QStringList SaveFiles(const QString& name, int format);
     // The save panel's look at a file chosen, for a save that writes `files` under the name `name`: every file is
-    // checked (a refusal throws, naming `name` first), then, when the file chosen is there and is `asked`, the file
-    // the save asks about, the replace question. Its Yes is kept for ReplaceAgreed: the save does not ask again.
-    bool PanelConfirm(const QString& chosen, const QString& name, const QStringList& files, const QString& asked);
-    // Whether the save panel's question was answered Yes for `name` (once: the answer is then forgotten).
-    bool ReplaceAgreed(const QString& name);
+    // checked (a refusal throws, naming `name`), then, when `ask` and the file chosen is there and is one of `files`,
+    // the one replace question for every file of `files` that is there. Its Yes is kept for SaveConfirm: the save does
+    // not ask again.
+    bool PanelConfirm(const QString& chosen, const QString& name, const QStringList& files, bool ask = true);
     // PanelConfirm for the format in SaveDialog1 (the format chooser's).
     bool SavePanelConfirm(const QString& chosen);
+    // What a Collada export of `name` checks before its options, which decide the files it writes: its folder, and the
+    // names of its files (with the options as they stand) against the folder's limit. A refusal throws.
+    void ColladaCheck(const QString& name);
+    // Before a save writes `files` for the name `name`: every file checked (a refusal throws), then the one replace
+    // question, unless the save panel has just had it answered Yes for these very files. True: write them.
+    bool SaveConfirm(const QStringList& files, const QString& name);
     // A texture picture from a file.
     void TxLoad(const QString& fileName, bool flag);
     // The open panel starts at an existing file's folder and name; otherwise it keeps its previous ones.
@@ -316,7 +321,7 @@ private:
     // The values code last wrote into the size boxes, as the boxes hold them (rounded to their decimals).
     double shownSize_[3] = {0, 0, 0};
     bool sizeByMouse_ = false;  // the last input to a size box came from the mouse, not the keys
-    QString replaceAgreed_;  // the file the save panel's question was answered Yes for, until StSave comes
+    QStringList replaceAgreed_;  // the files the save panel's question was answered Yes for, until the save comes
     TUbufState savedSculpt_;  // the sculpt as last opened or saved
 };
 

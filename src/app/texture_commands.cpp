@@ -44,17 +44,15 @@ void TMainFrm::ATextureSaveExecute() {
     // chosen, else here.
     SaveDialog1.Confirm = [this](const QString& chosen, int filterIndex) {
         const QString name = TextureFileName(chosen, filterIndex);
-        return PanelConfirm(chosen, name, {name}, name);
+        return PanelConfirm(chosen, name, FileNamesNewEach({name}));
     };
+    replaceAgreed_.clear();
     const bool chosen = Ui().SavePanel(SaveDialog1);
     SaveDialog1.Confirm = nullptr;
     if (!chosen) return;
     QString name = TextureFileName(SaveDialog1.FileName, SaveDialog1.FilterIndex);
-    if (ReplaceAgreed(name))
-        OverWriteCheck({name}, name);
-    else if (!OverWriteDlg(name))
-        return;
-    FileNameNewMsg.clear();
+    if (!SaveConfirm(FileNamesNewEach({name}), name)) return;
+    FileNameNewClear();
     {
         TBusyCursor busy;
         BitmapToFile(name, TxBmp, true);
@@ -66,34 +64,29 @@ void TMainFrm::ATextureSaveExecute() {
 void TMainFrm::ATextureDivSaveExecute() {
     TexturePanelSet(SaveDialog1, QStringLiteral("Save Divided TexTures"));
     const int cellsI = TheSculpt.CPMaxI - 1, cellsJ = TheSculpt.CPMaxJ - 1;
+    // The bands as they will be written (numbered with replacing off).
     const auto bandsOf = [&](const QString& chosen, int filterIndex) {
         const QString base = FileNameStripExt(chosen);
         const QString ext = filterIndex == 1 ? QStringLiteral(".png") : QStringLiteral(".tga");
         QStringList bands;
         for (int k = 1; k <= DivTxBandCount(cellsI, cellsJ); ++k) bands << DivTxBandName(base, k, ext);
-        return bands;
+        return FileNamesNewEach(bands);
     };
     // The bands are looked at when the panel's name is chosen; the file chosen is none of them, so the question
     // comes after.
     SaveDialog1.Confirm = [&](const QString& chosen, int filterIndex) {
-        return PanelConfirm(chosen, chosen, bandsOf(chosen, filterIndex), QString());
+        return PanelConfirm(chosen, chosen, bandsOf(chosen, filterIndex), false);
     };
+    replaceAgreed_.clear();
     const bool chosen = Ui().SavePanel(SaveDialog1);
     SaveDialog1.Confirm = nullptr;
     if (!chosen) return;
     const QString base = FileNameStripExt(SaveDialog1.FileName);
     const QString ext = SaveDialog1.FilterIndex == 1 ? QStringLiteral(".png") : QStringLiteral(".tga");
-    // A band that may not be replaced stops the save before any question. Bands are replaced only after the question,
-    // asked once for the first band that exists; with replacing off, every band that exists gets a numbered name
-    // instead.
-    const QStringList bands = bandsOf(SaveDialog1.FileName, SaveDialog1.FilterIndex);
-    OverWriteCheck(bands);
-    for (const QString& band : bands) {
-        if (!QFileInfo::exists(band)) continue;
-        if (!OverWriteDlg(band)) return;
-        break;
-    }
-    FileNameNewMsg.clear();
+    // A band that may not be replaced stops the save before any question; one question names every band that would
+    // be replaced. With replacing off, every band that exists gets a numbered name instead.
+    if (!SaveConfirm(bandsOf(SaveDialog1.FileName, SaveDialog1.FilterIndex), SaveDialog1.FileName)) return;
+    FileNameNewClear();
     {
         TBusyCursor busy;
         DivTxSave(base, ext, TxtrFile, cellsI, cellsJ);

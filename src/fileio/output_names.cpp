@@ -36,10 +36,13 @@ bool OverWriteDlg(const QString& FileName) { return OverWriteFilesDlg({FileName}
 void OverWriteCheck(const QStringList& FileNames, const QString& Chosen) {
     QStringList names = FileNames;
     if (!Chosen.isEmpty()) {
-        names.removeAll(Chosen);
-        CheckCreatable(Chosen, SaveTarget(Chosen));
-        if (FileNames.contains(Chosen)) names.prepend(Chosen);
+        // The chosen name's folder first, so that a folder that takes no file is told under that name; a name the save
+        // does not write is looked at no further (a link there, a folder or a pipe of that name stop nothing).
+        const bool written = names.removeAll(Chosen) > 0;
+        CheckCreatable(Chosen, written ? SaveTarget(Chosen) : Chosen);
+        if (written) names.prepend(Chosen);
     }
+    CheckNameLengths(FileNames, Chosen);
     for (const QString& name : names) {
         const QString target = SaveTarget(name);
         if (FileOverWrite)
@@ -49,17 +52,25 @@ void OverWriteCheck(const QStringList& FileNames, const QString& Chosen) {
     }
 }
 
-bool OverWriteFilesDlg(const QStringList& FileNames) {
-    OverWriteCheck(FileNames);
+bool OverWriteFilesDlg(const QStringList& FileNames, const QString& Chosen) {
+    OverWriteCheck(FileNames, Chosen);
     if (!FileOverWrite) return true;
     QStringList present;
     for (const QString& name : FileNames)
-        if (FileExists(name)) present << QFileInfo(name).fileName();
+        if (FileExists(name)) {
+            if (name == Chosen)
+                present.prepend(QFileInfo(name).fileName());
+            else
+                present << QFileInfo(name).fileName();
+        }
     if (present.isEmpty()) return true;
+    const qsizetype more = present.size() - 1;
     const QString text =
-        present.size() == 1
-            ? present.front() + " already exists.\r\nDo you want to replace it?"
-            : "These files already exist:\r\n" + present.join("\r\n") + "\r\nDo you want to replace them?";
+        more == 0 ? present.front() + " already exists.\r\nDo you want to replace it?"
+                  : QStringLiteral("%1 and %2 more %3 already exist.\r\n%4\r\nDo you want to replace them?")
+                        .arg(present.front())
+                        .arg(more)
+                        .arg(more == 1 ? QStringLiteral("file") : QStringLiteral("files"), present.join(", "));
     return Ui().Question(text, TMsgButtons::YesNo, TMsgResult::No, TMsgKind::Warning) == TMsgResult::Yes;
 }
 
@@ -104,14 +115,28 @@ QStringList FileNamesNew(const QString& Base, const QStringList& Endings) {
     return names;
 }
 
+QStringList FileNamesNewEach(const QStringList& Names) {
+    QStringList names;
+    for (const QString& name : Names) names << FileNamesNew(FileNameStripExt(name), {FileNameExtOf(name)}).front();
+    return names;
+}
+
 void FileNameRenamed(const QString& FileName) {
     if (!FileNameNewMsg.isEmpty()) FileNameNewMsg += "\r\n";
     FileNameNewMsg += "File name was renamed to \"" + QFileInfo(FileName).fileName() + "\".";
 }
 
-void FileNameNewDlg() {
-    if (!FileNameNewMsg.isEmpty()) Ui().Message(FileNameNewMsg, TMsgKind::Warning);
+void FileNameNewClear() {
     FileNameNewMsg.clear();
+    TakeSaveNotes();
+}
+
+void FileNameNewDlg() {
+    QStringList lines;
+    if (!FileNameNewMsg.isEmpty()) lines << FileNameNewMsg;
+    lines += TakeSaveNotes();
+    FileNameNewMsg.clear();
+    if (!lines.isEmpty()) Ui().Message(lines.join("\r\n"), TMsgKind::Warning);
 }
 
 namespace {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The rules every writer names its output files by, and the two routines sculpt maps and textures are written and
-// read through. A save runs: clear FileNameNewMsg, OverWriteDlg on the chosen name, the writer (FileNameNew for each
-// file), FileNameNewDlg. Numbers in text files are written and read with platform/numbers.h ('.' as the separator).
+// read through. A save runs: FileNameNewClear, OverWriteFilesDlg on the files it writes (named by the rules below:
+// FileNamesNewEach, FileNamesNew), the writer (FileNameNew for each file), FileNameNewDlg. Numbers in text files are
+// written and read with platform/numbers.h ('.' as the separator).
 
 #include <QString>
 #include <QStringList>
@@ -20,14 +21,19 @@ extern QString FileNameNewMsg;
 // With FileOverWrite on and the file present, asks the user whether to replace it; true = go on. A file that may not
 // be replaced is refused first, without a question (OverWriteCheck).
 bool OverWriteDlg(const QString& FileName);
-// The same for all the files one save writes: one question that names every file that would be replaced.
-bool OverWriteFilesDlg(const QStringList& FileNames);
+// The same for all the files one save writes (FileNames, as they will be written), after OverWriteCheck(FileNames,
+// Chosen): one question that names every one of them that is there, Chosen first ("m-01.tga and 3 more files already
+// exist.", a line with their names, "Do you want to replace them?"; for one file the question of OverWriteDlg). No
+// file the save does not write is asked about.
+bool OverWriteFilesDlg(const QStringList& FileNames, const QString& Chosen = QString());
 // Before a save asks anything: throws VortelError when one of the files it writes (FileNames, links followed) cannot
 // be put in place: its folder takes no new file (CheckCreatable), or with FileOverWrite on it is there and may not be
 // replaced: a read-only file, a folder of that name, or no file at all (a named pipe, a device). With FileOverWrite
 // off nothing is replaced (FileNameNew numbers each name that is taken), so only the folders are looked at. Chosen,
 // the name the user chose (a file of the save or not, as the Collada export's "m.dae"), is looked at first, so that a
-// folder that takes no file is told under that name.
+// folder that takes no file is told under that name; when the save does not write it, only its folder is looked at.
+// Every name must fit its folder (CheckNameLengths, naming Chosen): the names derived from the chosen one ("-01",
+// "-lowest", "_001") are checked with it before anything is asked or written.
 void OverWriteCheck(const QStringList& FileNames, const QString& Chosen = QString());
 // The name with its extension replaced by Suffix + Ext, unless it already ends in that ("m.dae", "-tx", "" -> "m-tx").
 QString FileNameAdd(const QString& FileName, const QString& Suffix, const QString& Ext);
@@ -41,9 +47,15 @@ QString FileNameNewBase(const QString& Base, const QString& Ext);
 // numbered as FileNameNew numbers a name, to the first number that leaves all of them free, so the files keep one
 // common base. Adds no line to FileNameNewMsg: FileNameRenamed does, as each file is written.
 QStringList FileNamesNew(const QString& Base, const QStringList& Endings);
+// The names FileNameNew gives each of Names (each numbered on its own, as the writers number them), without a line in
+// FileNameNewMsg: the files a save will write, for its check and its question.
+QStringList FileNamesNewEach(const QStringList& Names);
 // Adds the line about a file written under a numbered name to FileNameNewMsg.
 void FileNameRenamed(const QString& FileName);
-// Shows the pending rename lines in one message box (when there are any) and clears them.
+// Empties the pending rename lines and the notes of earlier saves (TakeSaveNotes), as a save road starts.
+void FileNameNewClear();
+// Shows the pending rename lines and the notes of the saves just made (an old copy left, TakeSaveNotes) in one
+// warning box (when there are any) and clears them.
 void FileNameNewDlg();
 
 // The name BitmapToFile writes before the numbering rule: with ".png" for a name ending in ".png" in any case, else

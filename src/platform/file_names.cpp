@@ -59,13 +59,25 @@ namespace {
 }  // namespace
 
 void CheckCreatable(const QString& path, const QString& target) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    const QString folderName = QDir::cleanPath(QFileInfo(target).absolutePath());
+    const QByteArray folder = QFile::encodeName(folderName);
+    // A link that leads out of the folder of the name chosen is told by the folder it leads into: the folder the user
+    // sees is not the one to blame.
+    const bool elsewhere = folderName != QDir::cleanPath(QFileInfo(path).absolutePath());
+    const auto refuse = [&](const char* state) {
+        Refuse(path, elsewhere ? QStringLiteral("It leads into the folder \"%1\", which %2.").arg(folderName, state)
+                               : QStringLiteral("Its folder %1.").arg(state));
+    };
     struct stat st {};
-    if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    if (::stat(folder.constData(), &st) != 0) {
+        if (errno == ENOENT) refuse("does not exist");
+        return;  // what else stands in the way is left to the writer, which names it
+    }
+    if (!S_ISDIR(st.st_mode)) return;
     // A new file goes in by its name: the folder must be writable and searchable for the effective user.
     if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0 &&
         (errno == EACCES || errno == EPERM || errno == EROFS))
-        Refuse(path, QStringLiteral("Its folder cannot be written to."));
+        refuse("cannot be written to");
 }
 
 void CheckReplaceable(const QString& path, const QString& target) {
@@ -93,6 +105,28 @@ QString Sentence(const QString& reason) {
 qsizetype FolderNameMax(const QString& folder) {
     const long max = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
     return max > 0 ? qsizetype(max) : 255;
+}
+
+void CheckNameLengths(const QStringList& names, const QString& chosen) {
+    // By how many bytes each name passes what its folder takes; the names of one save share the chosen name's start,
+    // so the worst of them tells how long the chosen name may be.
+    qsizetype worst = 0;
+    QString worstName;
+    for (const QString& name : names) {
+        const QFileInfo info(name);
+        const qsizetype excess = QFile::encodeName(info.fileName()).size() - FolderNameMax(info.absolutePath());
+        if (excess > worst) {
+            worst = excess;
+            worstName = name;
+        }
+    }
+    if (worst == 0) return;
+    const QString named = chosen.isEmpty() ? worstName : chosen;
+    const qsizetype most = QFile::encodeName(QFileInfo(named).fileName()).size() - worst;
+    Refuse(named, named == worstName
+                      ? QStringLiteral("Its name is too long (at most %1 bytes).").arg(most)
+                      : QStringLiteral("Its name is too long for the files this save writes (at most %1 bytes).")
+                            .arg(most));
 }
 
 }  // namespace vortel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vortel {
 
@@ -19,9 +20,10 @@ QString FilePathFrom(const QString& fromFile, const QString& file);
 // `path` itself when it is no link, or when its links go round in a loop.
 QString SaveTarget(const QString& path);
 
-// Throws VortelError when a save of `path` may not put a file at `target` (SaveTarget(path)): its folder is there but
-// does not take new files from this user ("Cannot create file "<path>". Its folder cannot be written to."). A folder
-// that is not there is left to the writer, which names what is missing.
+// Throws VortelError when a save of `path` may not put a file at `target` (SaveTarget(path)): its folder does not
+// take new files from this user ("Cannot create file "<path>". Its folder cannot be written to."), or is not there
+// ("... Its folder does not exist."). When a link leads out of the folder of `path`, the folder it leads into is
+// named: "... It leads into the folder "<folder>", which cannot be written to." (or "which does not exist").
 void CheckCreatable(const QString& path, const QString& target);
 // Throws VortelError when a save of `path` may not replace `target` (SaveTarget(path)), the file there now: a folder
 // stands there, something that is not a file (a named pipe, a socket, a device), the file's permissions deny writing
@@ -39,5 +41,10 @@ QString Sentence(const QString& reason);
 
 // The longest file name (in bytes) the folder takes; 255 where the system does not say.
 qsizetype FolderNameMax(const QString& folder);
+// Throws VortelError when a name of `names`, the files of one save, is longer than its folder takes. The error names
+// `chosen`, the name the user chose (the file itself when empty), and says how long it may be: "Cannot create file
+// "<chosen>". Its name is too long for the files this save writes (at most 243 bytes)." ("Its name is too long (at
+// most 255 bytes)." when the chosen file itself is the longest).
+void CheckNameLengths(const QStringList& names, const QString& chosen = QString());
 
 }  // namespace vortel

@@ -1,10 +1,16 @@
 #include "platform/file_set.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +60,34 @@ QFileDevice::Permissions ModeOf(const QString& file) {
 }
 
 QString Quoted(const QStringList& names) { return u'"' + names.join(QStringLiteral("\", \"")) + u'"'; }
+
+// The new file takes the owner, group and permissions of the one it replaces, as a save over it in place would keep
+// them. Only the superuser may give a file away, and a user only to a group of their own: where the system refuses,
+// the file stays the saver's, as it was made. Changed through the open file, never through a link that someone put in
+// the temporary's place.
+void TakeOwnerAndMode(const QString& temporary, const QString& target) {
+    struct stat old {};
+    if (::stat(QFile::encodeName(target).constData(), &old) != 0) return;
+    const QByteArray name = QFile::encodeName(temporary);
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(name.constData(), O_RDONLY | kFlags);
+    if (fd < 0 && errno == EACCES) fd = ::open(name.constData(), O_WRONLY | kFlags);  // a file its owner may not read
+    if (fd < 0) return;
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && S_ISREG(now.st_mode)) {
+        if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+            (void)!::fchown(fd, uid_t(-1), old.st_gid);
+        (void)!::fchmod(fd, old.st_mode & 0777);  // after the owner: a change of owner may clear mode bits
+    }
+    ::close(fd);
+}
+
+// What saves that succeeded left behind, until the save road takes it (TakeSaveNotes).
+std::mutex notesLock;
+QStringList& Notes() {
+    static QStringList notes;
+    return notes;
+}
 
 // The file a writer called by FileSet::Add is writing now (per thread: writers may run in threads of their own).
 thread_local const FileSet::Staged* staging = nullptr;
@@ -149,8 +183,7 @@ void FileSet::Commit() {
         const QFileInfo old(e.target);
         // A target that is still a link goes round in a loop: it is kept under the second name as it is.
         if (old.exists() || old.isSymLink()) {
-            // The new file takes the permissions the old one had, as a save over it in place would.
-            if (old.exists()) QFile::setPermissions(e.staged.temporary, ModeOf(e.target));
+            if (old.exists()) TakeOwnerAndMode(e.staged.temporary, e.target);
             backup = HiddenBeside(e.target, QStringLiteral("old-"));
             std::error_code ec;
             std::filesystem::create_hard_link(Native(e.target), Native(backup), ec);
@@ -176,9 +209,24 @@ void FileSet::Commit() {
                                          [&](const Entry& e) { return QFileInfo(e.target).absolutePath() == folder; });
             fail(in->named, reason(error));
         }
+    // The save is done. An old copy the system will not remove (a failing disk) stays, and the user is told where.
+    QStringList left;
     for (const Done& d : done)
-        if (!d.backup.isEmpty()) QFile::remove(d.backup);
+        if (!d.backup.isEmpty())
+            if (const int error = RemoveFile(d.backup))
+                left << QStringLiteral("\"%1\" is saved, but its old copy could not be removed (%2) and is left as "
+                                       "\"%3\".")
+                            .arg(d.entry->named, QString::fromLocal8Bit(std::strerror(error)), d.backup);
     entries_.clear();
+    if (!left.isEmpty()) {
+        const std::lock_guard<std::mutex> lock(notesLock);
+        Notes() += left;
+    }
+}
+
+QStringList TakeSaveNotes() {
+    const std::lock_guard<std::mutex> lock(notesLock);
+    return std::exchange(Notes(), QStringList());
 }
 
 }  // namespace vortel

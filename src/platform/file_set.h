@@ -9,8 +9,10 @@
 // Temporaries are hidden names beside the targets: ".~<hex>-<name>". While the renames run, each earlier file is kept
 // under a second hidden name, ".~<hex>-old-<name>" (a hard link, so nothing is copied), removed once the set is in
 // place. When putting back fails too (a file system turning read-only), those old copies stay and the error names them
-// with the files that are new. A crash during the renames can leave a mixed set with these hidden files beside it:
-// nothing tidies up at the next start.
+// with the files that are new. When removing an old copy fails after the set is in place, the save has succeeded: the
+// copy stays, and a note says where (TakeSaveNotes). A file replaced keeps its permissions, and its owner and group
+// where the system lets the saver give them (the superuser). A crash during the renames can leave a mixed set with
+// these hidden files beside it: nothing tidies up at the next start.
 //
 // Each file is checked as a single-file save checks it (CheckReplaceable) before it is written: a folder in its place
 // or a read-only file stops the save before any file is replaced, where a rename alone would replace the read-only
@@ -72,6 +74,10 @@ private:
 
     std::vector<Entry> entries_;
 };
+
+// Notes of the commits that succeeded but left something behind (an old copy the system would not remove), one
+// sentence each, in order, until taken: a save road shows them when it is done. Any thread.
+QStringList TakeSaveNotes();
 
 // Writes `path` by calling write(name): staged in `set` when there is one (name is then its temporary), else as a
 // single-file save at `path` itself. For writers that serve both kinds of save.

@@ -69,6 +69,15 @@ protected:
         return file;
     }
 
+    // The names (without folder) of the files the Save road writes for the format and a sculpt of that size, by a first
+    // save of a sphere into an empty folder beside `file`.
+    QStringList SaveFiles(int format, int columns, int rows, const QString& file) {
+        QTemporaryDir empty;
+        window->StInit(SCTYPE_SPHERE, columns, rows);
+        Save(format, QDir(empty.path()).filePath(QFileInfo(file).fileName()));
+        return QDir(empty.path()).entryList(QDir::Files, QDir::Name);
+    }
+
     // The Save road through the chooser and the panel.
     void Save(int format, const QString& file) {
         ui.Dialogs.push_back(ChooseFormat(format));
@@ -374,6 +383,194 @@ TEST_F(FileRoads, ANameAsLongAsTheFolderTakesIsSaved) {
         kPython, {"-c", "import sys; from PIL import Image; i = Image.open(sys.argv[1]); i.load(); print(i.size)",
                   Path(base + ".tga")});
     EXPECT_EQ(picture.output.trimmed(), QStringLiteral("(%1, %1)").arg(TgaSize / 32 * 8)) << picture.output.toStdString();
+}
+
+// One question names exactly the files a save writes that are there, the chosen one first ("m-01.tga and 1 more file
+// already exist." and a line of their names), on the Save road and on Save Last alike; No leaves every file as it was,
+// Yes replaces them all. A file the save does not write is neither asked about nor replaced: a split sculpt map asked
+// about "m.tga" alone (or nothing when it was not there) and replaced its pieces and region text unasked; an OBJ
+// replaced a library and picture that were there unasked. With Auto Rename the files are numbered, without a question.
+TEST_F(FileRoads, OneQuestionNamesExactlyTheFilesASaveWrites) {
+    TMainFrm& w = Open();
+    const struct {
+        int format, columns, rows;
+        QStringList present;  // "old" files before the save
+        const char* question;  // empty: none
+    } cases[] = {
+        {1, 65, 33, {"m.tga", "m-01.tga", "m.txt"},
+         "m-01.tga and 1 more file already exist.\r\nm-01.tga, m.txt\r\nDo you want to replace them?"},
+        {1, 65, 33, {"m.tga", "m-02.tga"}, "m-02.tga already exists.\r\nDo you want to replace it?"},
+        {1, 65, 33, {"m.tga"}, ""},
+        {1, 9, 9, {"m.tga", "m-01.tga"}, "m.tga already exists.\r\nDo you want to replace it?"},
+        {2, 9, 9, {"m.mtl", "m.png"},
+         "m.png and 1 more file already exist.\r\nm.png, m.mtl\r\nDo you want to replace them?"},
+        {3, 9, 9, {"m.png", "m.obj", "m.mtl"},
+         "m.obj and 2 more files already exist.\r\nm.obj, m.png, m.mtl\r\nDo you want to replace them?"},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.format << ": " << c.present.join(' ').toStdString());
+        const QString here = Path(QString::number(++k));
+        ASSERT_TRUE(QDir().mkpath(here));
+        for (const QString& name : c.present) SaveBytes(here + "/" + name, "old");
+        const QStringList written = SaveFiles(c.format, c.columns, c.rows, here + "/m");
+        w.StInit(SCTYPE_TORUS, c.columns, c.rows);
+        ui.Questions.clear();
+        const bool asked = *c.question != 0;
+        const auto before = FolderContents(here);
+        if (asked) ui.Answers.push_back(TMsgResult::No);
+        Save(c.format, here + "/m");
+        if (asked) {
+            EXPECT_EQ(FolderContents(here), before);
+            ui.Answers.push_back(TMsgResult::Yes);
+            Probe(w).AFileSaveLast->trigger();
+        }
+        EXPECT_EQ(ui.Questions, asked ? QStringList({c.question, c.question}) : QStringList()) << "Save, Save Last";
+        EXPECT_FALSE(w.SculptChanged());
+        for (const QString& name : c.present)
+            EXPECT_EQ(ReadFileBytes(here + "/" + name) == "old", !written.contains(name)) << name.toStdString();
+        for (const QString& name : written) EXPECT_TRUE(QFileInfo::exists(here + "/" + name)) << name.toStdString();
+        EXPECT_TRUE(ui.Messages.isEmpty()) << ui.Messages.join('/').toStdString();
+    }
+
+    // Auto Rename: the pieces that are there are numbered on their own, and the region text names them so.
+    FileOverWrite = false;
+    ui.Questions.clear();
+    const QString here = Path(QString::number(++k));
+    ASSERT_TRUE(QDir().mkpath(here));
+    SaveBytes(here + "/m-01.tga", "old");
+    w.StInit(SCTYPE_TORUS, 65, 33);
+    Save(1, here + "/m");
+    EXPECT_TRUE(ui.Questions.isEmpty());
+    EXPECT_EQ(ui.Messages, QStringList({"File name was renamed to \"m-01_001.tga\"."}));
+    EXPECT_EQ(ReadFileBytes(here + "/m-01.tga"), "old");
+    EXPECT_EQ(QDir(here).entryList(QDir::Files, QDir::Name),
+              QStringList({"m-01.tga", "m-01_001.tga", "m-02.tga", "m.txt"}));
+    EXPECT_TRUE(LoadLines(here + "/m.txt").value(0).startsWith("m-01_001:"));
+}
+
+// A file of the chosen name that a save does not write stops nothing: a split sculpt map onto "m.tga" where a
+// read-only file, a folder, a named pipe or a link into a folder that does not exist has that name is saved without a
+// question, and "m.tga" stays as it was (each of them refused the save).
+TEST_F(FileRoads, AFileASaveDoesNotWriteStopsNothing) {
+    TMainFrm& w = Open();
+    enum Blocker { ReadOnly, Folder, Pipe, LinkIntoNothing };
+    int k = 0;
+    for (const Blocker b : {ReadOnly, Folder, Pipe, LinkIntoNothing}) {
+        SCOPED_TRACE(int(b));
+        const QString here = Path(QString::number(++k));
+        ASSERT_TRUE(QDir().mkpath(here));
+        const QString chosen = here + "/m.tga";
+        std::optional<GuardedFifo> pipe;
+        if (b == ReadOnly) {
+            SaveBytes(chosen, "old");
+            ASSERT_TRUE(QFile::setPermissions(chosen, QFile::ReadOwner));
+        }
+        if (b == Folder) ASSERT_TRUE(QDir().mkpath(chosen + "/inside"));
+        if (b == Pipe) pipe.emplace(chosen);
+        if (b == LinkIntoNothing) ASSERT_TRUE(QFile::link("gone/m.tga", chosen));
+        ASSERT_TRUE(!pipe || pipe->Made());
+        w.StInit(SCTYPE_TORUS, 65, 33);
+        Save(1, here + "/m");
+        EXPECT_TRUE(ui.Questions.isEmpty()) << ui.Questions.join('/').toStdString();
+        EXPECT_TRUE(ui.Messages.isEmpty()) << ui.Messages.join('/').toStdString();
+        EXPECT_FALSE(w.SculptChanged());
+        EXPECT_TRUE(QFileInfo(here + "/m-02.tga").isFile());
+        if (b == ReadOnly) EXPECT_EQ(ReadFileBytes(chosen), "old");
+        if (b == Folder) EXPECT_TRUE(QFileInfo(chosen + "/inside").isDir());
+        if (pipe) EXPECT_EQ(pipe->Opens(), 0);
+        if (b == LinkIntoNothing) EXPECT_TRUE(QFileInfo(chosen).isSymLink() && !QFileInfo::exists(chosen));
+    }
+}
+
+// A name the folder takes whose derived names it does not (a split map's "-01.tga", the texture bands' "-01.png",
+// a Collada export's "-phisics.dae", Auto Rename's "_001") is refused before any question and before the Collada
+// options, in one sentence that names the chosen file and says how long its name may be; nothing is written (it failed
+// after the question or the options, naming a file the user never chose). A name of that length is saved.
+TEST_F(FileRoads, ANameTooLongForTheFilesASaveWritesIsRefusedFirst) {
+    TMainFrm& w = Open();
+    ColSaveLOD = true;
+    ColSaveCubePhisics = true;
+    ColSaveOBJ2 = false;
+    const qsizetype limit = FolderNameMax(files.path());
+    const struct {
+        const char* what;
+        int format;  // of the Save road; 0: a texture command
+        const char* action;
+        const char* ext;
+        bool autoRename;   // with the chosen file there
+        qsizetype spare;   // the bytes the longest derived name adds
+        const char* longest;  // its ending
+    } cases[] = {
+        {"XML, Auto Rename", 4, "", ".xml", true, 4, "_001.xml"},
+        {"split map", 1, "", ".tga", false, 3, "-01.tga"},
+        {"Collada", 5, "", ".dae", false, 8, "-phisics.dae"},
+        {"texture bands", 0, "ATextureDivSave", ".png", false, 3, "-01.png"},
+        {"texture, Auto Rename", 0, "ATextureSave", ".png", true, 4, "_001.png"},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileOverWrite = !c.autoRename;
+        const QString here = Path(QString::number(++k));
+        ASSERT_TRUE(QDir().mkpath(here));
+        const qsizetype most = limit - c.spare;
+        for (const qsizetype length : {most + 1, most}) {
+            const QString base = here + "/" + QString(length - 4, u'n');
+            const QString chosen = base + c.ext;
+            if (c.autoRename) SaveBytes(chosen, "old");
+            const auto before = FolderContents(here);
+            w.StInit(k % 2 == 0 ? SCTYPE_TORUS : SCTYPE_CYLINDER, 65, 33);  // not the sculpt the last case saved
+            ui.Messages.clear();
+            if (c.format == 0) {
+                ui.Panels.push_back(ChooseFile(chosen));
+                w.ActionsUpdate();
+                w.findChild<QAction*>(QString::fromLatin1(c.action))->trigger();
+            } else {
+                ui.Dialogs.push_back(ChooseFormat(c.format));
+                ui.Panels.push_back(ChooseFile(base));
+                if (c.format == 5 && length == most)
+                    ui.Dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });  // the options
+                Probe(w).AFileSave->trigger();
+            }
+            EXPECT_TRUE(ui.Questions.isEmpty());
+            EXPECT_TRUE(ui.Dialogs.empty()) << "the Collada options were not shown";
+            if (length > most) {
+                EXPECT_EQ(ui.Messages, QStringList{QStringLiteral("Cannot create file \"%1\". Its name is too long for "
+                                                                  "the files this save writes (at most %2 bytes).")
+                                                       .arg(chosen)
+                                                       .arg(most)});
+                EXPECT_EQ(FolderContents(here), before);
+                if (c.format != 0) EXPECT_TRUE(w.SculptChanged());
+            } else {
+                EXPECT_TRUE(QFileInfo(base + c.longest).isFile()) << ui.Messages.join('/').toStdString();
+                EXPECT_EQ(ui.Messages.size(), c.autoRename ? 1 : 0) << ui.Messages.join('/').toStdString();
+            }
+        }
+    }
+}
+
+// When the system will not remove the hidden old copy once a save is in place (a failing or full disk), the user is
+// told that the file is saved and which old copy is left, in the box that reports renamed files (it was left in
+// silence). The sculpt counts as saved.
+TEST_F(FileRoads, AnOldCopyLeftBehindIsTold) {
+    TMainFrm& w = Open();
+    Save(4, Path("m"));
+    w.StInit(SCTYPE_TORUS, 9, 9);
+    ui.Answers.push_back(TMsgResult::Yes);
+    {
+        DiskFaults faults(DiskFaults::FailingOldCopyRemoval());
+        Probe(w).AFileSaveLast->trigger();
+    }
+    const QStringList copies = QDir(files.path()).entryList({".~*-old-m.xml"}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(ui.Warnings, QStringList{"\"" + Path("m.xml") + "\" is saved, but its old copy could not be removed (" +
+                                       QString::fromLocal8Bit(std::strerror(EIO)) + ") and is left as \"" +
+                                       Path(copies[0]) + "\"."});
+    EXPECT_FALSE(w.SculptChanged());
+    auto read = std::make_unique<TCS>();
+    ASSERT_TRUE(CSLoadFromXML(*read, Path("m.xml"), true).Ok());
+    EXPECT_EQ(read->ScType, SCTYPE_TORUS);
 }
 
 // File > Setup > Auto Rename (replacing off): an XML save onto a name that exists is numbered and reported as the other
@@ -1065,8 +1262,8 @@ TEST_F(ColladaRoad, OneQuestionNamesTheFilesThatWouldReallyBeReplaced) {
     ui.Answers.push_back(TMsgResult::No);
     SaveCollada(Path("m"));
     // m.dae is not part of an export in four levels.
-    EXPECT_EQ(ui.Questions, QStringList({"These files already exist:\r\nm-tx.png\r\nm-low.dae\r\nDo you want to "
-                                         "replace them?"}));
+    EXPECT_EQ(ui.Questions, QStringList({"m-tx.png and 1 more file already exist.\r\nm-tx.png, m-low.dae\r\nDo you "
+                                         "want to replace them?"}));
     EXPECT_EQ(Present(), QStringList({"m-low.dae", "m-tx.png", "m.dae"}));
     EXPECT_EQ(SclpFile, Path("m.dae"));
 
@@ -1074,7 +1271,8 @@ TEST_F(ColladaRoad, OneQuestionNamesTheFilesThatWouldReallyBeReplaced) {
     ui.Dialogs.push_back(Options([](TColladaDlg& d) { d.CheckBox2->setChecked(false); }));
     ui.Answers.push_back(TMsgResult::Yes);
     Probe(w).AFileSaveLast->trigger();
-    EXPECT_EQ(ui.Questions.value(1), "These files already exist:\r\nm-tx.png\r\nm.dae\r\nDo you want to replace them?");
+    EXPECT_EQ(ui.Questions.value(1),
+              "m.dae and 1 more file already exist.\r\nm.dae, m-tx.png\r\nDo you want to replace them?");
     EXPECT_EQ(Present(), QStringList({"m-low.dae", "m-phisics.dae", "m-tx.png", "m.dae"}));
     EXPECT_EQ(Bytes(Path("m-low.dae")), "old");
     EXPECT_TRUE(ValidCollada(Path("m.dae")));

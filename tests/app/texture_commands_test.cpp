@@ -137,12 +137,13 @@ TEST_F(TextureCommands, DividedSaveWritesBandsUnderTheReplaceRules) {
     EXPECT_EQ(PillowReads(Path("e-02.tga")), "TGA 1024x256 RGBA");
     EXPECT_TRUE(ui.Questions.isEmpty());
 
-    // Bands that exist are replaced only after one question for the save.
+    // Bands that exist are replaced only after one question for the save, which names them all.
     SaveBytes(Path("d-01.png"), QByteArray("old"));
     ui.Answers.push_back(TMsgResult::No);
     Answer(QStringLiteral("d"), 1);
     Action("ATextureDivSave")->trigger();
-    EXPECT_EQ(ui.Questions, QStringList({"d-01.png already exists.\r\nDo you want to replace it?"}));
+    EXPECT_EQ(ui.Questions,
+              QStringList({"d-01.png and 1 more file already exist.\r\nd-01.png, d-02.png\r\nDo you want to replace them?"}));
     EXPECT_EQ(Bytes(Path("d-01.png")), "old");
     ui.Answers.push_back(TMsgResult::Yes);
     Answer(QStringLiteral("d"), 1);

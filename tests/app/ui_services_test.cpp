@@ -279,3 +279,57 @@ TEST_F(PlatformBoxes, AFolderThatTakesNoFileIsRefusedBeforeAnyQuestion) {
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"m.xml"});
 }
+
+// Through the real save panel, the one question names the files the save writes, and only those: a split sculpt map
+// chosen as "m.tga", a file that is there but that the save does not write, is not asked about by the panel (it was,
+// and then its pieces were replaced unasked); the save asks about its pieces after the panel. An OBJ chosen as "m.obj"
+// beside its library is asked about once, by the panel, naming both. A link into a folder that does not exist, and a
+// name too long for the files a Collada export writes, are refused while the panel is open, which opens again (the
+// link was refused after the panel had closed; the name failed after the options).
+TEST_F(PlatformBoxes, TheSavePanelAsksAboutTheFilesTheSaveWritesAndRefusesBeforeItCloses) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"m.tga", "m-01.tga", "m.obj", "m.mtl"}) SaveBytes(dir.filePath(name), "old");
+    ASSERT_TRUE(QFile::link("gone/f.xml", dir.filePath("lost.xml")));
+    const QString tooLong = QString(FolderNameMax(dir.path()) - 4, u'n') + ".dae";
+    TMainFrm& w = Open();
+    w.StInit(SCTYPE_SPHERE, 65, 33);  // a sculpt map in two pieces
+    const struct {
+        int format;
+        QString chosen;
+        QString seen;  // by the user, after the panel at start
+        QString asked;  // by the save, after the panel
+    } cases[] = {
+        {1, "m.tga", "", "m-01.tga already exists.\r\nDo you want to replace it?"},
+        {2, "m.obj", " | m.obj and 1 more file already exist.\nm.obj, m.mtl\nDo you want to replace them?", ""},
+        {4, "lost.xml",
+         " | Cannot create file \"" + dir.filePath("lost.xml") + "\". It leads into the folder \"" +
+             dir.filePath("gone") + "\", which does not exist. | panel at lost.xml",
+         ""},
+        {5, tooLong,
+         QStringLiteral(" | Cannot create file \"%1\". Its name is too long for the files this save writes (at most %2 "
+                        "bytes). | panel at %3")
+             .arg(dir.filePath(tooLong))
+             .arg(tooLong.size() - 8)
+             .arg(tooLong),
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        {
+            RealPanels real;
+            real.Dialogs.push_back(ChooseFormat(c.format));
+            if (!c.asked.isEmpty()) real.Answers.push_back(TMsgResult::Yes);
+            PanelUser user({dir.filePath(c.chosen)});  // then Cancel, when the panel opens again
+            SclpFile = dir.filePath("start.tga");
+            Probe(w).AFileSave->trigger();
+            EXPECT_EQ(user.Seen.join(" | ").toStdString(), ("panel at start" + c.seen).toStdString());
+            EXPECT_EQ(real.Questions, c.asked.isEmpty() ? QStringList() : QStringList{c.asked});
+            EXPECT_TRUE(real.Dialogs.empty());
+        }
+        SetUi(&ui);
+    }
+    EXPECT_EQ(ReadFileBytes(dir.filePath("m.tga")), "old");
+    for (const char* name : {"m-01.tga", "m.obj", "m.mtl"}) EXPECT_NE(ReadFileBytes(dir.filePath(name)), "old") << name;
+    EXPECT_TRUE(ui.Messages.isEmpty());
+}

@@ -114,7 +114,8 @@ TEST(OverWriteFilesDlg, OneQuestionNamesEveryFileThatWouldBeReplaced) {
     ui.Answers = {TMsgResult::No, TMsgResult::Yes};
     EXPECT_FALSE(OverWriteFilesDlg(names));
     EXPECT_TRUE(OverWriteFilesDlg({dir.Path("b.dae"), dir.Path("c.png")}));
-    EXPECT_EQ(ui.Questions, QStringList({"These files already exist:\r\na.dae\r\nc.png\r\nDo you want to replace them?",
+    EXPECT_EQ(ui.Questions, QStringList({"a.dae and 1 more file already exist.\r\na.dae, c.png\r\nDo you want to "
+                                         "replace them?",
                                          "c.png already exists.\r\nDo you want to replace it?"}));
 }
 

@@ -210,12 +210,13 @@ TEST_F(SaveSets, AReadOnlyFileStopsTheWholeSave) {
         }
 }
 
-// A save into a folder that does not exist names the first file it could not create, as the user asked for it.
+// A save into a folder that does not exist names the first file it could not create, as the user asked for it, and
+// says so before anything is written; a link into such a folder names the folder it leads into.
 TEST_F(SaveSets, ErrorsNameTheFilesAskedFor) {
     ASSERT_TRUE(CSInit(*cs_, SCTYPE_CYLINDER, 129, 129));
     const QString missing = dir_.Path("missing/");
     QString obj = missing + "x.obj", tga = missing + "big.tga";
-    const QString reason = "\". No such file or directory.";
+    const QString reason = "\". Its folder does not exist.";
     EXPECT_EQ(Failure([&] { CSSaveToOBJ(*cs_, obj, true); }), "Cannot create file \"" + missing + "x.png" + reason);
     EXPECT_EQ(Failure([&] { CPSaveToTGA(*cs_, tga); }), "Cannot create file \"" + missing + "big-01.tga" + reason);
     TxBmp.SetSize(32, 64);
@@ -223,7 +224,9 @@ TEST_F(SaveSets, ErrorsNameTheFilesAskedFor) {
               "Cannot create file \"" + missing + "t-01.png" + reason);
     ASSERT_TRUE(QFile::link("missing/x.mtl", dir_.Path("x.mtl")));  // a link into that folder, by the link's name
     obj = dir_.Path("x.obj");
-    EXPECT_EQ(Failure([&] { CSSaveToOBJ(*cs_, obj, true); }), "Cannot create file \"" + dir_.Path("x.mtl") + reason);
+    EXPECT_EQ(Failure([&] { CSSaveToOBJ(*cs_, obj, true); }),
+              "Cannot create file \"" + dir_.Path("x.mtl") + "\". It leads into the folder \"" + dir_.Path("missing") +
+                  "\", which does not exist.");
     EXPECT_EQ(Contents().size(), 0u) << "nothing written, no temporary left";
 }
 

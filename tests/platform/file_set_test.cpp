@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include <QDir>
 #include <QFile>
@@ -109,8 +110,8 @@ TEST_F(FileSetTest, FailureLeavesEveryEarlierFile) {
     EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png", "d.txt"}));
 }
 
-// Every failure names the file as the caller gave it (a link by its own name), never the hidden temporary, and keeps
-// the system's reason.
+// Every failure names the file as the caller gave it (a link by its own name), never the hidden temporary, and says
+// why: the system's reason, or a folder that is not there (the folder a link leads into named).
 TEST_F(FileSetTest, ErrorsNameTheFileAskedFor) {
     ASSERT_TRUE(QDir(dir_.path()).mkpath("folder.txt/inside"));
     ASSERT_TRUE(QFile::link("missing/y.txt", Path("lost.txt")));  // leads into a folder that does not exist
@@ -119,8 +120,10 @@ TEST_F(FileSetTest, ErrorsNameTheFileAskedFor) {
         QString name, message;  // the message or its start
         bool small;  // written under a file-size limit of 2 bytes
     } cases[] = {
-        {"missing/x.png", "Cannot create file \"%1\". No such file or directory.", false},
-        {"lost.txt", "Cannot create file \"%1\". No such file or directory.", false},
+        {"missing/x.png", "Cannot create file \"%1\". Its folder does not exist.", false},
+        {"lost.txt",
+         "Cannot create file \"%1\". It leads into the folder \"" + Path("missing") + "\", which does not exist.",
+         false},
         {"a.txt", "Cannot write file \"%1\". File too large.", true},
         {"folder.txt", "Cannot create file \"%1\". There is a folder of that name.", false},
         {"tofolder.txt", "Cannot create file \"%1\". There is a folder of that name.", false},
@@ -318,12 +321,14 @@ TEST_F(FileSetTest, AFailedFlushFailsTheSave) {
     {
         DiskFaults record;
         SaveBytes(Path("a.txt"), "new a");
-        ASSERT_EQ(record.Calls.size(), 3);
+        ASSERT_EQ(record.Calls.size(), 4);
         EXPECT_TRUE(record.Calls[0].startsWith("flush " + Path(".~")) && record.Calls[0].endsWith("-a.txt"))
             << record.Calls[0].toStdString();
         EXPECT_TRUE(record.Calls[1].startsWith("rename " + Path(".~"))) << record.Calls[1].toStdString();
         EXPECT_TRUE(record.Calls[1].endsWith("-a.txt " + Path("a.txt"))) << record.Calls[1].toStdString();
         EXPECT_EQ(record.Calls[2], "flush " + dir_.path());
+        EXPECT_TRUE(record.Calls[3].startsWith("remove " + Path(".~")) && record.Calls[3].endsWith("-old-a.txt"))
+            << record.Calls[3].toStdString();  // the old copy, once the file is in place
         SaveBytes(Path("a.txt"), "old a");
     }
     const auto set = [&](const QString& last) {
@@ -400,6 +405,126 @@ TEST_F(FileSetTest, ADoubleFaultNamesTheNewFilesAndTheOldCopies) {
     EXPECT_EQ(ReadFileBytes(Path("a.txt")), "new a");
     EXPECT_EQ(ReadFileBytes(Path("n.txt")), "new n");
     EXPECT_EQ(ReadFileBytes(Path("b.png")), "old b");
+}
+
+// Once the new files are in place the save has succeeded; when the system then will not remove an old copy (a failing
+// or full disk), the save is not undone, and a note says which file is saved and where its old copy is left (it was
+// left in the user's folder in silence). A single-file save and a set alike.
+TEST_F(FileSetTest, AnOldCopyThatCannotBeRemovedIsTold) {
+    for (const int error : {EIO, ENOSPC}) {
+        SCOPED_TRACE(error);
+        {
+            DiskFaults faults(DiskFaults::FailingOldCopyRemoval(error));
+            SaveBytes(Path("a.txt"), "new a");
+            FileSet files;
+            files.AddBytes(Path("b.png"), "new b");
+            files.AddBytes(Path("c.txt"), "new c");  // no file before: no old copy
+            files.Commit();
+        }
+        EXPECT_EQ(ReadFileBytes(Path("a.txt")), "new a");
+        EXPECT_EQ(ReadFileBytes(Path("b.png")), "new b");
+        const QStringList copies = QDir(dir_.path()).entryList({".~*"}, QDir::Files | QDir::Hidden, QDir::Name);
+        ASSERT_EQ(copies.size(), 2) << Names().join(' ').toStdString();
+        const QString copyOfA = copies.filter("-old-a.txt").value(0), copyOfB = copies.filter("-old-b.png").value(0);
+        EXPECT_EQ(ReadFileBytes(Path(copyOfA)), "old a");
+        EXPECT_EQ(ReadFileBytes(Path(copyOfB)), "old b");
+        const QString reason = QString::fromLocal8Bit(std::strerror(error));
+        EXPECT_EQ(TakeSaveNotes(),
+                  QStringList({"\"" + Path("a.txt") + "\" is saved, but its old copy could not be removed (" + reason +
+                                   ") and is left as \"" + Path(copyOfA) + "\".",
+                               "\"" + Path("b.png") + "\" is saved, but its old copy could not be removed (" + reason +
+                                   ") and is left as \"" + Path(copyOfB) + "\"."}));
+        EXPECT_TRUE(TakeSaveNotes().isEmpty()) << "taken once";
+        for (const QString& name : copies + QStringList{"c.txt"}) ASSERT_TRUE(QFile::remove(Path(name)));
+        SaveBytes(Path("a.txt"), "old a");
+        SaveBytes(Path("b.png"), "old b");
+    }
+    EXPECT_TRUE(TakeSaveNotes().isEmpty());
+}
+
+// A file replaced keeps its owner and group, and its permissions: the superuser saving another user's file (mode 600
+// or 664) leaves it that user's, who may still write it (it became the superuser's). A user who cannot give a file
+// away (here nobody, replacing a file of the superuser's that anyone may write) saves it as before: the file becomes
+// theirs, with its permissions. Needs the superuser, who alone can make a file of another user.
+TEST_F(FileSetTest, AFileReplacedKeepsItsOwnerAndGroup) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs files of another user, which only the superuser can make";
+    const QByteArray a = QFile::encodeName(Path("a.txt"));
+    const auto owner = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(a.constData(), &st), 0);
+        return std::tuple{st.st_uid, st.st_gid, st.st_mode & 07777};
+    };
+    const std::function<void()> saves[] = {
+        [&] { SaveBytes(Path("a.txt"), "new a"); },
+        [&] {
+            FileSet files;
+            files.AddBytes(Path("b.png"), "new b");
+            files.AddBytes(Path("a.txt"), "new a");
+            files.Commit();
+        },
+    };
+    for (const mode_t mode : {mode_t(0600), mode_t(0664)})
+        for (const auto& save : saves) {
+            SCOPED_TRACE(mode);
+            ASSERT_EQ(::chown(a.constData(), 65534, 65534), 0);
+            ASSERT_EQ(::chmod(a.constData(), mode), 0);
+            save();
+            EXPECT_EQ(ReadFileBytes(Path("a.txt")), "new a");
+            EXPECT_EQ(owner(), std::tuple(uid_t(65534), gid_t(65534), mode));
+            SaveBytes(Path("a.txt"), "old a");
+        }
+
+    ASSERT_EQ(::chown(a.constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(a.constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0777), 0);
+    const auto back = qScopeGuard([&] { ::chmod(QFile::encodeName(dir_.path()).constData(), 0700); });
+    {
+        ASSERT_EQ(seteuid(65534), 0);
+        const auto asBefore = qScopeGuard([] { EXPECT_EQ(seteuid(0), 0); });
+        if (!QFileInfo::exists(Path("a.txt"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
+        SaveBytes(Path("a.txt"), "new a");
+    }
+    EXPECT_EQ(ReadFileBytes(Path("a.txt")), "new a");
+    EXPECT_EQ(std::get<0>(owner()), uid_t(65534));
+    EXPECT_EQ(std::get<2>(owner()), mode_t(0666));
+}
+
+// A link that leads out of its folder is told by the folder it leads into: one the user may not write (the message
+// named the link's own folder, which the user may write), or one that is not there. Runs for any user: an ordinary user
+// with a folder of its own made read-only, the superuser as nobody in a folder of the superuser's.
+TEST_F(FileSetTest, ALinkIsToldByTheFolderItLeadsInto) {
+    const bool root = geteuid() == 0;
+    for (const char* folder : {"w", "ro"}) ASSERT_TRUE(QDir(dir_.path()).mkdir(folder));
+    SaveBytes(Path("ro/f.xml"), "old");
+    ASSERT_TRUE(QFile::link("../ro/f.xml", Path("w/l.xml")));
+    ASSERT_TRUE(QFile::link("../gone/f.xml", Path("w/lost.xml")));
+    const auto mode = [&](const char* name, mode_t m) { return ::chmod(QFile::encodeName(Path(name)).constData(), m); };
+    ASSERT_EQ(mode("ro/f.xml", 0666), 0);
+    ASSERT_EQ(mode("ro", root ? 0755 : 0555), 0);
+    ASSERT_EQ(mode("w", 0777), 0);
+    ASSERT_EQ(mode(".", 0755), 0);
+    const auto back = qScopeGuard([&] {
+        mode("ro", 0700);
+        mode(".", 0700);
+    });
+    if (root) ASSERT_EQ(seteuid(65534), 0);
+    const auto user = qScopeGuard([root] {
+        if (root) EXPECT_EQ(seteuid(0), 0);
+    });
+    if (!QFileInfo::exists(Path("ro/f.xml"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
+    const struct {
+        const char* name;
+        QString reason;
+    } cases[] = {
+        {"w/l.xml", "It leads into the folder \"" + Path("ro") + "\", which cannot be written to."},
+        {"w/lost.xml", "It leads into the folder \"" + Path("gone") + "\", which does not exist."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Failure([&] { SaveBytes(Path(c.name), "new"); }),
+                  "Cannot create file \"" + Path(c.name) + "\". " + c.reason);
+    }
+    EXPECT_EQ(ReadFileBytes(Path("ro/f.xml")), "old");
 }
 
 // A link is written through to the end of its chain of links, also when that file does not exist yet; the links stay

@@ -38,6 +38,14 @@ public:
         };
     }
 
+    // A fault for every removal of a hidden old copy (".~<hex>-old-<name>"), once a save is in place.
+    static Fault FailingOldCopyRemoval(int error = EIO) {
+        return [=](vortel::DiskCall call, const QString& path, const QString&) {
+            const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+            return call == vortel::DiskCall::Remove && name.startsWith(".~") && name.contains("-old-") ? error : 0;
+        };
+    }
+
     QStringList Calls;
 
 private:
