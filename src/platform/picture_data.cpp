@@ -182,23 +182,27 @@ QString RefusalWords(const PictureRefusal& refusal) {
     return QStringLiteral("holds no picture that can be read");
 }
 
-bool PngChunksWithinBounds(QByteArrayView file) {
+PngChunks CheckPngChunks(QByteArrayView file) {
     const auto* p = reinterpret_cast<const uint8_t*>(file.data());
     const uint64_t size = uint64_t(file.size());
     constexpr uint64_t kSignature = 8, kChunkFrame = 12;  // length, type, CRC
-    // The header chunk comes first: its height bounds the rows.
-    if (size < kSignature + kChunkFrame + 13 || std::memcmp(p + kSignature + 4, "IHDR", 4) != 0) return true;
-    const uint64_t height = Be32(p + kSignature + 12);
-    const uint64_t bound = uint64_t(kMaxPngChunks) + 2 * height;
-    uint64_t chunks = 0;
-    for (uint64_t pos = kSignature; size - pos >= kChunkFrame;) {
-        if (++chunks > bound) return false;
-        if (std::memcmp(p + pos + 4, "IEND", 4) == 0) break;
+    constexpr uint64_t kMaxLength = 0x7FFFFFFF;
+    uint64_t counted = 0, height = 0;
+    bool inData = false, dataEnded = false;
+    for (uint64_t pos = kSignature;;) {
+        if (pos > size || size - pos < kChunkFrame) return PngChunks::Damaged;  // no IEND
         const uint64_t length = Be32(p + pos);
-        if (length > size - pos - kChunkFrame) break;
+        if (length > kMaxLength || length > size - pos - kChunkFrame) return PngChunks::Damaged;
+        const uint8_t* type = p + pos + 4;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+        if (std::memcmp(type, "IHDR", 4) == 0 && height == 0 && length >= 8) height = Be32(type + 8);
+        const bool data = std::memcmp(type, "IDAT", 4) == 0;
+        dataEnded = dataEnded || (inData && !data);
+        inData = inData || data;
+        if (!dataEnded) ++counted;
         pos += kChunkFrame + length;
     }
-    return true;
+    return counted > uint64_t(kMaxPngChunks) + 2 * height ? PngChunks::TooMany : PngChunks::Whole;
 }
 
 PictureFormat PictureFormatOf(QByteArrayView head) {
