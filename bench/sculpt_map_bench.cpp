@@ -32,6 +32,7 @@
 #include "fileio/texture_files.h"
 #include "imaging/imaging_fixtures.h"
 #include "imaging/tga.h"
+#include "platform/jpeg_codec.h"
 #include "process_status.h"
 #include "support/jpeg_files.h"
 
@@ -464,10 +465,10 @@ constexpr RoadCase kRoadCases[] = {
      "load", "photo-8192-sequential.jpg", kPlatform},
     {"8192 x 4096 arithmetic-coded sequential 4:2:0 JPEG of a photograph's like, quality 86, as a background",
      "photo-8192-sequential.jpg", kBackground},
-    {"8192 x 4096 arithmetic-coded progressive 4:2:2 JPEG of a photograph's like, quality 80, through the platform "
-     "load", "photo-8192-422.jpg", kPlatform},
-    {"8192 x 4096 arithmetic-coded progressive 4:4:4 JPEG of a photograph's like, quality 70, through the platform "
-     "load", "photo-8192-444.jpg", kPlatform},
+    {"6000 x 4000 arithmetic-coded progressive 4:2:2 JPEG of a photograph's like, quality 80, through the platform "
+     "load", "photo-6000-422.jpg", kPlatform},
+    {"4096 x 3584 arithmetic-coded progressive 4:4:4 JPEG of a photograph's like, quality 90, through the platform "
+     "load", "photo-4096-444-q90.jpg", kPlatform},
     {"8192 x 4096 arithmetic-coded progressive grey JPEG of a photograph's like, quality 83, through the platform "
      "load", "photo-8192-grey.jpg", kPlatform},
 };
@@ -619,17 +620,17 @@ QString RoadFolder() {
         {
             const std::vector<uint8_t> photo = PhotoLike(6000, 4000);
             save("photo-6000.jpg", ArithmeticPhoto(photo, 6000, 4000, 75, true, JCS_YCbCr));
+            save("photo-6000-422.jpg", ArithmeticPhoto(photo, 6000, 4000, 80, true, JCS_YCbCr, 2, 1));
         }
         {
             const std::vector<uint8_t> photo = PhotoLike(4096, 4096);
             save("photo-4096-444.jpg", ArithmeticPhoto(photo, 4096, 4096, 85, true, JCS_YCbCr, 1, 1));
+            save("photo-4096-444-q90.jpg", ArithmeticPhoto(photo, 4096, 3584, 90, true, JCS_YCbCr, 1, 1));
         }
         {
             const std::vector<uint8_t> photo = PhotoLike(8192, 4096);
             save("photo-8192-progressive.jpg", ArithmeticPhoto(photo, 8192, 4096, 86, true, JCS_YCbCr));
             save("photo-8192-sequential.jpg", ArithmeticPhoto(photo, 8192, 4096, 86, false, JCS_YCbCr));
-            save("photo-8192-422.jpg", ArithmeticPhoto(photo, 8192, 4096, 80, true, JCS_YCbCr, 2, 1));
-            save("photo-8192-444.jpg", ArithmeticPhoto(photo, 8192, 4096, 70, true, JCS_YCbCr, 1, 1));
             save("photo-8192-grey.jpg", ArithmeticPhoto(photo, 8192, 4096, 83, true, JCS_GRAYSCALE));
         }
         // A magnitude that repeats costs its adaptive coding next to nothing but its sign's bit, and the decoder some
@@ -675,5 +676,24 @@ BENCHMARK(BM_PictureRoadPeak)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
+
+// The spare time of sound arithmetic-coded files: each read through the platform load with half its time allowance
+// (`read_at_half` 1: it needs less than half of what it is allowed), its processor time (the CPU column) measured
+// with the whole allowance.
+//   build-rel/bench/vortel_bench --benchmark_filter=ArithmeticSpare
+void BM_ArithmeticSpare(benchmark::State& state) {
+    static const char* const kFiles[] = {"photo-6000.jpg",         "photo-6000-422.jpg",         "photo-4096-444.jpg",
+                                         "photo-4096-444-q90.jpg", "photo-8192-progressive.jpg", "photo-8192-sequential.jpg",
+                                         "photo-8192-grey.jpg"};
+    const QString file = RoadFolder() + '/' + QString::fromLatin1(kFiles[state.range(0)]);
+    state.SetLabel(QString::fromLatin1(kFiles[state.range(0)]).toStdString());
+    bool read = false;
+    for (auto _ : state) read = Bitmap().LoadWithPlatformCodec(file);
+    SetJpegArithmeticPercent(50);
+    state.counters["read"] = read;
+    state.counters["read_at_half"] = Bitmap().LoadWithPlatformCodec(file);
+    SetJpegArithmeticPercent(-1);
+}
+BENCHMARK(BM_ArithmeticSpare)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

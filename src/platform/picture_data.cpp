@@ -1,6 +1,7 @@
 #include "platform/picture_data.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -203,6 +204,25 @@ PngChunks CheckPngChunks(QByteArrayView file) {
         pos += kChunkFrame + length;
     }
     return counted > uint64_t(kMaxPngChunks) + 2 * height ? PngChunks::TooMany : PngChunks::Whole;
+}
+
+QSize PngPictureSize(QByteArrayView file) {
+    const auto* p = reinterpret_cast<const uint8_t*>(file.data());
+    const uint64_t size = uint64_t(file.size());
+    constexpr uint64_t kSignature = 8, kChunkFrame = 12, kHeader = 13;
+    // The header chunk, after any chunks before it (which libpng skips as it does any chunk it does not know).
+    for (uint64_t pos = kSignature; pos <= size && size - pos >= kChunkFrame;) {
+        const uint64_t length = Be32(p + pos);
+        if (std::memcmp(p + pos + 4, "IHDR", 4) == 0) {
+            if (length != kHeader || size - pos < kChunkFrame + kHeader) return QSize();
+            const uint32_t width = Be32(p + pos + 8), height = Be32(p + pos + 12);
+            if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX) return QSize();
+            return QSize(int(width), int(height));
+        }
+        if (std::memcmp(p + pos + 4, "IDAT", 4) == 0 || length > size - pos - kChunkFrame) return QSize();
+        pos += kChunkFrame + length;
+    }
+    return QSize();
 }
 
 PictureFormat PictureFormatOf(QByteArrayView head) {

@@ -43,6 +43,10 @@ inline constexpr int64_t kMaxPngChunks = 65536;
 enum class PngChunks { Whole, Damaged, TooMany };
 PngChunks CheckPngChunks(QByteArrayView file);
 
+// The size a PNG's header chunk gives (after any chunks before it, which libpng skips as any it does not know); an
+// invalid size when the file holds no header chunk before its image data with a width and height of 1 to 2^31 - 1.
+QSize PngPictureSize(QByteArrayView file);
+
 // The formats the platform reads: PNG through libpng, JPEG through libjpeg-turbo, BMP and GIF through Qt.
 enum class PictureFormat { None, Png, Jpeg, Bmp, Gif };
 

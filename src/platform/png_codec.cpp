@@ -14,8 +14,6 @@ namespace vortel {
 
 namespace {
 
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
 // Everything one read shares with the library's callbacks. An error jumps (longjmp) from inside the library back to
 // the step that called it; the steps (Create, ReadHeader, ReadRows) and every callback own nothing that a destructor
 // would free, so the jump skips no destructor. The image lives in the frame of ReadPng, which no jump crosses, and the
@@ -111,25 +109,6 @@ private:
 };
 
 }  // namespace
-
-QSize PngPictureSize(QByteArrayView file) {
-    const auto* p = reinterpret_cast<const uint8_t*>(file.data());
-    const uint64_t size = uint64_t(file.size());
-    constexpr uint64_t kSignature = 8, kChunkFrame = 12, kHeader = 13;
-    // The header chunk, after any chunks before it (which libpng skips as it does any chunk it does not know).
-    for (uint64_t pos = kSignature; pos <= size && size - pos >= kChunkFrame;) {
-        const uint64_t length = Be32(p + pos);
-        if (std::memcmp(p + pos + 4, "IHDR", 4) == 0) {
-            if (length != kHeader || size - pos < kChunkFrame + kHeader) return QSize();
-            const uint32_t width = Be32(p + pos + 8), height = Be32(p + pos + 12);
-            if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX) return QSize();
-            return QSize(int(width), int(height));
-        }
-        if (std::memcmp(p + pos + 4, "IDAT", 4) == 0 || length > size - pos - kChunkFrame) return QSize();
-        pos += kChunkFrame + length;
-    }
-    return QSize();
-}
 
 QImage ReadPng(QByteArrayView file, PictureRefusal* refusal) {
     const QSize size = PngPictureSize(file);

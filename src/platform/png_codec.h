@@ -22,10 +22,6 @@ namespace vortel {
 // that the bound only refuses files no encoder writes.
 inline constexpr size_t kMaxPngChunkBytes = size_t(64) << 20;
 
-// The size the header chunk gives; an invalid size when the file holds no header chunk with a width and height of 1
-// to 2^31 - 1.
-QSize PngPictureSize(QByteArrayView file);
-
 // Decodes the PNG into a Format_RGBA8888 image: the pixels Qt's own PNG plugin gave (palette and transparency
 // expanded, grey as colour, 16-bit samples rounded to 8 bits), with the resolution of its pHYs chunk. A null image
 // when the picture is refused, with why in `refusal` when given one: no picture when the file is damaged (its chunks
