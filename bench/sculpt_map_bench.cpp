@@ -467,8 +467,8 @@ constexpr RoadCase kRoadCases[] = {
      "photo-8192-sequential.jpg", kBackground},
     {"6000 x 4000 arithmetic-coded progressive 4:2:2 JPEG of a photograph's like, quality 80, through the platform "
      "load", "photo-6000-422.jpg", kPlatform},
-    {"4096 x 3584 arithmetic-coded progressive 4:4:4 JPEG of a photograph's like, quality 90, through the platform "
-     "load", "photo-4096-444-q90.jpg", kPlatform},
+    {"4096 x 3584 arithmetic-coded progressive 4:4:4 JPEG of a photograph's like, quality 88, through the platform "
+     "load", "photo-4096-3584-444.jpg", kPlatform},
     {"8192 x 4096 arithmetic-coded progressive grey JPEG of a photograph's like, quality 83, through the platform "
      "load", "photo-8192-grey.jpg", kPlatform},
 };
@@ -625,7 +625,7 @@ QString RoadFolder() {
         {
             const std::vector<uint8_t> photo = PhotoLike(4096, 4096);
             save("photo-4096-444.jpg", ArithmeticPhoto(photo, 4096, 4096, 85, true, JCS_YCbCr, 1, 1));
-            save("photo-4096-444-q90.jpg", ArithmeticPhoto(photo, 4096, 3584, 90, true, JCS_YCbCr, 1, 1));
+            save("photo-4096-3584-444.jpg", ArithmeticPhoto(photo, 4096, 3584, 88, true, JCS_YCbCr, 1, 1));
         }
         {
             const std::vector<uint8_t> photo = PhotoLike(8192, 4096);
@@ -683,7 +683,7 @@ BENCHMARK(BM_PictureRoadPeak)
 //   build-rel/bench/vortel_bench --benchmark_filter=ArithmeticSpare
 void BM_ArithmeticSpare(benchmark::State& state) {
     static const char* const kFiles[] = {"photo-6000.jpg",         "photo-6000-422.jpg",         "photo-4096-444.jpg",
-                                         "photo-4096-444-q90.jpg", "photo-8192-progressive.jpg", "photo-8192-sequential.jpg",
+                                         "photo-4096-3584-444.jpg", "photo-8192-progressive.jpg", "photo-8192-sequential.jpg",
                                          "photo-8192-grey.jpg"};
     const QString file = RoadFolder() + '/' + QString::fromLatin1(kFiles[state.range(0)]);
     state.SetLabel(QString::fromLatin1(kFiles[state.range(0)]).toStdString());

@@ -176,8 +176,8 @@ boolean ReadApp2(j_decompress_ptr info) {
 // The processor time an arithmetic-coded picture's decoding may have taken so far.
 int64_t ArithmeticAllowanceNs(const JpegRead& read) {
     const int64_t ns = kJpegArithmeticBaseNs + kJpegArithmeticNsPerByte * read.bytesRead +
-                       kJpegArithmeticNsPerBlock * read.pictureBlocks;
-    return ns / 100 * read.percent;
+                       kJpegArithmeticNsPerBlock * read.pictureBlocks + kJpegArithmeticNsPerScanBlock * read.scanBlocks;
+    return std::min(ns, kMaxJpegArithmeticNs) / 100 * read.percent;
 }
 
 // Called before each row of blocks the decoder takes in or puts out: bounds the scans, the passes they make over the

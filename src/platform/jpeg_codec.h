@@ -31,12 +31,15 @@ inline constexpr int64_t kMaxJpegArithmeticBytes = int64_t(8) << 20;
 // - The processor time (of the reading thread) the decoding of an arithmetic-coded JPEG may take. Its cost follows the
 //   decisions it decodes, which neither its bytes nor its scans bound: a block that holds the last frequency alone
 //   costs some 270 ns in every scan of all bands, a coefficient whose magnitude repeats about 80 ns, each packed into
-//   next to no bytes. A sound file's time grows with its bytes (some 140 ns a byte) and its blocks (some 300 ns a block
-//   of all its components, decoded, transformed and put out); it is allowed more than twice that, as it is read: a base,
-//   and so much for every byte read so far and every block of the picture.
+//   next to no bytes. A sound file's time grows with its bytes (some 140 ns a byte), its blocks (some 150 ns a block of
+//   all its components, transformed and put out) and its scans' passes over them (some 25 ns a block); it is allowed
+//   about twice that, as it is read: a base, and so much for every byte read so far, every block of the picture and
+//   every block of its scans so far; never more than the most, whatever the file.
 inline constexpr int64_t kJpegArithmeticBaseNs = 50'000'000;
 inline constexpr int64_t kJpegArithmeticNsPerByte = 280;
-inline constexpr int64_t kJpegArithmeticNsPerBlock = 600;
+inline constexpr int64_t kJpegArithmeticNsPerBlock = 350;
+inline constexpr int64_t kJpegArithmeticNsPerScanBlock = 50;
+inline constexpr int64_t kMaxJpegArithmeticNs = 2'800'000'000;
 // The share of that allowance in force (percent), for every read on any thread; tests set it, and
 // SetJpegArithmeticPercent(-1) restores 100.
 int JpegArithmeticPercent();

@@ -26,6 +26,10 @@ struct PngRead {
     png_structp png;
     png_infop info;
     int passes;
+    bool interlaced;
+    uint32_t height;
+    bool inRows;    // reading the rows
+    bool rowsRead;  // every row of every pass is in the picture
 };
 
 PngRead& ReadOf(png_structp png) { return *static_cast<PngRead*>(png_get_error_ptr(png)); }
@@ -36,9 +40,16 @@ PngRead& ReadOf(png_structp png) { return *static_cast<PngRead*>(png_get_error_p
 // row), as Qt's plugin took it; nothing is printed.
 void Warning(png_structp, png_const_charp) {}
 
-// The file's bytes from where the last read ended; the file ending first is damage.
+// The file's bytes from where the last read ended; the file ending first is damage. Once the last row is in the
+// picture, libpng goes on to inflate the image data to its end (unbounded: a few MB of it make GB of zeros), so the
+// read ends there, with the picture whole.
 void Input(png_structp png, png_bytep out, size_t count) {
     PngRead& read = *static_cast<PngRead*>(png_get_io_ptr(png));
+    if (read.inRows &&
+        (read.interlaced ? png_get_current_pass_number(png) >= 7 : png_get_current_row_number(png) >= read.height)) {
+        read.rowsRead = true;
+        std::longjmp(read.refusal, 1);
+    }
     if (count > read.size - read.pos) png_error(png, "the file ends early");
     std::memcpy(out, read.data + read.pos, count);
     read.pos += count;
@@ -81,14 +92,17 @@ bool ReadHeader(PngRead& read) {
     if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     if ((colour & PNG_COLOR_MASK_ALPHA) == 0 && !transparency) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     read.passes = png_set_interlace_handling(png);
+    read.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    read.height = png_get_image_height(png, info);
     png_read_update_info(png, info);
     return png_get_rowbytes(png, info) == size_t(png_get_image_width(png, info)) * 4;
 }
 
 // Every row of every pass into `pixels` (rows `pitch` bytes apart): an interlaced picture's passes each fill in the
-// rows that the ones before left. Nothing after the last row is read.
+// pixels that the ones before left. Nothing after the last row is read.
 bool ReadRows(PngRead& read, uint8_t* pixels, size_t pitch, int height) {
-    if (setjmp(read.refusal)) return false;
+    if (setjmp(read.refusal)) return read.rowsRead;
+    read.inRows = true;
     for (int pass = 0; pass < read.passes; ++pass)
         for (int y = 0; y < height; ++y) png_read_row(read.png, pixels + pitch * size_t(y), nullptr);
     return true;

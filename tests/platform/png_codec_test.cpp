@@ -78,6 +78,12 @@ std::vector<Kind> Kinds() {
         MakeKind("interlaced grey, 2 bits", 0, 2, true),
         MakeKind("interlaced palette of 16", 3, 4, true),
         MakeKind("interlaced RGB, 16 bits", 2, 16, true),
+        MakeKind("gamma, chromaticities and a background colour", 2, 8, false,
+                 PngChunk("gAMA", Bytes({0, 0, 0xB1, 0x8F})) +
+                     PngChunk("cHRM", Bytes({0, 0, 0x7A, 0x26, 0, 0, 0x80, 0x84, 0, 0, 0xFA, 0, 0, 0, 0x80, 0xE8,
+                                             0, 0, 0x75, 0x30, 0, 0, 0xEA, 0x60, 0, 0, 0x3A, 0x98, 0, 0, 0x17, 0x6F})) +
+                     PngChunk("bKGD", Bytes({0, 1, 0, 2, 0, 3}))),
+        MakeKind("significant bits of grey and alpha", 4, 8, false, PngChunk("sBIT", Bytes({5, 3}))),
         MakeKind("text chunks", 2, 8, false,
                  PngChunk("tEXt", QByteArray("Title\0a title", 13)) +
                      PngChunk("zTXt", QByteArray("Comment\0\0", 9) + qCompress(QByteArray(5000, 'z')).mid(4)) +
@@ -218,6 +224,9 @@ TEST(PngCodec, CostlyAndDamagedFilesAreReadOrRefusedUnread) {
     QByteArray longData = sound.left(33);
     for (qsizetype k = 0; k < packed.size(); k += 8192) longData += PngChunk("IDAT", packed.mid(k, 8192));
     longData += PngChunk("IEND");
+    // The same, the CRC of its last chunk wrong: damage, were it read.
+    QByteArray unreadData = longData;
+    unreadData[unreadData.lastIndexOf("IEND") - 5] = char(unreadData[unreadData.lastIndexOf("IEND") - 5] ^ 0x01);
     QByteArray longText = header;
     Be32(longText, 0x7FFFFFFFu);
     longText += QByteArray("tEXtComment\0", 12) + QByteArray(8192, 'a');
@@ -235,6 +244,7 @@ TEST(PngCodec, CostlyAndDamagedFilesAreReadOrRefusedUnread) {
         {"a compressed text chunk that is damage", header + PngChunk("zTXt", QByteArray("C\0\0\x78\x9c\xff\xff", 7)) + rest,
          true},
         {"64 MB of zeros inflated after the last row", longData, true},
+        {"the same, the CRC of its last chunk wrong", unreadData, true},
         {"a text chunk whose length runs 2 GB past the end of the file", longText, false},
         {"a profile whose length runs 2 GB past the end of the file", longProfile, false},
         {"image data whose CRC is wrong", badCrc, false},
