@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <zlib.h>
+
 namespace vortel {
 
 namespace {
@@ -204,6 +206,23 @@ PngChunks CheckPngChunks(QByteArrayView file) {
         pos += kChunkFrame + length;
     }
     return counted > uint64_t(kMaxPngChunks) + 2 * height ? PngChunks::TooMany : PngChunks::Whole;
+}
+
+bool PngChunkCrcRight(QByteArrayView file, int64_t at) {
+    const auto* p = reinterpret_cast<const uint8_t*>(file.data());
+    const uint64_t size = uint64_t(file.size());
+    constexpr uint64_t kSignature = 8, kChunkFrame = 12;
+    for (uint64_t pos = kSignature; pos <= size && size - pos >= kChunkFrame;) {
+        const uint64_t length = Be32(p + pos);
+        if (length > size - pos - kChunkFrame) return true;
+        if (uint64_t(at) < pos + kChunkFrame + length) {
+            if (uint64_t(at) < pos) return true;
+            const uint32_t crc = uint32_t(crc32(0, p + pos + 4, uInt(length + 4)));
+            return crc == Be32(p + pos + 8 + length);
+        }
+        pos += kChunkFrame + length;
+    }
+    return true;
 }
 
 QSize PngPictureSize(QByteArrayView file) {

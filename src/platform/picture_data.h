@@ -43,6 +43,10 @@ inline constexpr int64_t kMaxPngChunks = 65536;
 enum class PngChunks { Whole, Damaged, TooMany };
 PngChunks CheckPngChunks(QByteArrayView file);
 
+// Whether the CRC of the PNG chunk that holds byte `at` of the file (whose chunks CheckPngChunks found whole) is the
+// one its type and data make; true when no chunk holds it.
+bool PngChunkCrcRight(QByteArrayView file, int64_t at);
+
 // The size a PNG's header chunk gives (after any chunks before it, which libpng skips as any it does not know); an
 // invalid size when the file holds no header chunk before its image data with a width and height of 1 to 2^31 - 1.
 QSize PngPictureSize(QByteArrayView file);

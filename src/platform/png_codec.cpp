@@ -150,7 +150,9 @@ QImage ReadPng(QByteArrayView file, PictureRefusal* refusal) {
         return refuse(PictureRefusal::NoPicture);
     QImage image(size, QImage::Format_RGBA8888);
     if (image.isNull()) return refuse(PictureRefusal::TooLarge);
-    if (!ReadRows(read, image.bits(), size_t(image.bytesPerLine()), size.height()))
+    // libpng checks a chunk's CRC at its end, which the read does not reach in the chunk that holds the last row.
+    if (!ReadRows(read, image.bits(), size_t(image.bytesPerLine()), size.height()) ||
+        (read.pos > 0 && !PngChunkCrcRight(file, int64_t(read.pos) - 1)))
         return refuse(PictureRefusal::NoPicture);
 
     // What Qt's plugin kept besides the pixels that the program uses: the resolution, when given in dots a metre.

@@ -233,6 +233,8 @@ TEST(PngCodec, CostlyAndDamagedFilesAreReadOrRefusedUnread) {
     QByteArray longProfile = header;
     Be32(longProfile, 0x7FFFFFFFu);
     longProfile += QByteArray("iCCPProfile\0\0", 13) + QByteArray(8192, 'a');
+    QByteArray wrongCrc = sound;  // the image data whole, its CRC wrong
+    wrongCrc[sound.lastIndexOf("IEND") - 5] = char(wrongCrc[sound.lastIndexOf("IEND") - 5] ^ 0x01);
     QByteArray badCrc = sound;
     badCrc[sound.indexOf("IDAT") + 10] = char(badCrc[sound.indexOf("IDAT") + 10] ^ 0x55);
     const struct {
@@ -247,7 +249,8 @@ TEST(PngCodec, CostlyAndDamagedFilesAreReadOrRefusedUnread) {
         {"the same, the CRC of its last chunk wrong", unreadData, true},
         {"a text chunk whose length runs 2 GB past the end of the file", longText, false},
         {"a profile whose length runs 2 GB past the end of the file", longProfile, false},
-        {"image data whose CRC is wrong", badCrc, false},
+        {"image data damaged, its CRC then wrong", badCrc, false},
+        {"the CRC of the chunk of the last row wrong", wrongCrc, false},
         {"image data cut short", header + PngChunk("IDAT", rest.mid(8, 20)) + PngChunk("IEND"), false},
         {"an unknown critical chunk", header + PngChunk("QUIT") + rest, false},
         {"no header", sound.left(8) + rest, false},
