@@ -1,3 +1,6 @@
+#include <atomic>
+#include <thread>
+
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -264,6 +267,29 @@ TEST(PngCodec, CostlyAndDamagedFilesAreReadOrRefusedUnread) {
         if (c.read) EXPECT_TRUE(SamePixels(picture, expected)) << c.what;
         else EXPECT_EQ(refusal.kind, PictureRefusal::NoPicture) << c.what;
     }
+}
+
+// Each read keeps its state to itself: sound and damaged files read on two threads at once give what each gives alone.
+TEST(PngCodec, ReadsOnTwoThreadsAtOnce) {
+    Kind k = MakeKind("interlaced", 6, 8, true);
+    const QByteArray sound = PngFile(k.recipe);
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("sound.png"), sound);
+    WriteFile(dir.filePath("damaged.png"), sound.left(40) + QByteArray(20, '\x55') + sound.mid(60));
+    Bitmap alone;
+    ASSERT_TRUE(alone.LoadWithPlatformCodec(dir.filePath("sound.png")));
+    std::atomic<int> wrong{0};
+    const auto reads = [&] {
+        for (int n = 0; n < 20; ++n) {
+            Bitmap a, b;
+            if (!a.LoadWithPlatformCodec(dir.filePath("sound.png")) || !SamePixels(a, alone)) ++wrong;
+            if (b.LoadWithPlatformCodec(dir.filePath("damaged.png"))) ++wrong;
+        }
+    };
+    std::thread one(reads), two(reads);
+    one.join();
+    two.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 // libpng's own limits hold with ours: a header past the program's picture bound is too large, told before anything
