@@ -22,6 +22,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <random>
+#include <zlib.h>
+
 #include "engine/grid_setup.h"
 #include "engine/sculpt_grid.h"
 #include "engine/texture_pictures.h"
@@ -29,6 +32,7 @@
 #include "fileio/texture_files.h"
 #include "imaging/imaging_fixtures.h"
 #include "imaging/tga.h"
+#include "platform/jpeg_codec.h"
 #include "process_status.h"
 #include "support/jpeg_files.h"
 
@@ -217,6 +221,154 @@ QByteArray RepeatedScans(const QByteArray& jpeg, int times) {
     return out + QByteArray::fromHex("FFD9");
 }
 
+// A photograph's like: octaves of smooth noise, each finer one weaker, and a grain, in red, green and blue (row by row,
+// 3 bytes a pixel). Its JPEG files take as many bytes a pixel as photographs at the same quality.
+std::vector<uint8_t> PhotoLike(int width, int height) {
+    std::vector<float> luma(size_t(width) * size_t(height)), tint1(luma.size()), tint2(luma.size());
+    std::mt19937 random(7);
+    std::normal_distribution<float> normal(0, 1);
+    float weight = 1;
+    for (int cell = 1024; cell >= 2; cell /= 2, weight *= 0.62f) {
+        const int across = width / cell + 2, down = height / cell + 2;
+        for (std::vector<float>* plane : {&luma, &tint1, &tint2}) {
+            std::vector<float> grid(size_t(across) * size_t(down));
+            for (float& v : grid) v = normal(random);
+            const float share = plane == &luma ? weight : 0.35f * weight;
+            for (int y = 0; y < height; ++y) {
+                const int gy = y / cell;
+                float ty = float(y % cell) / float(cell);
+                ty = ty * ty * (3 - 2 * ty);
+                for (int x = 0; x < width; ++x) {
+                    const int gx = x / cell;
+                    float tx = float(x % cell) / float(cell);
+                    tx = tx * tx * (3 - 2 * tx);
+                    const float* g = &grid[size_t(gy) * size_t(across) + size_t(gx)];
+                    const float v = (g[0] * (1 - tx) + g[1] * tx) * (1 - ty) + (g[across] * (1 - tx) + g[across + 1] * tx) * ty;
+                    (*plane)[size_t(y) * size_t(width) + size_t(x)] += share * v;
+                }
+            }
+        }
+    }
+    std::vector<uint8_t> rgb(luma.size() * 3);
+    for (size_t i = 0; i < luma.size(); ++i) {
+        const float c[3] = {luma[i] + tint1[i], luma[i] + tint2[i], luma[i] - tint1[i] - tint2[i]};
+        for (int k = 0; k < 3; ++k) rgb[i * 3 + size_t(k)] = uint8_t(std::clamp(128 + 45 * c[k] + 12 * normal(random), 0.f, 255.f));
+    }
+    return rgb;
+}
+
+// Arithmetic-coded JPEG files of a photograph's like, as cjpeg -arithmetic writes them.
+QByteArray ArithmeticPhoto(const std::vector<uint8_t>& rgb, int width, int height, int quality, bool progressive,
+                           J_COLOR_SPACE stored, int lumaH = 2, int lumaV = 2) {
+    test::JpegRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.samples = stored == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
+    recipe.stored = stored;
+    recipe.quality = quality;
+    recipe.progressive = progressive;
+    recipe.arithmetic = true;
+    recipe.lumaH = lumaH;
+    recipe.lumaV = lumaV;
+    recipe.sample = [&](int x, int y, int c) { return rgb[(size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(c)]; };
+    return test::EncodeJpeg(recipe);
+}
+
+// A 64 x 64 PNG as Qt writes it.
+QByteArray SmallPng() {
+    QImage small(64, 64, QImage::Format_RGB32);
+    small.fill(qRgb(127, 127, 127));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "png");
+    return png;
+}
+
+// The same PNG with `chunks` written just after its header chunk.
+QByteArray PngWithChunksAfterTheHeader(const QByteArray& png, const QByteArray& chunks) {
+    return png.left(8 + 25) + chunks + png.mid(8 + 25);
+}
+
+// A zTXt chunk whose text inflates to `bytes` spaces.
+QByteArray CompressedText(int bytes) {
+    const QByteArray text(bytes, ' ');
+    uLongf size = compressBound(uLong(text.size()));
+    QByteArray packed(qsizetype(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.constData()),
+              uLong(text.size()), 9);
+    packed.resize(qsizetype(size));
+    return PngChunk("zTXt", QByteArray("Comment\0\0", 9) + packed);
+}
+
+// A 64 x 64 grey PNG whose compressed image data goes on for `zeros` bytes after its last row, in IDAT chunks of
+// 8 KB.
+QByteArray PngOfZerosAfterTheRows(int64_t zeros) {
+    QByteArray head;
+    Be32(head, 64);
+    Be32(head, 64);
+    head += Bytes({8, 0, 0, 0, 0});
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_RLE);
+    QByteArray data;
+    std::vector<Bytef> out(1 << 20);
+    const auto feed = [&](const Bytef* in, size_t size, int flush) {
+        z.next_in = const_cast<Bytef*>(in);
+        z.avail_in = uInt(size);
+        do {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            deflate(&z, flush);
+            data.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - z.avail_out));
+        } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
+    };
+    std::vector<Bytef> rows(64 * 65, 0x80);
+    for (int y = 0; y < 64; ++y) rows[size_t(y) * 65] = 0;  // no filter
+    feed(rows.data(), rows.size(), Z_NO_FLUSH);
+    const std::vector<Bytef> nothing(size_t(64) << 20, 0);
+    for (int64_t left = zeros; left > 0; left -= int64_t(nothing.size()))
+        feed(nothing.data(), size_t(std::min<int64_t>(left, int64_t(nothing.size()))), Z_NO_FLUSH);
+    feed(nullptr, 0, Z_FINISH);
+    deflateEnd(&z);
+    QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", head);
+    for (qsizetype k = 0; k < data.size(); k += 8192) png += PngChunk("IDAT", data.mid(k, 8192));
+    return png + PngChunk("IEND");
+}
+
+// An animated PNG of `frames` 64 x 64 frames: the picture, then a frame control and frame data chunk for every frame
+// after it.
+QByteArray AnimatedPng(int frames) {
+    const QByteArray png = SmallPng();
+    const qsizetype idat = png.indexOf("IDAT") - 4;
+    const qsizetype end = png.lastIndexOf("IEND") - 4;
+    QByteArray control;
+    const auto frameControl = [&](int sequence) {
+        QByteArray c;
+        Be32(c, uint32_t(sequence));
+        Be32(c, 64);
+        Be32(c, 64);
+        Be32(c, 0);
+        Be32(c, 0);
+        c += Bytes({0, 1, 0, 100, 0, 0});
+        return PngChunk("fcTL", c);
+    };
+    QByteArray animation;
+    Be32(animation, uint32_t(frames));
+    Be32(animation, 0);
+    QByteArray out = png.left(idat) + PngChunk("acTL", animation) + frameControl(0) + png.mid(idat, end - idat);
+    const qsizetype dataLength = qsizetype(uint8_t(png[idat])) << 24 | qsizetype(uint8_t(png[idat + 1])) << 16 |
+                                 qsizetype(uint8_t(png[idat + 2])) << 8 | qsizetype(uint8_t(png[idat + 3]));
+    const QByteArray data = png.mid(idat + 8, dataLength);
+    int sequence = 1;
+    for (int f = 1; f < frames; ++f) {
+        out += frameControl(sequence++);
+        QByteArray d;
+        Be32(d, uint32_t(sequence++));
+        out += PngChunk("fdAT", d + data);
+    }
+    return out + png.mid(end);
+}
+
 struct RoadCase {
     const char* name;
     const char* file;
@@ -264,6 +416,61 @@ constexpr RoadCase kRoadCases[] = {
      "last-frequency-48.jpg", kTexture},
     {"8192 x 4096 arithmetic-coded grey JPEG of the last frequency alone, 49 scans (its AC scan sent again), as a background",
      "last-frequency-49.jpg", kBackground},
+    {"64 x 64 PNG with a tEXt chunk whose length runs 2 GB past the file's end, 8 KB, through the platform load",
+     "long-text.png", kPlatform},
+    {"64 x 64 PNG with a tEXt chunk whose length runs 2 GB past the file's end, 8 KB, as a sculpt map", "long-text.png",
+     kSculptMap},
+    {"64 x 64 PNG with a tEXt chunk whose length runs 2 GB past the file's end, 8 KB, as a background", "long-text.png",
+     kBackground},
+    {"64 x 64 PNG with a tEXt chunk whose length runs 2 GB past the file's end, 8 KB, as a texture", "long-text.png",
+     kTexture},
+    {"64 x 64 PNG with an iCCP chunk whose length runs 2 GB past the file's end, 8 KB, through the platform load",
+     "long-profile.png", kPlatform},
+    {"64 x 64 PNG and 40 zTXt chunks of 7.9 MB of text each through the platform load", "text-40.png", kPlatform},
+    {"64 x 64 PNG and 40 zTXt chunks of 7.9 MB of text each as a sculpt map", "text-40.png", kSculptMap},
+    {"64 x 64 PNG and 40 zTXt chunks of 7.9 MB of text each as a background", "text-40.png", kBackground},
+    {"64 x 64 PNG and 40 zTXt chunks of 7.9 MB of text each as a texture", "text-40.png", kTexture},
+    {"64 x 64 PNG and 1,200 zTXt chunks of 7.9 MB of text each through the platform load", "text-1200.png", kPlatform},
+    {"64 x 64 PNG and 1,200 zTXt chunks of 7.9 MB of text each as a background", "text-1200.png", kBackground},
+    {"64 x 64 PNG whose image data goes on for 4 GB of zeros after its last row through the platform load",
+     "zeros-after.png", kPlatform},
+    {"64 x 64 PNG whose image data goes on for 4 GB of zeros after its last row as a sculpt map", "zeros-after.png",
+     kSculptMap},
+    {"64 x 64 PNG whose image data goes on for 4 GB of zeros after its last row as a background", "zeros-after.png",
+     kBackground},
+    {"64 x 64 PNG whose image data goes on for 4 GB of zeros after its last row as a texture", "zeros-after.png",
+     kTexture},
+    {"64 x 64 PNG after 5,000,000 unknown chunks before its header through the platform load", "before-header.png",
+     kPlatform},
+    {"64 x 64 PNG after 5,000,000 unknown chunks before its header as a sculpt map", "before-header.png", kSculptMap},
+    {"animated PNG of 33,000 64 x 64 frames through the platform load", "animated.png", kPlatform},
+    {"animated PNG of 33,000 64 x 64 frames as a background", "animated.png", kBackground},
+    {"6000 x 4000 arithmetic-coded progressive 4:2:0 JPEG of a photograph's like, quality 75, through the platform "
+     "load", "photo-6000.jpg", kPlatform},
+    {"6000 x 4000 arithmetic-coded progressive 4:2:0 JPEG of a photograph's like, quality 75, as a background",
+     "photo-6000.jpg", kBackground},
+    {"6000 x 4000 arithmetic-coded progressive 4:2:0 JPEG of a photograph's like, quality 75, as a texture",
+     "photo-6000.jpg", kTexture},
+    {"4096 x 4096 arithmetic-coded progressive 4:4:4 JPEG of a photograph's like, quality 85, through the platform "
+     "load", "photo-4096-444.jpg", kPlatform},
+    {"4096 x 4096 arithmetic-coded progressive 4:4:4 JPEG of a photograph's like, quality 85, as a texture",
+     "photo-4096-444.jpg", kTexture},
+    {"8192 x 4096 arithmetic-coded progressive 4:2:0 JPEG of a photograph's like, quality 86, through the platform "
+     "load", "photo-8192-progressive.jpg", kPlatform},
+    {"8192 x 4096 arithmetic-coded progressive 4:2:0 JPEG of a photograph's like, quality 86, as a background",
+     "photo-8192-progressive.jpg", kBackground},
+    {"8192 x 4096 arithmetic-coded progressive 4:2:0 JPEG of a photograph's like, quality 86, as a texture",
+     "photo-8192-progressive.jpg", kTexture},
+    {"8192 x 4096 arithmetic-coded sequential 4:2:0 JPEG of a photograph's like, quality 86, through the platform "
+     "load", "photo-8192-sequential.jpg", kPlatform},
+    {"8192 x 4096 arithmetic-coded sequential 4:2:0 JPEG of a photograph's like, quality 86, as a background",
+     "photo-8192-sequential.jpg", kBackground},
+    {"6000 x 4000 arithmetic-coded progressive 4:2:2 JPEG of a photograph's like, quality 80, through the platform "
+     "load", "photo-6000-422.jpg", kPlatform},
+    {"4096 x 3584 arithmetic-coded progressive 4:4:4 JPEG of a photograph's like, quality 88, through the platform "
+     "load", "photo-4096-3584-444.jpg", kPlatform},
+    {"8192 x 4096 arithmetic-coded progressive grey JPEG of a photograph's like, quality 83, through the platform "
+     "load", "photo-8192-grey.jpg", kPlatform},
 };
 
 QString RoadFolder() {
@@ -386,6 +593,46 @@ QString RoadFolder() {
             save("split.png", PngWithIdatsOf(FileBytes(path("wide.png")), 1024));
         }
         WriteLargeBmp(path("top-down.bmp"), true);
+        {
+            const QByteArray png = SmallPng();
+            QByteArray longText;
+            Be32(longText, 0x7FFFFFFFu);
+            save("long-text.png", PngWithChunksAfterTheHeader(png, longText + "tEXtComment" + QByteArray(1, '\0') +
+                                                                        QByteArray(8192, 'a')));
+            QByteArray longProfile;
+            Be32(longProfile, 0x7FFFFFFFu);
+            save("long-profile.png", PngWithChunksAfterTheHeader(png, longProfile + "iCCPProfile" + QByteArray(2, '\0') +
+                                                                           QByteArray(8192, 'a')));
+            const QByteArray text = CompressedText(7900000);
+            QByteArray texts;
+            for (int k = 0; k < 40; ++k) texts += text;
+            save("text-40.png", PngWithChunksAfterTheHeader(png, texts));
+            for (int k = 40; k < 1200; ++k) texts += text;
+            save("text-1200.png", PngWithChunksAfterTheHeader(png, texts));
+            save("zeros-after.png", PngOfZerosAfterTheRows(int64_t(4) << 30));
+            QByteArray before = png.left(8);
+            const QByteArray unknown = PngChunk("quIt");
+            before.reserve(unknown.size() * 5000000 + png.size());
+            for (int k = 0; k < 5000000; ++k) before += unknown;
+            save("before-header.png", before + png.mid(8));
+            save("animated.png", AnimatedPng(33000));
+        }
+        {
+            const std::vector<uint8_t> photo = PhotoLike(6000, 4000);
+            save("photo-6000.jpg", ArithmeticPhoto(photo, 6000, 4000, 75, true, JCS_YCbCr));
+            save("photo-6000-422.jpg", ArithmeticPhoto(photo, 6000, 4000, 80, true, JCS_YCbCr, 2, 1));
+        }
+        {
+            const std::vector<uint8_t> photo = PhotoLike(4096, 4096);
+            save("photo-4096-444.jpg", ArithmeticPhoto(photo, 4096, 4096, 85, true, JCS_YCbCr, 1, 1));
+            save("photo-4096-3584-444.jpg", ArithmeticPhoto(photo, 4096, 3584, 88, true, JCS_YCbCr, 1, 1));
+        }
+        {
+            const std::vector<uint8_t> photo = PhotoLike(8192, 4096);
+            save("photo-8192-progressive.jpg", ArithmeticPhoto(photo, 8192, 4096, 86, true, JCS_YCbCr));
+            save("photo-8192-sequential.jpg", ArithmeticPhoto(photo, 8192, 4096, 86, false, JCS_YCbCr));
+            save("photo-8192-grey.jpg", ArithmeticPhoto(photo, 8192, 4096, 83, true, JCS_GRAYSCALE));
+        }
         // A magnitude that repeats costs its adaptive coding next to nothing but its sign's bit, and the decoder some
         // 80 ns a coefficient: 4 MB of them.
         save("arithmetic-512.jpg", test::EncodeJpegCoefficients(8192, 4096, true, [](int k) { return k == 0 ? 0 : 512; }));
@@ -429,5 +676,24 @@ BENCHMARK(BM_PictureRoadPeak)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
+
+// The spare time of sound arithmetic-coded files: each read through the platform load with half its time allowance
+// (`read_at_half` 1: it needs less than half of what it is allowed), its processor time (the CPU column) measured
+// with the whole allowance.
+//   build-rel/bench/vortel_bench --benchmark_filter=ArithmeticSpare
+void BM_ArithmeticSpare(benchmark::State& state) {
+    static const char* const kFiles[] = {"photo-6000.jpg",         "photo-6000-422.jpg",         "photo-4096-444.jpg",
+                                         "photo-4096-3584-444.jpg", "photo-8192-progressive.jpg", "photo-8192-sequential.jpg",
+                                         "photo-8192-grey.jpg"};
+    const QString file = RoadFolder() + '/' + QString::fromLatin1(kFiles[state.range(0)]);
+    state.SetLabel(QString::fromLatin1(kFiles[state.range(0)]).toStdString());
+    bool read = false;
+    for (auto _ : state) read = Bitmap().LoadWithPlatformCodec(file);
+    SetJpegArithmeticPercent(50);
+    state.counters["read"] = read;
+    state.counters["read_at_half"] = Bitmap().LoadWithPlatformCodec(file);
+    SetJpegArithmeticPercent(-1);
+}
+BENCHMARK(BM_ArithmeticSpare)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -24,6 +24,7 @@
 // Picture builders of the tests.
 #include "imaging/imaging_fixtures.h"
 #include "support/jpeg_files.h"
+#include "support/png_files.h"
 
 using namespace vortel;
 
@@ -142,8 +143,8 @@ int main(int argc, char** argv) {
         }
 
         // The platform's readers past their common paths: a progressive JPEG of a few scans (Huffman- and
-        // arithmetic-coded), a run-length BMP, a top-down BMP, a GIF and a PNG of many IDAT chunks, each of a sculpt
-        // map's size (64 x 64).
+        // arithmetic-coded), a run-length BMP, a top-down BMP, a GIF, a PNG of many IDAT chunks, an interlaced PNG of a
+        // palette with transparency and one of 16-bit grey and alpha with text, each of a sculpt map's size (64 x 64).
         {
             test::JpegRecipe recipe;
             recipe.width = recipe.height = 64;
@@ -157,6 +158,23 @@ int main(int argc, char** argv) {
             SaveBytes(Folder(seeds, "sculpt-png") + "sphere33-idat64.png",
                       PngWithIdatsOf(FileBytes(Folder(seeds, "sculpt-png") + "sphere33.png"), 64));
             SaveBytes(Folder(seeds, "sculpt-gif") + "ramp64.gif", RampGif());
+            test::PngRecipe png;
+            png.width = png.height = 64;
+            png.interlaced = true;
+            png.colour = 3;
+            png.depth = 4;
+            png.sample = [](int x, int y, int) { return uint32_t(x / 4 + y / 16) & 15; };
+            QByteArray palette, alpha;
+            for (int i = 0; i < 16; ++i) palette += Bytes({i * 16, 255 - i * 16, i * 8});
+            for (int i = 0; i < 8; ++i) alpha += char(i * 32 + 31);
+            png.before = PngChunk("PLTE", palette) + PngChunk("tRNS", alpha);
+            SaveBytes(Folder(seeds, "sculpt-png") + "ramp64-interlaced-palette.png", test::PngFile(png));
+            png.colour = 4;
+            png.depth = 16;
+            png.sample = [](int x, int y, int c) { return uint32_t(c == 0 ? x * 1024 + y * 7 : 65535 - y * 512); };
+            png.before = PngChunk("tEXt", QByteArray("Title\0ramp", 10)) +
+                         PngChunk("pHYs", Bytes({0, 0, 0x0B, 0x13, 0, 0, 0x0B, 0x13, 1}));
+            SaveBytes(Folder(seeds, "sculpt-png") + "ramp64-interlaced-grey16.png", test::PngFile(png));
         }
 
         // Lathe templates of each version and row count, a profile that bulges in the middle.

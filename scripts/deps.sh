@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the editor need, when any is missing.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build qt6-base-dev libqt6opengl6-dev libgl-dev libjpeg62-turbo-dev libgtest-dev
+packages=(build-essential cmake ninja-build qt6-base-dev libqt6opengl6-dev libgl-dev libjpeg62-turbo-dev libpng-dev libgtest-dev
           libbenchmark-dev xvfb xauth xfonts-base fonts-dejavu-core clang libclang-rt-14-dev
           python3-pil python3-collada assimp-utils opencollada-tools libxml2-utils)
 missing=()

@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/jpeg_codec.h"
 #include "platform/picture_data.h"
+#include "platform/png_codec.h"
 #include "platform/textfile.h"
 
 namespace vortel {
@@ -28,6 +29,35 @@ bool OpenPicture(QFile& file) {
         return false;
     }
 }
+
+// An open file's bytes, read in place (mapped, not copied) or, where it cannot be mapped, read whole.
+class FileBytes {
+public:
+    explicit FileBytes(QFile& file) : file_(file) {
+        const qint64 length = file.size();
+        mapped_ = length > 0 ? file.map(0, length) : nullptr;
+        if (mapped_ != nullptr) {
+            view_ = QByteArrayView(mapped_, length);
+            return;
+        }
+        const qint64 start = file.pos();
+        if (file.seek(0)) copy_ = file.readAll();
+        file.seek(start);
+        view_ = QByteArrayView(copy_);
+    }
+    ~FileBytes() {
+        if (mapped_ != nullptr) file_.unmap(mapped_);
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    QByteArrayView View() const { return view_; }
+
+private:
+    QFile& file_;
+    uchar* mapped_ = nullptr;
+    QByteArray copy_;
+    QByteArrayView view_;
+};
 
 // A QImageReader for a file whose format its first bytes told, that reads it as that format alone.
 void ReadAs(QImageReader& reader, PictureFormat format) {
@@ -50,12 +80,13 @@ QSize HeaderSize(QFile& file, PictureFormat format) {
         size = JpegPictureSize(file);
         break;
     case PictureFormat::Png:
+        return PngPictureSize(FileBytes(file).View());
     case PictureFormat::Bmp: {
         QImageReader reader(&file);
         ReadAs(reader, format);
         size = reader.size();
         // A BMP whose rows are stored from the top gives its height negative, as its header does.
-        if (format == PictureFormat::Bmp && size.height() < 0 && size.height() > INT_MIN)
+        if (size.height() < 0 && size.height() > INT_MIN)
             size.setHeight(-size.height());
         break;
     }
@@ -64,7 +95,7 @@ QSize HeaderSize(QFile& file, PictureFormat format) {
     return size;
 }
 
-// Through Qt's codec of the format: the size from the header first, then the structure of the file, then the
+// Through Qt's codec of the format (BMP, GIF): the size from the header first, then the structure of the file, then the
 // pixels. A null image, with why, when any of them fails.
 QImage ReadWithQt(QFile& file, PictureFormat format, PictureRefusal& refusal) {
     const QSize size = HeaderSize(file, format);
@@ -73,17 +104,13 @@ QImage ReadWithQt(QFile& file, PictureFormat format, PictureRefusal& refusal) {
         refusal = {PictureRefusal::TooLarge, size};
         return QImage();
     }
-    // The file's structure, read in place (mapped, not copied).
-    const qint64 length = file.size();
-    uchar* mapped = length > 0 ? file.map(0, length) : nullptr;
-    const QByteArray bytes = mapped == nullptr ? file.readAll() : QByteArray();
-    const QByteArrayView data = mapped != nullptr ? QByteArrayView(mapped, length) : QByteArrayView(bytes);
-    const bool whole = PictureDataWhole(format, data);
-    const bool bounded = format != PictureFormat::Png || PngChunksWithinBounds(data);
-    const bool runLength = format == PictureFormat::Bmp && BmpRunLength(data);
-    if (mapped != nullptr) file.unmap(mapped);
-    if (!bounded) refusal = {PictureRefusal::TooLong, size};
-    if (!whole || !bounded || !file.seek(0)) return QImage();
+    bool whole, runLength;
+    {
+        const FileBytes bytes(file);  // the file's structure
+        whole = PictureDataWhole(format, bytes.View());
+        runLength = format == PictureFormat::Bmp && BmpRunLength(bytes.View());
+    }
+    if (!whole || !file.seek(0)) return QImage();
     QImageReader reader(&file);
     ReadAs(reader, format);
     QImage image;
@@ -215,7 +242,10 @@ bool Bitmap::LoadWithPlatformCodec(const QString& path, PictureRefusal* refusal)
     // The format the file's content names, whatever its name says.
     const PictureFormat format = PictureFormatOf(file.peek(kPictureSignatureLength));
     if (format == PictureFormat::None) return refuse();
-    QImage image = format == PictureFormat::Jpeg ? ReadJpeg(file, &why) : ReadWithQt(file, format, why);
+    QImage image;
+    if (format == PictureFormat::Jpeg) image = ReadJpeg(file, &why);
+    else if (format == PictureFormat::Png) image = ReadPng(FileBytes(file).View(), &why);
+    else image = ReadWithQt(file, format, why);
     if (image.isNull()) return refuse();
     if (!PictureSizeAllowed(image.width(), image.height())) {
         why = {PictureRefusal::TooLarge, image.size()};

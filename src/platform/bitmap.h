@@ -55,13 +55,13 @@ public:
     TAlphaColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, TAlphaColor color);
 
-    // Reading and writing with the platform's codecs. Load reads PNG, BMP and GIF through Qt and JPEG through
-    // libjpeg-turbo (ReadJpeg), each as the format its content names (PictureFormatOf), whatever the file's name
-    // says. It returns false, says why in `refusal` when given one, and leaves this picture unchanged: when the file
-    // holds none of them (XBM, ICO, PPM, ...) or its data is cut short or damaged, as the codec reports it or as the
-    // file's own structure shows (PictureDataWhole); when the picture is larger than PictureSizeAllowed lets (told by
-    // its header, before anything is decoded); and when it would take too long to read (a JPEG's scans, a PNG's
-    // chunks: PngChunksWithinBounds).
+    // Reading and writing with the platform's codecs. Load reads PNG through libpng (ReadPng), JPEG through
+    // libjpeg-turbo (ReadJpeg), BMP and GIF through Qt, each as the format its content names (PictureFormatOf),
+    // whatever the file's name says. It returns false, says why in `refusal` when given one, and leaves this picture
+    // unchanged: when the file holds none of them (XBM, ICO, PPM, ...) or its data is cut short or damaged, as the
+    // codec reports it or as the file's own structure shows (PictureDataWhole, CheckPngChunks); when the picture is
+    // larger than PictureSizeAllowed lets (told by its header, before anything is decoded); and when it would take
+    // too long to read (a JPEG's scans, a PNG's chunks).
     bool LoadWithPlatformCodec(const QString& path, PictureRefusal* refusal = nullptr);
     // Writes a PNG through a temporary file; throws VortelError when it cannot be written.
     void SaveAsPng(const QString& path) const { SaveWithPlatformCodec(path, "png"); }

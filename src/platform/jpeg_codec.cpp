@@ -43,9 +43,10 @@ struct JpegRead {
     bool created;
     int64_t bytesRead;     // of the file, so far
     int scansCounted;      // the scans whose blocks are in scanBlocks
-    int64_t scanBlocks;    // the blocks of every scan so far, added up, each by its weight
+    int64_t scanBlocks;    // the blocks of every scan so far, added up
+    int64_t pictureBlocks; // the blocks of all the picture's components
     int64_t startedNs;     // the thread's processor time when the read started
-    int64_t limitNs;       // JpegArithmeticMs at the start
+    int percent;           // JpegArithmeticPercent at the start
     PictureRefusal::Kind refusedAs;  // why a refusal jumped
 };
 
@@ -66,7 +67,7 @@ void ErrorExit(j_common_ptr info) {
                                                                                 : PictureRefusal::NoPicture);
 }
 
-std::atomic<int> arithmeticMs{kDefaultJpegArithmeticMs};
+std::atomic<int> arithmeticPercent{100};
 
 int64_t ThreadTimeNs() {
     timespec t{};
@@ -172,21 +173,27 @@ boolean ReadApp2(j_decompress_ptr info) {
     return TRUE;
 }
 
+// The processor time an arithmetic-coded picture's decoding may have taken so far.
+int64_t ArithmeticAllowanceNs(const JpegRead& read) {
+    const int64_t ns = kJpegArithmeticBaseNs + kJpegArithmeticNsPerByte * read.bytesRead +
+                       kJpegArithmeticNsPerBlock * read.pictureBlocks + kJpegArithmeticNsPerScanBlock * read.scanBlocks;
+    return std::min(ns, kMaxJpegArithmeticNs) / 100 * read.percent;
+}
+
 // Called before each row of blocks the decoder takes in or puts out: bounds the scans, the passes they make over the
-// picture (by their weight), and the data and the time of an arithmetic-coded picture, before they cost seconds.
+// picture, and the data and the time of an arithmetic-coded picture, before they cost seconds.
 void Progress(j_common_ptr common) {
     const auto info = reinterpret_cast<j_decompress_ptr>(common);
     JpegRead& read = ReadOf(common);
     if (info->input_scan_number != read.scansCounted) {
         if (info->input_scan_number > kMaxJpegScans) RefuseAs(common, PictureRefusal::TooLong);
         read.scansCounted = info->input_scan_number;
-        const int64_t weight = info->arith_code ? kJpegArithmeticBlockWeight : 1;
         for (int c = 0; c < info->comps_in_scan; ++c)
-            read.scanBlocks +=
-                weight * int64_t(info->cur_comp_info[c]->width_in_blocks) * info->cur_comp_info[c]->height_in_blocks;
+            read.scanBlocks += int64_t(info->cur_comp_info[c]->width_in_blocks) * info->cur_comp_info[c]->height_in_blocks;
         if (read.scanBlocks > kMaxJpegScanBlocks) RefuseAs(common, PictureRefusal::TooLong);
     }
-    if (info->arith_code && (read.bytesRead > kMaxJpegArithmeticBytes || ThreadTimeNs() - read.startedNs > read.limitNs))
+    if (info->arith_code &&
+        (read.bytesRead > kMaxJpegArithmeticBytes || ThreadTimeNs() - read.startedNs > ArithmeticAllowanceNs(read)))
         RefuseAs(common, PictureRefusal::TooLong);
 }
 
@@ -208,7 +215,7 @@ void Prepare(JpegRead& read, QIODevice& device, JOCTET* chunk, QByteArray* profi
     read.source.term_source = TermSource;
     read.progress.progress_monitor = Progress;
     read.startedNs = ThreadTimeNs();
-    read.limitNs = int64_t(JpegArithmeticMs()) * 1000000;
+    read.percent = JpegArithmeticPercent();
 }
 
 // The steps that call into the library, each with its own landing place for a refusal. They own nothing.
@@ -266,11 +273,9 @@ private:
 
 }  // namespace
 
-int JpegArithmeticMs() { return arithmeticMs.load(); }
+int JpegArithmeticPercent() { return arithmeticPercent.load(); }
 
-void SetJpegArithmeticMs(int milliseconds) {
-    arithmeticMs.store(milliseconds < 0 ? kDefaultJpegArithmeticMs : milliseconds);
-}
+void SetJpegArithmeticPercent(int percent) { arithmeticPercent.store(percent < 0 ? 100 : percent); }
 
 QSize JpegPictureSize(QIODevice& device) {
     std::vector<JOCTET> chunk(kChunk);
@@ -300,6 +305,8 @@ QImage ReadJpeg(QIODevice& device, PictureRefusal* refusal) {
     jpeg_decompress_struct& info = read.info;
     const int64_t width = info.image_width, height = info.image_height;
     if (!PictureSizeAllowed(width, height)) return refuse(PictureRefusal::TooLarge);
+    for (int c = 0; c < info.num_components; ++c)
+        read.pictureBlocks += int64_t(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
 
     // Qt's plugin reads grey, RGB and YCbCr as colour, CMYK and YCCK through CMYK; any other kind is no picture.
     bool throughCmyk = false;

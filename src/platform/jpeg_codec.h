@@ -16,30 +16,34 @@
 
 namespace vortel {
 
-// Bounds that keep every JPEG up to 64 MB read or refused within about a second and a half. Each scan of a progressive
-// picture is a pass over all the blocks of its components, however few bytes it takes in the file; encoders write ten
-// or so scans, at most some dozens, and a few passes over the picture.
+// Bounds that keep every JPEG up to 64 MB read or refused within about two seconds (three for an arithmetic-coded one
+// at its byte bound). Each scan of a progressive picture is a pass over all the blocks of its components, however few
+// bytes it takes in the file; encoders write ten or so scans, at most some dozens, and a few passes over the picture.
 // - The most scans a JPEG may have.
 inline constexpr int kMaxJpegScans = 500;
 // - The most blocks of 8 x 8 samples its scans may cover together: 48 passes over an 8192 x 4096 picture's luma (a
-//   progressive picture of the library's own script takes about 7), at some 30 ns a block.
+//   progressive picture of the library's own script takes about 7), at some 30 ns a block, whatever their coding.
 inline constexpr int64_t kMaxJpegScanBlocks = int64_t(48) * (8192 / 8) * (4096 / 8);
-// - A block of an arithmetic-coded scan counts for this many: its adaptive coding packs a scan of near-certain
-//   decisions into a few dozen bytes, each decision costing the decoder as much as if it took a bit, up to some
-//   270 ns a block.
-inline constexpr int64_t kJpegArithmeticBlockWeight = 9;
 // - The most bytes of an arithmetic-coded JPEG (rare: few programs read or write them), whose decoder takes some
-//   150 ms a MB of dense data.
+//   140 ns a byte of dense data.
 inline constexpr int64_t kMaxJpegArithmeticBytes = int64_t(8) << 20;
-// - The most time (of the reading thread's processor time) the decoding of an arithmetic-coded JPEG may take. Its cost
-//   follows the decisions it decodes, which its bytes do not bound: a coefficient whose magnitude repeats costs about
-//   a bit and 80 ns, so that 8 MB of them would take five seconds. No count read before decoding tells such a file from
-//   a sound one (which takes about 120 ns a byte), so the time itself is bounded.
-inline constexpr int kDefaultJpegArithmeticMs = 1500;
-// The bound in force (milliseconds), for every read on any thread; tests set it lower, and SetJpegArithmeticMs(-1)
-// restores the default.
-int JpegArithmeticMs();
-void SetJpegArithmeticMs(int milliseconds);
+// - The processor time (of the reading thread) the decoding of an arithmetic-coded JPEG may take. Its cost follows the
+//   decisions it decodes, which neither its bytes nor its scans bound: a block that holds the last frequency alone
+//   costs some 270 ns in every scan of all bands, a coefficient whose magnitude repeats about 80 ns, each packed into
+//   next to no bytes. A sound file's time grows with its bytes (some 140 ns a byte, 165 in a progressive file), its
+//   blocks (some 150 ns a block of all its components, transformed and put out) and its scans' passes over them (some
+//   20 ns a block); it is allowed about twice that, as it is read: a base, and so much for every byte read so far,
+//   every block of the picture and every block of its scans so far; never more than the most, whatever the file, so
+//   that any file within the byte bound is read or refused within three seconds.
+inline constexpr int64_t kJpegArithmeticBaseNs = 50'000'000;
+inline constexpr int64_t kJpegArithmeticNsPerByte = 340;
+inline constexpr int64_t kJpegArithmeticNsPerBlock = 400;
+inline constexpr int64_t kJpegArithmeticNsPerScanBlock = 40;
+inline constexpr int64_t kMaxJpegArithmeticNs = 2'900'000'000;
+// The share of that allowance in force (percent), for every read on any thread; tests set it, and
+// SetJpegArithmeticPercent(-1) restores 100.
+int JpegArithmeticPercent();
+void SetJpegArithmeticPercent(int percent);
 
 // The size the header gives (nothing decoded), read from the device's current position; an invalid size when the
 // device holds no JPEG header the library takes.

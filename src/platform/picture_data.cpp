@@ -1,8 +1,11 @@
 #include "platform/picture_data.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
+
+#include <zlib.h>
 
 namespace vortel {
 
@@ -182,23 +185,63 @@ QString RefusalWords(const PictureRefusal& refusal) {
     return QStringLiteral("holds no picture that can be read");
 }
 
-bool PngChunksWithinBounds(QByteArrayView file) {
+PngChunks CheckPngChunks(QByteArrayView file) {
     const auto* p = reinterpret_cast<const uint8_t*>(file.data());
     const uint64_t size = uint64_t(file.size());
     constexpr uint64_t kSignature = 8, kChunkFrame = 12;  // length, type, CRC
-    // The header chunk comes first: its height bounds the rows.
-    if (size < kSignature + kChunkFrame + 13 || std::memcmp(p + kSignature + 4, "IHDR", 4) != 0) return true;
-    const uint64_t height = Be32(p + kSignature + 12);
-    const uint64_t bound = uint64_t(kMaxPngChunks) + 2 * height;
-    uint64_t chunks = 0;
-    for (uint64_t pos = kSignature; size - pos >= kChunkFrame;) {
-        if (++chunks > bound) return false;
-        if (std::memcmp(p + pos + 4, "IEND", 4) == 0) break;
+    constexpr uint64_t kMaxLength = 0x7FFFFFFF;
+    uint64_t counted = 0, height = 0;
+    bool inData = false, dataEnded = false;
+    for (uint64_t pos = kSignature;;) {
+        if (pos > size || size - pos < kChunkFrame) return PngChunks::Damaged;  // no IEND
         const uint64_t length = Be32(p + pos);
-        if (length > size - pos - kChunkFrame) break;
+        if (length > kMaxLength || length > size - pos - kChunkFrame) return PngChunks::Damaged;
+        const uint8_t* type = p + pos + 4;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+        if (std::memcmp(type, "IHDR", 4) == 0 && height == 0 && length >= 8) height = Be32(type + 8);
+        const bool data = std::memcmp(type, "IDAT", 4) == 0;
+        dataEnded = dataEnded || (inData && !data);
+        inData = inData || data;
+        if (!dataEnded) ++counted;
+        pos += kChunkFrame + length;
+    }
+    return counted > uint64_t(kMaxPngChunks) + 2 * height ? PngChunks::TooMany : PngChunks::Whole;
+}
+
+bool PngChunkCrcRight(QByteArrayView file, int64_t at) {
+    const auto* p = reinterpret_cast<const uint8_t*>(file.data());
+    const uint64_t size = uint64_t(file.size());
+    constexpr uint64_t kSignature = 8, kChunkFrame = 12;
+    for (uint64_t pos = kSignature; pos <= size && size - pos >= kChunkFrame;) {
+        const uint64_t length = Be32(p + pos);
+        if (length > size - pos - kChunkFrame) return true;
+        if (uint64_t(at) < pos + kChunkFrame + length) {
+            if (uint64_t(at) < pos) return true;
+            const uint32_t crc = uint32_t(crc32(0, p + pos + 4, uInt(length + 4)));
+            return crc == Be32(p + pos + 8 + length);
+        }
         pos += kChunkFrame + length;
     }
     return true;
+}
+
+QSize PngPictureSize(QByteArrayView file) {
+    const auto* p = reinterpret_cast<const uint8_t*>(file.data());
+    const uint64_t size = uint64_t(file.size());
+    constexpr uint64_t kSignature = 8, kChunkFrame = 12, kHeader = 13;
+    // The header chunk, after any chunks before it (which libpng skips as it does any chunk it does not know).
+    for (uint64_t pos = kSignature; pos <= size && size - pos >= kChunkFrame;) {
+        const uint64_t length = Be32(p + pos);
+        if (std::memcmp(p + pos + 4, "IHDR", 4) == 0) {
+            if (length != kHeader || size - pos < kChunkFrame + kHeader) return QSize();
+            const uint32_t width = Be32(p + pos + 8), height = Be32(p + pos + 12);
+            if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX) return QSize();
+            return QSize(int(width), int(height));
+        }
+        if (std::memcmp(p + pos + 4, "IDAT", 4) == 0 || length > size - pos - kChunkFrame) return QSize();
+        pos += kChunkFrame + length;
+    }
+    return QSize();
 }
 
 PictureFormat PictureFormatOf(QByteArrayView head) {

@@ -27,17 +27,31 @@ struct PictureRefusal {
 // be read", "is too large to read (16384 x 16384)", "would take too long to read".
 QString RefusalWords(const PictureRefusal& refusal);
 
-// The most chunks a PNG may have before its end, besides two a row (an encoder that flushes every row of every pass
-// into a chunk of its own): encoders write a few dozen, and a chunk costs the codec up to some microseconds to read
-// however small it is, so that empty chunks could fill 64 MB with ten seconds' work.
+// The most chunks a PNG may have up to the end of its image data, besides two a row (an encoder that flushes every
+// row of every pass into a chunk of its own): encoders write a few dozen, and a chunk costs the codec up to some
+// microseconds to read however small it is, so that empty chunks could fill 64 MB with seconds of work. Chunks after
+// the image data (an animation's frames, text) are never read.
 inline constexpr int64_t kMaxPngChunks = 65536;
 
-// Whether a PNG's chunks, counted up to its IEND chunk (or up to where the file ends, which its codec reports), stay
-// within kMaxPngChunks and two for every row of its picture (as its header gives the height). Only the chunks'
-// lengths are read.
-bool PngChunksWithinBounds(QByteArrayView file);
+// What the chunks of a PNG say of it, only their lengths and types read:
+// - Damaged: a chunk's length is past 2^31 - 1 or runs past the end of the file, or the file ends before its IEND
+//   chunk (a file cut short; bytes after IEND are left alone);
+// - TooMany: the chunks from the signature to the end of the image data (the first chunk after an IDAT chunk that
+//   is not one), those before the header chunk included, are more than kMaxPngChunks and two for every row of its
+//   picture (as its header gives the height);
+// - Whole otherwise. Damage is told before the count: a damaged file with too many chunks holds no picture.
+enum class PngChunks { Whole, Damaged, TooMany };
+PngChunks CheckPngChunks(QByteArrayView file);
 
-// The formats the platform reads: PNG, BMP and GIF through Qt, JPEG through libjpeg-turbo.
+// Whether the CRC of the PNG chunk that holds byte `at` of the file (whose chunks CheckPngChunks found whole) is the
+// one its type and data make; true when no chunk holds it.
+bool PngChunkCrcRight(QByteArrayView file, int64_t at);
+
+// The size a PNG's header chunk gives (after any chunks before it, which libpng skips as any it does not know); an
+// invalid size when the file holds no header chunk before its image data with a width and height of 1 to 2^31 - 1.
+QSize PngPictureSize(QByteArrayView file);
+
+// The formats the platform reads: PNG through libpng, JPEG through libjpeg-turbo, BMP and GIF through Qt.
 enum class PictureFormat { None, Png, Jpeg, Bmp, Gif };
 
 // How many first bytes PictureFormatOf looks at.

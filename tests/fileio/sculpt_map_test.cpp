@@ -15,6 +15,7 @@
 #include "imaging/imaging_fixtures.h"
 #include "imaging/tga.h"
 #include "support/jpeg_files.h"
+#include "support/png_files.h"
 
 using namespace vortel;
 
@@ -307,6 +308,30 @@ TEST_F(SculptMap, APictureTooCostlyToReadSaysSo) {
     recipe.scans = 500;
     SaveBytes(dir_.Path("scans.jpg"), test::EncodeJpeg(recipe));
     EXPECT_TRUE(CSLoadFromBitmap(*cs, dir_.Path("scans.jpg"), 0).Ok());
+}
+
+// PNG sculpt maps: chunks past the bound before the picture's header take too long to read, and the same file cut
+// short holds no picture; compressed text of GB, which is never unpacked, leaves the map read.
+TEST_F(SculptMap, PngsOfCostlyChunksAreReadOrRefusedAsThePlatformReadsThem) {
+    test::PngRecipe map;
+    map.width = map.height = 64;
+    map.sample = [](int x, int y, int c) { return uint32_t(c == 0 ? x * 4 : c == 1 ? y * 4 : 128); };
+    const QByteArray png = test::PngFile(map);
+    QByteArray chunks;
+    for (int k = 0; k < kMaxPngChunks + 200; ++k) chunks += PngChunk("quIt");
+    const QByteArray bomb = PngChunk("zTXt", QByteArray("Comment\0\0", 9) + qCompress(QByteArray(8 << 20, ' ')).mid(4));
+    QByteArray bombs;
+    for (int k = 0; k < 100; ++k) bombs += bomb;
+    SaveBytes(dir_.Path("plain.png"), png);
+    SaveBytes(dir_.Path("before.png"), png.left(8) + chunks + png.mid(8));
+    SaveBytes(dir_.Path("cut.png"), (png.left(8) + chunks + png.mid(8)).chopped(12));
+    SaveBytes(dir_.Path("text.png"), png.left(33) + bombs + png.mid(33));
+    auto plain = Grid(SCTYPE_PLANE, 5, 9), cs = Grid(SCTYPE_PLANE, 5, 9);
+    ASSERT_TRUE(CSLoadFromBitmap(*plain, dir_.Path("plain.png"), 0).Ok());
+    EXPECT_EQ(CSLoadFromBitmap(*cs, dir_.Path("before.png"), 0).Reason(), "It would take too long to read.");
+    EXPECT_EQ(CSLoadFromBitmap(*cs, dir_.Path("cut.png"), 0).Reason(), kNoPicture);
+    ASSERT_TRUE(CSLoadFromBitmap(*cs, dir_.Path("text.png"), 0).Ok());
+    EXPECT_EQ(cs->CP[5][7], plain->CP[5][7]);
 }
 
 }  // namespace

@@ -160,4 +160,44 @@ TEST_F(Textures, APictureTooLargeToReadSaysSo) {
     }
 }
 
+// A PNG of more chunks before its image data than the bound lets says it would take too long to read, on the
+// background and texture roads; cut short besides, it holds no picture. Compressed text of GB, never unpacked, and
+// compressed data that goes on after the last row leave the picture read.
+TEST_F(Textures, PngsOfCostlyChunksAreReadOrRefusedAsThePlatformReadsThem) {
+    const Bitmap picture = Filled(40, 24, 0xFF336699u);
+    picture.SaveAsPng(dir_.Path("plain.png"));
+    const QByteArray png = FileBytes(dir_.Path("plain.png"));
+    const QByteArray header = png.left(33), rest = png.mid(33);
+    QByteArray chunks;
+    for (int k = 0; k < kMaxPngChunks + 200; ++k) chunks += PngChunk("tEXt", QByteArray("Comment\0a", 9));
+    const QByteArray bomb = PngChunk("zTXt", QByteArray("Comment\0\0", 9) + qCompress(QByteArray(8 << 20, ' ')).mid(4));
+    QByteArray bombs;
+    for (int k = 0; k < 100; ++k) bombs += bomb;
+    SaveBytes(dir_.Path("many.png"), header + chunks + rest);
+    SaveBytes(dir_.Path("cut.png"), (header + chunks + rest).chopped(12));
+    SaveBytes(dir_.Path("text.png"), header + bombs + rest);
+    TxBaseBmpFromFile(dir_.Path("plain.png"));
+    const QImage plain = TxBaseBmp.Image();
+    const struct {
+        const char* name;
+        const char* words;  // nullptr: read
+    } cases[] = {{"many.png", "would take too long to read"}, {"cut.png", "holds no picture that can be read"},
+                 {"text.png", nullptr}};
+    for (const auto& c : cases) {
+        const QString path = dir_.Path(c.name);
+        Bitmap background;
+        PictureRefusal refusal;
+        EXPECT_EQ(BkBitmapFromFile(path, background, &refusal), c.words ? -1 : 0) << c.name;
+        try {
+            TxBaseBmpFromFile(path);
+            EXPECT_EQ(c.words, nullptr) << c.name << " was read";
+            EXPECT_EQ(TxBaseBmp.Image(), plain) << c.name;
+        } catch (const VortelError& e) {
+            ASSERT_NE(c.words, nullptr) << e.what();
+            EXPECT_EQ(QString::fromUtf8(e.what()), '"' + path + "\" " + c.words + '.') << c.name;
+        }
+        if (c.words != nullptr) EXPECT_EQ(RefusalWords(refusal), c.words) << c.name;
+    }
+}
+
 }  // namespace

@@ -34,13 +34,13 @@ PictureRefusal::Kind RefusedAs(const QByteArray& jpeg) {
     return Decoded(jpeg, &refusal).isNull() ? refusal.kind : PictureRefusal::NoPicture;
 }
 
-// The time an arithmetic-coded picture's decoding may take, set for a scope.
-class ArithmeticMs {
+// The share of its time allowance an arithmetic-coded picture's decoding may take (percent), set for a scope.
+class ArithmeticPercent {
 public:
-    explicit ArithmeticMs(int milliseconds) : was_(JpegArithmeticMs()) { SetJpegArithmeticMs(milliseconds); }
-    ~ArithmeticMs() { SetJpegArithmeticMs(was_); }
-    ArithmeticMs(const ArithmeticMs&) = delete;
-    ArithmeticMs& operator=(const ArithmeticMs&) = delete;
+    explicit ArithmeticPercent(int percent) : was_(JpegArithmeticPercent()) { SetJpegArithmeticPercent(percent); }
+    ~ArithmeticPercent() { SetJpegArithmeticPercent(was_); }
+    ArithmeticPercent(const ArithmeticPercent&) = delete;
+    ArithmeticPercent& operator=(const ArithmeticPercent&) = delete;
 
 private:
     int was_;
@@ -269,31 +269,61 @@ TEST(JpegCodec, ProgressiveBuffersStayWithinTheAllocationLimit) {
     EXPECT_FALSE(PlatformReads(EncodeJpeg(recipe)));  // the picture itself beyond the limit
 }
 
-// A block of an arithmetic-coded scan counts for what it costs its decoder, some nine times a Huffman-coded one's: a
-// flat picture whose scans each take a few bytes is refused once they pass over its blocks more often than that lets,
-// as taking too long; the same scans Huffman-coded are read.
-TEST(JpegCodec, ArithmeticCodedScansCountByTheirCost) {
-    const ArithmeticMs unbounded(1000000);  // the count alone, however slow the build
-    JpegRecipe recipe;
-    recipe.width = recipe.height = 2048;  // 65536 blocks a scan
-    recipe.samples = recipe.stored = JCS_GRAYSCALE;
-    recipe.sample = [](int, int, int) { return uint8_t(0x80); };
-    recipe.arithmetic = true;
-    const int most = int(kMaxJpegScanBlocks / (kJpegArithmeticBlockWeight * 65536));
-    recipe.scans = most;
-    const QByteArray read = EncodeJpeg(recipe);
-    EXPECT_LT(read.size(), 4096);
-    EXPECT_TRUE(PlatformReads(read));
-    recipe.scans = most + 1;
-    EXPECT_EQ(RefusedAs(EncodeJpeg(recipe)), PictureRefusal::TooLong);
-    recipe.arithmetic = false;
-    EXPECT_TRUE(PlatformReads(EncodeJpeg(recipe)));
+// An arithmetic-coded scan passes over the picture's blocks as a Huffman-coded one does, and counts alike: a flat
+// picture whose scans each take a few bytes is refused once they pass over its blocks more often than the bound lets,
+// as taking too long, whatever their coding. A sound progressive picture is read with the pixels of its Huffman-coded
+// twin within its time allowance.
+TEST(JpegCodec, ArithmeticCodedScansCountAsOthers) {
+    {
+        const ArithmeticPercent unbounded(1000000);  // the count alone, however slow the build
+        JpegRecipe recipe;
+        recipe.width = recipe.height = 2048;  // 65536 blocks a scan
+        recipe.samples = recipe.stored = JCS_GRAYSCALE;
+        recipe.sample = [](int, int, int) { return uint8_t(0x80); };
+        recipe.arithmetic = true;
+        const int most = int(kMaxJpegScanBlocks / 65536);
+        recipe.scans = most;
+        const QByteArray read = EncodeJpeg(recipe);
+        EXPECT_LT(read.size(), 8192);
+        EXPECT_TRUE(PlatformReads(read));
+        recipe.scans = most + 1;
+        EXPECT_EQ(RefusedAs(EncodeJpeg(recipe)), PictureRefusal::TooLong);
+        recipe.arithmetic = false;
+        EXPECT_EQ(RefusedAs(EncodeJpeg(recipe)), PictureRefusal::TooLong);
+    }
+    EXPECT_EQ(JpegArithmeticPercent(), 100);
+    JpegRecipe photo;
+    photo.width = 640;
+    photo.height = 480;
+    photo.quality = 90;
+    photo.progressive = true;
+    const QImage huffman = Decoded(EncodeJpeg(photo));
+    photo.arithmetic = true;
+    const QImage arithmetic = Decoded(EncodeJpeg(photo));
+    ASSERT_FALSE(arithmetic.isNull());
+    EXPECT_EQ(arithmetic, huffman);
+    photo.lumaH = photo.lumaV = 1;  // 4:4:4
+    EXPECT_FALSE(Decoded(EncodeJpeg(photo)).isNull());
+}
+
+// A file whose blocks cost the decoder far more than its bytes and its blocks let a sound one cost is refused as taking
+// too long: blocks that hold the last frequency alone, their scan of all bands sent again and again in a few bytes.
+TEST(JpegCodec, ArithmeticCodedScansOfTheLastFrequencyAreRefused) {
+    const QByteArray two = vortel::test::EncodeJpegCoefficients(2048, 2048, true, [](int k) { return k == 63 ? 1 : 0; }, true);
+    ASSERT_LT(two.size(), 4096);
+    EXPECT_TRUE(PlatformReads(two));
+    const qsizetype end = two.lastIndexOf(QByteArray::fromHex("FFD9"));
+    const qsizetype lastScan = two.lastIndexOf(QByteArray::fromHex("FFDA"), end);
+    QByteArray again = two.left(end);
+    for (int k = 0; k < 380; ++k) again += two.mid(lastScan, end - lastScan);  // within the scans' bounds
+    again += QByteArray::fromHex("FFD9");
+    EXPECT_EQ(RefusedAs(again), PictureRefusal::TooLong);
 }
 
 // The decoding of an arithmetic-coded picture is bounded in time (its bytes do not bound its cost): past the bound
 // the picture is refused as taking too long; a Huffman-coded one is bounded by its counts alone.
 TEST(JpegCodec, ArithmeticDecodingIsBoundedInTime) {
-    EXPECT_EQ(JpegArithmeticMs(), kDefaultJpegArithmeticMs);
+    EXPECT_EQ(JpegArithmeticPercent(), 100);
     JpegRecipe recipe;
     recipe.width = recipe.height = 64;
     recipe.arithmetic = true;
@@ -302,7 +332,7 @@ TEST(JpegCodec, ArithmeticDecodingIsBoundedInTime) {
     const QByteArray huffman = EncodeJpeg(recipe);
     EXPECT_TRUE(PlatformReads(arithmetic));
     {
-        const ArithmeticMs none(0);
+        const ArithmeticPercent none(0);
         EXPECT_EQ(RefusedAs(arithmetic), PictureRefusal::TooLong);
         EXPECT_FALSE(PlatformReads(arithmetic));
         EXPECT_TRUE(PlatformReads(huffman));

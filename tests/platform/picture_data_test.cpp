@@ -255,47 +255,69 @@ TEST(PictureData, TopDownBmpsAreReadAsTheSamePictureStoredBottomUp) {
     }
 }
 
-// A PNG's chunks cost its codec time however small they are: up to kMaxPngChunks and two a row are read (any split of
-// the image data an encoder writes, ancillary chunks), beyond them the file is refused as one that would take too long
-// to read, before it is decoded.
+// A PNG's chunks cost its codec time however small they are: up to kMaxPngChunks and two a row, counted from the
+// signature (chunks before the header too) to the end of the image data, are read (any split of the image data an
+// encoder writes, ancillary chunks); beyond them the file is refused as one that would take too long to read, before
+// it is decoded. Chunks after the image data are never read, so they are not counted. A file whose chunks run past its
+// end, or that ends before its IEND chunk, is cut short: it holds no picture, however many chunks it has.
 TEST(PictureData, PngsOfEndlessChunksAreRefused) {
     QImage deep(64, 64, QImage::Format_RGBA64);  // 16 bits a sample
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) deep.setPixelColor(x, y, QColor::fromRgba64(x * 1000, y * 1000, 777, 65535));
     const QByteArray png = Encoded(deep, "png");
-    int chunks = 0;
-    for (qsizetype pos = 8; pos < png.size(); ++chunks)
+    int counted = 0;  // every chunk before IEND, which follows the image data at once
+    for (qsizetype pos = 8; png.mid(pos + 4, 4) != "IEND"; ++counted)
         pos += 12 + (qsizetype(uint8_t(png[pos + 2])) << 8 | uint8_t(png[pos + 3]));
     const int64_t bound = kMaxPngChunks + 2 * 64;
     const QByteArray empty = PngChunk("IDAT"), text = PngChunk("tEXt", QByteArray("Comment\0a", 9));
+    QByteArray texts;
+    for (int k = 0; k < int(bound); ++k) texts += text;
+    const QByteArray header = png.left(8 + 25), rest = png.mid(8 + 25);
+    const QByteArray unknown = PngChunk("quIt");
+    QByteArray unknowns;
+    for (int k = 0; k < int(bound); ++k) unknowns += unknown;
+    const QByteArray tooMany = PngWithChunksAtTheEnd(png, empty, int(bound) - counted + 1);
     const struct {
         const char* what;
         QByteArray file;
+        PngChunks chunks;
+        PictureRefusal::Kind refused;  // NoPicture when read
         bool read;
     } cases[] = {
-        {"sound, 16 bits a sample", png, true},
-        {"its image data in chunks of one byte", PngWithIdatsOf(png, 1), true},
-        {"500 text chunks", PngWithChunksAtTheEnd(png, text, 500), true},
-        {"as many chunks as the bound lets", PngWithChunksAtTheEnd(png, empty, int(bound) - chunks), true},
-        {"one empty chunk more", PngWithChunksAtTheEnd(png, empty, int(bound) - chunks + 1), false},
-        {"ancillary chunks past the bound", PngWithChunksAtTheEnd(png, text, int(bound)), false},
+        {"sound, 16 bits a sample", png, PngChunks::Whole, PictureRefusal::NoPicture, true},
+        {"its image data in chunks of one byte", PngWithIdatsOf(png, 1), PngChunks::Whole, PictureRefusal::NoPicture, true},
+        {"500 text chunks", header + texts.left(text.size() * 500) + rest, PngChunks::Whole, PictureRefusal::NoPicture,
+         true},
+        {"as many chunks as the bound lets", PngWithChunksAtTheEnd(png, empty, int(bound) - counted), PngChunks::Whole,
+         PictureRefusal::NoPicture, true},
+        {"one empty chunk more", tooMany, PngChunks::TooMany, PictureRefusal::TooLong, false},
+        {"text chunks past the bound before the image data", header + texts + rest, PngChunks::TooMany,
+         PictureRefusal::TooLong, false},
+        {"chunks past the bound before the header", png.left(8) + unknowns + png.mid(8), PngChunks::TooMany,
+         PictureRefusal::TooLong, false},
+        {"text chunks past the bound after the image data, never read", PngWithChunksAtTheEnd(png, text, int(bound)),
+         PngChunks::Whole, PictureRefusal::NoPicture, true},
+        {"bytes after its end", png + QByteArray(12 * (kMaxPngChunks + 200), '\0'), PngChunks::Whole,
+         PictureRefusal::NoPicture, true},
+        {"cut short in its header", png.left(40), PngChunks::Damaged, PictureRefusal::NoPicture, false},
+        {"cut short before IEND", png.chopped(12), PngChunks::Damaged, PictureRefusal::NoPicture, false},
+        {"too many chunks, cut short", tooMany.chopped(12), PngChunks::Damaged, PictureRefusal::NoPicture, false},
+        {"too many chunks, one of them past the end of the file", header + texts + rest.left(20), PngChunks::Damaged,
+         PictureRefusal::NoPicture, false},
     };
     QTemporaryDir dir;
     WriteFile(dir.filePath("sound.png"), png);
     Bitmap sound;
     ASSERT_TRUE(sound.LoadWithPlatformCodec(dir.filePath("sound.png")));
     for (const auto& c : cases) {
-        EXPECT_EQ(PngChunksWithinBounds(c.file), c.read) << c.what;
+        EXPECT_EQ(CheckPngChunks(c.file), c.chunks) << c.what;
         WriteFile(dir.filePath("p.png"), c.file);
         Bitmap picture;
         PictureRefusal refusal;
         EXPECT_EQ(picture.LoadWithPlatformCodec(dir.filePath("p.png"), &refusal), c.read) << c.what;
         if (c.read) EXPECT_TRUE(SamePixels(picture, sound)) << c.what;
-        else EXPECT_EQ(refusal.kind, PictureRefusal::TooLong) << c.what;
+        else EXPECT_EQ(refusal.kind, c.refused) << c.what;
     }
-    // Chunks past the end of the file, or after IEND, are not counted: the codec judges them.
-    EXPECT_TRUE(PngChunksWithinBounds(png + QByteArray(12 * (kMaxPngChunks + 200), '\0')));
-    EXPECT_TRUE(PngChunksWithinBounds(png.left(40)));
 }
 
 // The platform load says why it gives no picture: a sound picture larger than the readers take is too large (its size

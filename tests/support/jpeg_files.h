@@ -25,6 +25,9 @@ struct JpegRecipe {
     J_COLOR_SPACE stored = JCS_YCbCr;
     bool adobeMarker = true;  // taken only where the library writes one (RGB, CMYK, YCCK)
     int quality = 90;
+    // The luma's sampling factors when the file stores YCbCr: 2 x 2 (4:2:0, the library's own), 2 x 1 (4:2:2) or
+    // 1 x 1 (4:4:4).
+    int lumaH = 2, lumaV = 2;
     bool progressive = false;  // the library's own progressive script
     // A progressive script of exactly this many scans (every scan of a valid progression: the DC scan and its
     // refinements first, then each AC coefficient alone, first and refined bit by bit); 0 for none. At most 704 for
@@ -93,6 +96,10 @@ inline QByteArray EncodeJpeg(const JpegRecipe& recipe) {
     info.in_color_space = recipe.samples;
     jpeg_set_defaults(&info);
     jpeg_set_colorspace(&info, recipe.stored);
+    if (recipe.stored == JCS_YCbCr) {
+        info.comp_info[0].h_samp_factor = recipe.lumaH;
+        info.comp_info[0].v_samp_factor = recipe.lumaV;
+    }
     jpeg_set_quality(&info, recipe.quality, TRUE);
     info.write_Adobe_marker = info.write_Adobe_marker && recipe.adobeMarker;
     info.arith_code = recipe.arithmetic;
