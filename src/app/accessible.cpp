@@ -294,4 +294,9 @@ void AccessibleInterfacesInstall() {
     QAccessible::installFactory(Factory);
 }
 
+void SetShown(QWidget& control, bool shown) {
+    control.setVisible(shown);
+    control.setEnabled(shown);
+}
+
 }  // namespace vortel

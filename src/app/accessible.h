@@ -12,11 +12,20 @@
 // asked. Here an item the user cannot reach (hidden itself, or under a hidden menu title) reads as hidden and
 // disabled, shows no submenu, offers nothing to press and does nothing when pressed. The actions' shortcuts, which
 // the window itself holds, are not concerned.
+//
+// Other controls: Qt offers a hidden button to a screen reader and presses it when asked; a control the window hides
+// is therefore disabled too (SetShown).
+
+class QWidget;
 
 namespace vortel {
 
 // Registers those readings for every combo box and menu item of the program (once; later calls do nothing). Needs
 // the application.
 void AccessibleInterfacesInstall();
+
+// Shows the control, or hides and disables it: what the window does not show, a screen reader neither offers nor
+// presses.
+void SetShown(QWidget& control, bool shown);
 
 }  // namespace vortel
