@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "accessible_read.h"
 #include "app_fixture.h"
 #include "platform/textfile.h"
 
@@ -278,4 +280,34 @@ TEST_F(PlatformBoxes, AFolderThatTakesNoFileIsRefusedBeforeAnyQuestion) {
         refused(2, "m.obj");
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"m.xml"});
+}
+
+// A screen reader reads the save panel's lists by their labels and their entries: the label as the name and the
+// labelled-by relation, the entry as the text and the list's selected item (they were named by their entries alone:
+// the folder and the format).
+TEST_F(PlatformBoxes, TheSavePanelsListsAreReadByTheirLabelsAndTheirEntries) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QStringList read;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (panel == nullptr || !panel->isVisible()) return;
+        tick.stop();
+        for (const char* list : {"lookInCombo", "fileTypeCombo"}) read << ListRead(panel->findChild<QComboBox*>(list));
+        QMetaObject::invokeMethod(panel, "reject", Qt::QueuedConnection);
+    });
+    tick.start(10);
+    TFilePanel panel;
+    panel.Title = "Save";
+    panel.Folder = dir.path();
+    panel.FileName = "m.obj";
+    panel.Filter = "XML File|*.xml|OBJ File|*.obj";
+    panel.FilterIndex = 2;
+    SetUi(nullptr);
+    EXPECT_FALSE(Ui().SavePanel(panel));
+    SetUi(&ui);
+    const QString folder = QDir::toNativeSeparators(dir.path());
+    EXPECT_EQ(read, QStringList({"Look in | Look in: | " + folder + " | " + folder,
+                                 "Files of type | Files of type: | OBJ File (*.obj) | OBJ File (*.obj)"}));
 }

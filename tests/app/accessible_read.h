@@ -1,0 +1,39 @@
+#pragma once
+
+// What a screen reader gets of a control through Qt's accessibility, read the way Qt's bridge to the accessibility bus
+// reads it: the name, the labelled-by relation, the text interface, the selected item of a list and the actions.
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QString>
+#include <QStringList>
+
+namespace vortel {
+
+// A list read as one line: "name | label | text | selected item", where the label is the text of the QLabel the list
+// is labelled by ("-" for none), the text is the text interface's whole text ("-" for none) and the selected item is
+// the name of each selected item of the list that drops down.
+inline QString ListRead(QComboBox* box) {
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
+    if (read == nullptr) return QStringLiteral("no interface");
+    QString label = QStringLiteral("-");
+    for (const auto& [other, relation] : read->relations(QAccessible::Label))
+        if (auto* widget = qobject_cast<QLabel*>(other->object())) label = widget->text();
+    QString text = QStringLiteral("-");
+    if (QAccessibleTextInterface* t = read->textInterface()) text = t->text(0, t->characterCount());
+    QStringList selected;
+    QAccessibleInterface* list = read->childCount() > 0 ? read->child(0) : nullptr;
+    for (int k = 0; list != nullptr && k < list->childCount(); ++k)
+        if (QAccessibleInterface* item = list->child(k); item != nullptr && item->state().selected)
+            selected << item->text(QAccessible::Name);
+    return QStringList{read->text(QAccessible::Name), label, text, selected.join(u',')}.join(QStringLiteral(" | "));
+}
+
+// The actions an interface offers a screen reader.
+inline QStringList ActionsOffered(QAccessibleInterface* read) {
+    QAccessibleActionInterface* actions = read != nullptr ? read->actionInterface() : nullptr;
+    return actions != nullptr ? actions->actionNames() : QStringList();
+}
+
+}  // namespace vortel
