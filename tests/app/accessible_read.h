@@ -9,14 +9,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 namespace vortel {
 
 // A list read as one line: "name | label | text | selected item", where the label is the text of the QLabel the list
 // is labelled by ("-" for none), the text is the text interface's whole text ("-" for none) and the selected item is
 // the name of each selected item of the list that drops down.
-inline QString ListRead(QComboBox* box) {
+inline std::string ListRead(QComboBox* box) {
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
-    if (read == nullptr) return QStringLiteral("no interface");
+    if (read == nullptr) return "no interface";
     QString label = QStringLiteral("-");
     for (const auto& [other, relation] : read->relations(QAccessible::Label))
         if (auto* widget = qobject_cast<QLabel*>(other->object())) label = widget->text();
@@ -27,13 +29,15 @@ inline QString ListRead(QComboBox* box) {
     for (int k = 0; list != nullptr && k < list->childCount(); ++k)
         if (QAccessibleInterface* item = list->child(k); item != nullptr && item->state().selected)
             selected << item->text(QAccessible::Name);
-    return QStringList{read->text(QAccessible::Name), label, text, selected.join(u',')}.join(QStringLiteral(" | "));
+    return QStringList{read->text(QAccessible::Name), label, text, selected.join(u',')}
+        .join(QStringLiteral(" | "))
+        .toStdString();
 }
 
-// The actions an interface offers a screen reader.
-inline QStringList ActionsOffered(QAccessibleInterface* read) {
+// The actions an interface offers a screen reader, separated by commas.
+inline std::string ActionsOffered(QAccessibleInterface* read) {
     QAccessibleActionInterface* actions = read != nullptr ? read->actionInterface() : nullptr;
-    return actions != nullptr ? actions->actionNames() : QStringList();
+    return actions != nullptr ? actions->actionNames().join(u',').toStdString() : std::string();
 }
 
 }  // namespace vortel

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -300,9 +302,9 @@ TEST_F(Dialogs, TheDialogsAreMadeOnceAndShownCentredOnTheWindow) {
 // named by the setting it chooses. A list the dialog hides (Setup's pen colours) offers nothing to press.
 TEST_F(Dialogs, EveryListIsReadByItsLabelAndItsEntry) {
     TMainFrm& w = Open();
-    QStringList read;
+    std::vector<std::string> read;
     const auto lists = [&read](std::initializer_list<QComboBox*> boxes) {
-        for (QComboBox* box : boxes) read << ListRead(box);
+        for (QComboBox* box : boxes) read.push_back(ListRead(box));
     };
     ui.Dialogs.push_back([&](QDialog& d) {
         auto& dlg = dynamic_cast<TNewDlg&>(d);
@@ -314,8 +316,8 @@ TEST_F(Dialogs, EveryListIsReadByItsLabelAndItsEntry) {
         lists({d.ComboBox1, d.ComboBox2, d.ComboBox3, d.ComboBox4, d.ComboBox5});
         d.show();  // as the dialog shows for the user
         for (TComboColorBox* hidden : d.ComboColorBox)
-            EXPECT_EQ(ActionsOffered(QAccessible::queryAccessibleInterface(hidden)), QStringList());
-        EXPECT_FALSE(ActionsOffered(QAccessible::queryAccessibleInterface(d.ComboBox1)).isEmpty());
+            EXPECT_EQ(ActionsOffered(QAccessible::queryAccessibleInterface(hidden)), "");
+        EXPECT_EQ(ActionsOffered(QAccessible::queryAccessibleInterface(d.ComboBox1)), "ShowMenu,Press");
         d.hide();
         return int(QDialog::Rejected);
     });
@@ -331,7 +333,7 @@ TEST_F(Dialogs, EveryListIsReadByItsLabelAndItsEntry) {
     ScopedValue<int32_t> optimize(ColOptimizeMesh, 1);
     Probe(w).ColladaDlg->Execute();
     EXPECT_TRUE(ui.Dialogs.empty());
-    EXPECT_EQ(read, QStringList({
+    EXPECT_EQ(read, std::vector<std::string>({
                         "Sculpt Type | Sculpt Type | SPHERE | SPHERE",
                         "Size width | Size | 32 | 32",
                         "Size height | X | 32 | 32",

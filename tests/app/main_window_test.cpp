@@ -580,7 +580,7 @@ TEST_F(AppTest, WhatTheWindowHidesIsNotOfferedToAScreenReader) {
         EXPECT_TRUE(title->state().invisible);
         EXPECT_TRUE(title->state().disabled);
         EXPECT_EQ(title->childCount(), 0);
-        EXPECT_EQ(ActionsOffered(title), QStringList());
+        EXPECT_EQ(ActionsOffered(title), "");
     }
     for (const char* name : {"Flip", "Optimize", "Mirror", "Offset ...", "Inside Out"}) {
         SCOPED_TRACE(name);
@@ -588,7 +588,7 @@ TEST_F(AppTest, WhatTheWindowHidesIsNotOfferedToAScreenReader) {
         ASSERT_NE(hidden, nullptr);
         EXPECT_TRUE(hidden->state().invisible);
         EXPECT_EQ(hidden->childCount(), 0);
-        EXPECT_EQ(ActionsOffered(hidden), QStringList());
+        EXPECT_EQ(ActionsOffered(hidden), "");
     }
 
     // The hidden Texture > Reset, pressed: the texture stays.
@@ -596,7 +596,7 @@ TEST_F(AppTest, WhatTheWindowHidesIsNotOfferedToAScreenReader) {
     p.TxLoaded = true;
     QAccessibleInterface* reset = item(p.ATextureReset);
     ASSERT_NE(reset, nullptr);
-    EXPECT_EQ(ActionsOffered(reset), QStringList());
+    EXPECT_EQ(ActionsOffered(reset), "");
     reset->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(p.StatusbarLabel3->text(), "Texture:t.png");
     EXPECT_TRUE(p.TxLoaded);
@@ -605,13 +605,13 @@ TEST_F(AppTest, WhatTheWindowHidesIsNotOfferedToAScreenReader) {
     QAccessibleInterface* view = titleItem(p.MenuBar2, "View");
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->state().disabled);
-    EXPECT_EQ(ActionsOffered(view), QStringList{QAccessibleActionInterface::showMenuAction()});
+    EXPECT_EQ(ActionsOffered(view), QAccessibleActionInterface::showMenuAction().toStdString());
     ASSERT_EQ(view->childCount(), 1);
     EXPECT_EQ(view->child(0)->object(), p.MView);
     QAccessibleInterface* dispMesh = menuItem(p.MView, "Disp Mesh");
     ASSERT_NE(dispMesh, nullptr);
     EXPECT_EQ(dispMesh->parent()->object(), p.MView);
-    EXPECT_EQ(ActionsOffered(dispMesh), QStringList{QAccessibleActionInterface::pressAction()});
+    EXPECT_EQ(ActionsOffered(dispMesh), QAccessibleActionInterface::pressAction().toStdString());
     const bool shown = DisplayMeshFlag;
     dispMesh->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(DisplayMeshFlag, !shown);
@@ -629,13 +629,12 @@ TEST_F(AppTest, WhatTheWindowHidesIsNotOfferedToAScreenReader) {
         auto* widget = qobject_cast<QWidget*>(read->object());
         if (widget == nullptr || widget->isVisible()) continue;
         ++hiddenControls;
-        EXPECT_EQ(ActionsOffered(read), QStringList()) << read->text(QAccessible::Name).toStdString();
+        EXPECT_EQ(ActionsOffered(read), "") << read->text(QAccessible::Name).toStdString();
     }
     EXPECT_GE(hiddenControls, 7);
     p.CbRgMode->setCurrentIndex(1);
     ASSERT_TRUE(p.SbRgModeUpdate->isVisible());
-    EXPECT_TRUE(ActionsOffered(QAccessible::queryAccessibleInterface(p.SbRgModeUpdate))
-                    .contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_EQ(ActionsOffered(QAccessible::queryAccessibleInterface(p.SbRgModeUpdate)), "Press,SetFocus");
 }
 
 // A value typed into a size box counts when Tab leaves the box, and the keys go on to the next control; Enter gives

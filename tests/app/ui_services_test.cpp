@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -288,13 +290,14 @@ TEST_F(PlatformBoxes, AFolderThatTakesNoFileIsRefusedBeforeAnyQuestion) {
 TEST_F(PlatformBoxes, TheSavePanelsListsAreReadByTheirLabelsAndTheirEntries) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QStringList read;
+    std::vector<std::string> read;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
         auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (panel == nullptr || !panel->isVisible()) return;
         tick.stop();
-        for (const char* list : {"lookInCombo", "fileTypeCombo"}) read << ListRead(panel->findChild<QComboBox*>(list));
+        for (const char* list : {"lookInCombo", "fileTypeCombo"})
+            read.push_back(ListRead(panel->findChild<QComboBox*>(list)));
         QMetaObject::invokeMethod(panel, "reject", Qt::QueuedConnection);
     });
     tick.start(10);
@@ -307,7 +310,7 @@ TEST_F(PlatformBoxes, TheSavePanelsListsAreReadByTheirLabelsAndTheirEntries) {
     SetUi(nullptr);
     EXPECT_FALSE(Ui().SavePanel(panel));
     SetUi(&ui);
-    const QString folder = QDir::toNativeSeparators(dir.path());
-    EXPECT_EQ(read, QStringList({"Look in | Look in: | " + folder + " | " + folder,
-                                 "Files of type | Files of type: | OBJ File (*.obj) | OBJ File (*.obj)"}));
+    const std::string folder = QDir::toNativeSeparators(dir.path()).toStdString();
+    EXPECT_EQ(read, std::vector<std::string>({"Look in | Look in: | " + folder + " | " + folder,
+                                              "Files of type | Files of type: | OBJ File (*.obj) | OBJ File (*.obj)"}));
 }
