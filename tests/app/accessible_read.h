@@ -7,9 +7,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QString>
+#include <QWidget>
 #include <QStringList>
 
 #include <string>
+#include <vector>
 
 namespace vortel {
 
@@ -38,6 +40,26 @@ inline std::string ListRead(QComboBox* box) {
 inline std::string ActionsOffered(QAccessibleInterface* read) {
     QAccessibleActionInterface* actions = read != nullptr ? read->actionInterface() : nullptr;
     return actions != nullptr ? actions->actionNames().join(u',').toStdString() : std::string();
+}
+
+// The controls hidden in the window or dialog (hidden themselves or inside a hidden control) that still offer a
+// screen reader an action, each as "name: actions"; `hidden` is set to the number of hidden controls seen.
+inline std::vector<std::string> HiddenControlsThatOffer(QWidget* root, int& hidden) {
+    std::vector<std::string> offering;
+    hidden = 0;
+    std::vector<QAccessibleInterface*> todo{QAccessible::queryAccessibleInterface(root)};
+    while (!todo.empty()) {
+        QAccessibleInterface* read = todo.back();
+        todo.pop_back();
+        for (int k = 0; k < read->childCount(); ++k)
+            if (QAccessibleInterface* child = read->child(k)) todo.push_back(child);
+        auto* widget = qobject_cast<QWidget*>(read->object());
+        if (widget == nullptr || widget->isVisible()) continue;
+        ++hidden;
+        if (const std::string actions = ActionsOffered(read); !actions.empty())
+            offering.push_back(read->text(QAccessible::Name).toStdString() + ": " + actions);
+    }
+    return offering;
 }
 
 }  // namespace vortel

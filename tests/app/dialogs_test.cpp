@@ -299,7 +299,8 @@ TEST_F(Dialogs, TheDialogsAreMadeOnceAndShownCentredOnTheWindow) {
 // labelled-by relation, the entry as its text and as the selected item of its list. Setup's lists were named by their
 // labels but their entry reached the accessibility bus nowhere; File > New's read "SPHERE", "32", "32", "single
 // prim" with no label; the File Format chooser read its entry alone. The Collada options' list shows no label: it is
-// named by the setting it chooses. A list the dialog hides (Setup's pen colours) offers nothing to press.
+// named by the setting it chooses. What a dialog hides (Setup's switches of other features, its pen colours) offers
+// a screen reader nothing to press (it toggled them).
 TEST_F(Dialogs, EveryListIsReadByItsLabelAndItsEntry) {
     TMainFrm& w = Open();
     std::vector<std::string> read;
@@ -315,8 +316,9 @@ TEST_F(Dialogs, EveryListIsReadByItsLabelAndItsEntry) {
     Setup([&](TSetupDlg& d) {
         lists({d.ComboBox1, d.ComboBox2, d.ComboBox3, d.ComboBox4, d.ComboBox5});
         d.show();  // as the dialog shows for the user
-        for (TComboColorBox* hidden : d.ComboColorBox)
-            EXPECT_EQ(ActionsOffered(QAccessible::queryAccessibleInterface(hidden)), "");
+        int hidden = 0;
+        EXPECT_EQ(HiddenControlsThatOffer(&d, hidden), std::vector<std::string>());
+        EXPECT_GE(hidden, 12);  // four switches, the split and its two buttons, the pen colours and their four lists
         EXPECT_EQ(ActionsOffered(QAccessible::queryAccessibleInterface(d.ComboBox1)), "ShowMenu,Press");
         d.hide();
         return int(QDialog::Rejected);

@@ -27,6 +27,7 @@
 #include <QToolTip>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -619,19 +620,9 @@ TEST_F(AppTest, WhatTheWindowHidesIsNotOfferedToAScreenReader) {
     EXPECT_EQ(DisplayMeshFlag, shown);
 
     // Every hidden control of the window offers nothing; the update button, shown in Warp mode, is pressed again.
-    std::vector<QAccessibleInterface*> todo{QAccessible::queryAccessibleInterface(&w)};
-    int hiddenControls = 0;
-    while (!todo.empty()) {
-        QAccessibleInterface* read = todo.back();
-        todo.pop_back();
-        for (int k = 0; k < read->childCount(); ++k)
-            if (QAccessibleInterface* child = read->child(k)) todo.push_back(child);
-        auto* widget = qobject_cast<QWidget*>(read->object());
-        if (widget == nullptr || widget->isVisible()) continue;
-        ++hiddenControls;
-        EXPECT_EQ(ActionsOffered(read), "") << read->text(QAccessible::Name).toStdString();
-    }
-    EXPECT_GE(hiddenControls, 7);
+    int hidden = 0;
+    EXPECT_EQ(HiddenControlsThatOffer(&w, hidden), std::vector<std::string>());
+    EXPECT_GE(hidden, 7);
     p.CbRgMode->setCurrentIndex(1);
     ASSERT_TRUE(p.SbRgModeUpdate->isVisible());
     EXPECT_EQ(ActionsOffered(QAccessible::queryAccessibleInterface(p.SbRgModeUpdate)), "Press,SetFocus");
