@@ -5,6 +5,8 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStyle>
+#include <QWindow>
 
 namespace vortel {
 
@@ -272,7 +275,58 @@ private:
     QPointer<QAction> action_;
 };
 
+// ---- the application ----
+
+// Its windows that show: a window the program keeps hidden (a dialog between its uses) is not offered, nor are its
+// controls. Pop-up menus are reached from their menus, as Qt does.
+class TAccessibleApplication : public QAccessibleInterface {
+public:
+    bool isValid() const override { return QCoreApplication::instance() != nullptr; }
+    QObject* object() const override { return QCoreApplication::instance(); }
+    QWindow* window() const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return nullptr; }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (QObject* window : Windows())
+            if (QAccessibleInterface* read = QAccessible::queryAccessibleInterface(window);
+                read != nullptr && read->rect().contains(x, y))
+                return read;
+        return nullptr;
+    }
+    QAccessibleInterface* child(int index) const override {
+        const QObjectList windows = Windows();
+        return index >= 0 && index < windows.size() ? QAccessible::queryAccessibleInterface(windows[index]) : nullptr;
+    }
+    int childCount() const override { return int(Windows().size()); }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child != nullptr ? int(Windows().indexOf(child->object())) : -1;
+    }
+    QAccessibleInterface* focusChild() const override {
+        QWindow* focused = QGuiApplication::focusWindow();
+        return focused != nullptr ? focused->accessibleRoot() : nullptr;
+    }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? QGuiApplication::applicationName() : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Application; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    static QObjectList Windows() {
+        QObjectList windows;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (!window->isVisible() || window->type() == Qt::Popup || window->type() == Qt::Desktop) continue;
+            if (QAccessibleInterface* root = window->accessibleRoot(); root != nullptr && root->object() != nullptr)
+                windows << root->object();
+        }
+        return windows;
+    }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    if (className == QLatin1String("QApplication") && object == QCoreApplication::instance())
+        return new TAccessibleApplication;
     if (className == QLatin1String("QComboBox")) {
         auto* box = qobject_cast<QComboBox*>(object);
         return box != nullptr ? new TAccessibleComboBox(box) : nullptr;

@@ -13,6 +13,9 @@
 // disabled, shows no submenu, offers nothing to press and does nothing when pressed. The actions' shortcuts, which
 // the window itself holds, are not concerned.
 //
+// The program: Qt offers every window it has made, a dialog between its uses too, with all its controls; here only
+// the windows that show are offered.
+//
 // Other controls: Qt offers a hidden button to a screen reader and presses it when asked; a control the window hides
 // is therefore disabled too (SetShown).
 
@@ -20,7 +23,7 @@ class QWidget;
 
 namespace vortel {
 
-// Registers those readings for every combo box and menu item of the program (once; later calls do nothing). Needs
+// Registers those readings for the program and for every combo box and menu item of it (once; later calls do nothing). Needs
 // the application.
 void AccessibleInterfacesInstall();
 

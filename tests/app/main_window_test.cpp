@@ -33,6 +33,7 @@
 
 #include "app/elided_label.h"
 #include "app/program.h"
+#include "app/setup_dialog.h"
 #include "app/splash.h"
 #include "accessible_read.h"
 #include "app_fixture.h"
@@ -552,7 +553,8 @@ TEST_F(KeyboardTest, ControlsHaveAccessibleNames) {
 // Section, Tools and Bitmap in the menu bar) read as hidden and disabled, show no items and offer nothing to press,
 // and so do the items hidden in the menus that show; pressing such an item through accessibility does nothing (a
 // press of the hidden Texture > Reset reset the texture). Items that show are pressed as before. Hidden controls
-// (the Warp update button outside Warp mode, the side buttons, the switches of other pages) offer nothing either.
+// (the Warp update button outside Warp mode, the side buttons, the switches of other pages) offer nothing either,
+// and neither does a dialog between its uses.
 TEST_F(AppTest, WhatTheWindowHidesIsNotOfferedToAScreenReader) {
     TMainFrm& w = Open();
     TMainFrmProbe p(w);
@@ -618,6 +620,20 @@ TEST_F(AppTest, WhatTheWindowHidesIsNotOfferedToAScreenReader) {
     EXPECT_EQ(DisplayMeshFlag, !shown);
     dispMesh->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(DisplayMeshFlag, shown);
+
+    // A dialog between its uses is not among the program's windows, nor are its controls (they could be pressed).
+    const auto windows = [] {
+        QObjectList shown;
+        QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
+        for (int k = 0; k < program->childCount(); ++k) shown << program->child(k)->object();
+        return shown;
+    };
+    EXPECT_TRUE(windows().contains(&w));
+    EXPECT_FALSE(windows().contains(p.SetupDlg));
+    p.SetupDlg->show();
+    EXPECT_TRUE(windows().contains(p.SetupDlg));
+    p.SetupDlg->hide();
+    EXPECT_FALSE(windows().contains(p.SetupDlg));
 
     // Every hidden control of the window offers nothing; the update button, shown in Warp mode, is pressed again.
     int hidden = 0;
