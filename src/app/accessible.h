@@ -1,6 +1,6 @@
 #pragma once
 
-// What a screen reader is told of the program's combo boxes and menu items, over Qt's own accessibility.
+// What a screen reader is told of the program, its combo boxes and menu items, over Qt's own accessibility.
 //
 // A combo box: on Linux Qt names a combo box by its entry alone and tells its label only through a relation, and the
 // entry reaches the accessibility bus in no other way ("Edit Level" was read as "Near", or the other way round). Here
@@ -23,8 +23,8 @@ class QWidget;
 
 namespace vortel {
 
-// Registers those readings for the program and for every combo box and menu item of it (once; later calls do nothing). Needs
-// the application.
+// Registers those readings for the program and each of its combo boxes and menu items (once; later calls do nothing).
+// Needs the application.
 void AccessibleInterfacesInstall();
 
 // Shows the control, or hides and disables it: what the window does not show, a screen reader neither offers nor
