@@ -1,6 +1,7 @@
 #include "app/ui_services.h"
 
 #include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QComboBox>
@@ -90,7 +91,9 @@ private:
     // The panel's labels name its lists ("Look in", "Files of type") to a screen reader, as its name label does its
     // name field.
     static void LabelPanelLists(QFileDialog& dialog) {
-        for (const auto& [label, list] : {std::pair{"lookInLabel", "lookInCombo"}, {"fileTypeLabel", "fileTypeCombo"}}) {
+        const std::pair<const char*, const char*> pairs[] = {{"lookInLabel", "lookInCombo"},
+                                                             {"fileTypeLabel", "fileTypeCombo"}};
+        for (const auto& [label, list] : pairs) {
             auto* text = dialog.findChild<QLabel*>(QLatin1String(label));
             auto* box = dialog.findChild<QComboBox*>(QLatin1String(list));
             if (text != nullptr && box != nullptr && text->buddy() == nullptr) text->setBuddy(box);
