@@ -44,6 +44,8 @@ TColladaDlg::TColladaDlg(QWidget* parent) : QDialog(parent) {
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems({QStringLiteral("Not optimize vertices"), QStringLiteral("Optimize vertices - Keep UVMap"),
                          QStringLiteral("Optimize vertices")});
+    // The list shows no label: a screen reader names it by the setting it chooses.
+    ComboBox1->setAccessibleName(QStringLiteral("Optimize Mesh"));
     CheckBox1 = CheckBox(this, "CheckBox1", QStringLiteral("Save .dae and .obj File"));
     CheckBox2 = CheckBox(this, "CheckBox2", QStringLiteral("Save lowest/low/medium/high LoD"));
     CheckBox3 = CheckBox(this, "CheckBox3", QStringLiteral("Save Cube Phisics Shape"));

@@ -19,6 +19,7 @@ TFMXFileFormatDlg::TFMXFileFormatDlg(QWidget* parent) : QDialog(parent) {
     auto* label = new QLabel(QStringLiteral("File Format"), this);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    label->setBuddy(ComboBox1);  // it names the list to a screen reader
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(ComboBox1);

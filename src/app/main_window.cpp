@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QToolButton>
 
+#include "app/accessible.h"
 #include "app/guard.h"
 #include "app/mirror_dialog.h"
 #include "app/ui_services.h"
@@ -289,7 +290,7 @@ void TMainFrm::EPageDisp1(bool isRgSet) {
         ScPage->RgSet(TheSculpt, isRgSet);
     }
     Image1Update();
-    for (QToolButton* b : {spBtnGDn, spBtnGUp, spBtnGLk}) b->hide();
+    for (QToolButton* b : {spBtnGDn, spBtnGUp, spBtnGLk}) SetShown(*b, false);
     if (CrPage == pVORTEL || CrPage == pFLURMANTE || CrPage == pZOLT || CrPage == pZOLTTorus || CrPage == pHUNEV)
         GLDisp();
     const bool panel = CrPage != pDraw && CrPage != pBMP;
@@ -300,7 +301,7 @@ void TMainFrm::EPageDisp1(bool isRgSet) {
         const QSignalBlocker block(CbRgMode);
         CbRgMode->setCurrentIndex(rgMode);
     }
-    SbRgModeUpdate->setVisible(rgMode != 0);
+    SetShown(*SbRgModeUpdate, rgMode != 0);
     CBLORSet();
     TxCtrlPBmpUpdate(TheSculpt);
     isTxPaint = true;

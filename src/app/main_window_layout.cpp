@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/accessible.h"
 #include "app/elided_label.h"
 #include "app/main_window.h"
 
@@ -171,7 +172,7 @@ void TMainFrm::CreateLayout() {
     Label3 = NewLabel(Layout2, QStringLiteral("Z:"), 8, 76, Qt::blue);
     CBCubeDisp = Place(new QCheckBox(QStringLiteral("Disp Frame"), Layout2), 6, 99);
     CBPanelDisp = Place(new QCheckBox(QStringLiteral("Disp GLORIN Background"), Layout2), 136, 99);
-    CBPanelDisp->hide();
+    SetShown(*CBPanelDisp, false);
     CBPanelDisp->setFocusPolicy(Qt::NoFocus);
     Splitter1->addWidget(Layout1);
 
@@ -249,7 +250,7 @@ void TMainFrm::CreateLayout() {
     spBtnGLk = NewButton(Layout4, QStringLiteral("80"), 248, 24, 22, 22);
     spBtnGLk->setCheckable(true);
     spBtnGUp = NewButton(Layout4, QStringLiteral(">"), 272, 24, 22, 22);
-    for (QToolButton* b : {spBtnGDn, spBtnGLk, spBtnGUp}) b->hide();
+    for (QToolButton* b : {spBtnGDn, spBtnGLk, spBtnGUp}) SetShown(*b, false);
     SBXY = new QLabel(QStringLiteral("---,---"), Layout4);
     {
         // Wide enough for the longest read-out (a sign and four digits on each axis, far outside the sculpt); it
@@ -263,7 +264,7 @@ void TMainFrm::CreateLayout() {
     CBisDispGlorinLine = Place(new QCheckBox(QStringLiteral("Disp Edit Lines"), Layout4), 8, 56);
     for (QCheckBox* box : {CBisSurface, CBisDispGlorinLine}) {
         box->setFocusPolicy(Qt::NoFocus);
-        box->hide();
+        SetShown(*box, false);
     }
     right->addWidget(Layout4);
     Splitter1->addWidget(Layout3);

@@ -70,14 +70,23 @@ TNewDlg::TNewDlg(QWidget* parent) : QDialog(parent) {
     connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this] { ComboBox3Change(); });
     connect(ComboBox4, &QComboBox::currentIndexChanged, this, [this] { ComboBox4Change(); });
 
+    // Each label names its list to a screen reader (the labelled-by relation); the two size lists, which read as
+    // "Size 32 X 32", say which side they set.
+    const auto label = [this](const QString& text, QComboBox* box) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(box);
+        return label;
+    };
+    ComboBox2->setAccessibleName(QStringLiteral("Size width"));
+    ComboBox3->setAccessibleName(QStringLiteral("Size height"));
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Sculpt Type"), this), 0, 0);
+    grid->addWidget(label(QStringLiteral("Sculpt Type"), ComboBox1), 0, 0);
     grid->addWidget(ComboBox1, 0, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Size"), this), 1, 0);
+    grid->addWidget(label(QStringLiteral("Size"), ComboBox2), 1, 0);
     grid->addWidget(ComboBox2, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("X"), this), 1, 2, Qt::AlignCenter);
+    grid->addWidget(label(QStringLiteral("X"), ComboBox3), 1, 2, Qt::AlignCenter);
     grid->addWidget(ComboBox3, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("You can select"), this), 2, 0);
+    grid->addWidget(label(QStringLiteral("You can select"), ComboBox4), 2, 0);
     grid->addWidget(ComboBox4, 2, 1, 1, 3);
     auto* buttons = DialogButtons(*this);
     auto* layout = new QVBoxLayout(this);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/accessible_combo.h"
+#include "app/accessible.h"
 #include "app/file_format_dialog.h"
 #include "app/guard.h"
 #include "app/main_window.h"
@@ -26,7 +26,7 @@ bool TVortelApplication::notify(QObject* receiver, QEvent* event) {
 
 void ModulesInit() {
     InstallPlatformUi();
-    AccessibleComboBoxesInstall();
+    AccessibleInterfacesInstall();
     CreateVortelEditor();
     FMXCursorCreate();
     FMXFileFormatDlgCreate();

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/accessible.h"
 #include "app/dialog_buttons.h"
 #include "app/dialog_placement.h"
 #include "app/ui_services.h"
@@ -260,7 +261,7 @@ TSetupDlg::TSetupDlg(QWidget* parent) : QDialog(parent) {
     switches->addStretch();
     // Settings of features this editor does not show stay reachable only through "Setup.ini" and "Default".
     for (QWidget* w : std::initializer_list<QWidget*>{CheckBox[1], CheckBox[2], CheckBox[4], CheckBox[9], split, pens})
-        w->hide();
+        SetShown(*w, false);
 
     auto* buttons =
         DialogButtons(*this, QStringLiteral("Default"), QStringLiteral("Default"), [this] { BDefaultClick(); });

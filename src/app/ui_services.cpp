@@ -1,11 +1,14 @@
 #include "app/ui_services.h"
 
 #include <memory>
+#include <utility>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 
 #include "app/main_window.h"
@@ -85,6 +88,18 @@ private:
         return box;
     }
 
+    // The panel's labels name its lists ("Look in", "Files of type") to a screen reader, as its name label does its
+    // name field.
+    static void LabelPanelLists(QFileDialog& dialog) {
+        const std::pair<const char*, const char*> pairs[] = {{"lookInLabel", "lookInCombo"},
+                                                             {"fileTypeLabel", "fileTypeCombo"}};
+        for (const auto& [label, list] : pairs) {
+            auto* text = dialog.findChild<QLabel*>(QLatin1String(label));
+            auto* box = dialog.findChild<QComboBox*>(QLatin1String(list));
+            if (text != nullptr && box != nullptr && text->buddy() == nullptr) text->setBuddy(box);
+        }
+    }
+
     bool Run(TFilePanel& panel, QFileDialog::AcceptMode mode) {
         const bool save = mode == QFileDialog::AcceptSave;
         QString folder = panel.Folder, fileName = panel.FileName;
@@ -102,6 +117,7 @@ private:
                 dialog.selectNameFilter(filters[index - 1]);
             }
             if (!fileName.isEmpty()) dialog.selectFile(fileName);
+            LabelPanelLists(dialog);
             if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
             const QString chosen = dialog.selectedFiles().constFirst();
             const int filter = filters.indexOf(dialog.selectedNameFilter());

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +24,10 @@
 #include <QTest>
 #include <QUrl>
 
+#include "accessible_read.h"
 #include "app/about_dialog.h"
+#include "app/collada_dialog.h"
+#include "app/file_format_dialog.h"
 #include "app/new_dialog.h"
 #include "app/setup_dialog.h"
 #include "app_fixture.h"
@@ -290,25 +295,59 @@ TEST_F(Dialogs, TheDialogsAreMadeOnceAndShownCentredOnTheWindow) {
 
 // ---- Setup ----
 
-// A screen reader reads each of Setup's lists by its label, with its value beside (on Linux Qt read them as their
-// values alone: "30", "60", "Linear").
-TEST_F(Dialogs, SetupsListsAreReadByTheirLabels) {
-    Open();
-    Setup([](TSetupDlg& d) {
-        const std::pair<QComboBox*, const char*> lists[] = {{d.ComboBox1, "Rotation Degree"},
-                                                            {d.ComboBox2, "Twist Degree"},
-                                                            {d.ComboBox3, "Relocation to LOD"},
-                                                            {d.ComboBox4, "Shift Rotate Deg."},
-                                                            {d.ComboBox5, "TGA Save Size"}};
-        for (const auto& [box, label] : lists) {
-            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
-            EXPECT_EQ(read->text(QAccessible::Name), label);
-            EXPECT_EQ(read->text(QAccessible::Value), box->currentText()) << label;
-            EXPECT_FALSE(box->currentText().isEmpty()) << label;
-        }
+// A screen reader reads every list of the dialogs by its label and its entry: the label as its name and as its
+// labelled-by relation, the entry as its text and as the selected item of its list. Setup's lists were named by their
+// labels but their entry reached the accessibility bus nowhere; File > New's read "SPHERE", "32", "32", "single
+// prim" with no label; the File Format chooser read its entry alone. The Collada options' list shows no label: it is
+// named by the setting it chooses. What a dialog hides (Setup's switches of other features, its pen colours) offers
+// a screen reader nothing to press (it toggled them).
+TEST_F(Dialogs, EveryListIsReadByItsLabelAndItsEntry) {
+    TMainFrm& w = Open();
+    std::vector<std::string> read;
+    const auto lists = [&read](std::initializer_list<QComboBox*> boxes) {
+        for (QComboBox* box : boxes) read.push_back(ListRead(box));
+    };
+    ui.Dialogs.push_back([&](QDialog& d) {
+        auto& dlg = dynamic_cast<TNewDlg&>(d);
+        lists({dlg.ComboBox1, dlg.ComboBox2, dlg.ComboBox3, dlg.ComboBox4});
         return int(QDialog::Rejected);
     });
+    w.AFileNewExecute();
+    Setup([&](TSetupDlg& d) {
+        lists({d.ComboBox1, d.ComboBox2, d.ComboBox3, d.ComboBox4, d.ComboBox5});
+        d.show();  // as the dialog shows for the user
+        int hidden = 0;
+        EXPECT_EQ(HiddenControlsThatOffer(&d, hidden), std::vector<std::string>());
+        EXPECT_GE(hidden, 12);  // four switches, the split and its two buttons, the pen colours and their four lists
+        EXPECT_EQ(ActionsOffered(QAccessible::queryAccessibleInterface(d.ComboBox1)), "ShowMenu,Press");
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+    ui.Dialogs.push_back([&](QDialog& d) {
+        lists({d.findChild<QComboBox*>("ComboBox1")});
+        return int(QDialog::Rejected);
+    });
+    FMXFileFormatDlg->Execute("OBJ File|*.obj|Collada File|*.dae", 2);
+    ui.Dialogs.push_back([&](QDialog& d) {
+        lists({dynamic_cast<TColladaDlg&>(d).ComboBox1});
+        return int(QDialog::Rejected);
+    });
+    ScopedValue<int32_t> optimize(ColOptimizeMesh, 1);
+    Probe(w).ColladaDlg->Execute();
     EXPECT_TRUE(ui.Dialogs.empty());
+    EXPECT_EQ(read, std::vector<std::string>({
+                        "Sculpt Type | Sculpt Type | SPHERE | SPHERE",
+                        "Size width | Size | 32 | 32",
+                        "Size height | X | 32 | 32",
+                        "You can select | You can select | single prim | single prim",
+                        "Rotation Degree | Rotation Degree | 30 | 30",
+                        "Twist Degree | Twist Degree | 60 | 60",
+                        "Relocation to LOD | Relocation to LOD | Linear | Linear",
+                        "Shift Rotate Deg. | Shift Rotate Deg. | 10 | 10",
+                        "TGA Save Size | TGA Save Size | 64x64 | 64x64",
+                        "File Format | File Format | Collada File | Collada File",
+                        "Optimize Mesh | - | Optimize vertices - Keep UVMap | Optimize vertices - Keep UVMap",
+                    }));
 }
 
 TEST_F(Dialogs, SetupShowsEverySettingOfAnUnusualFile) {

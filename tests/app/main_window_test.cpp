@@ -19,6 +19,7 @@
 #include <QStyleOption>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,15 +27,19 @@
 #include <QToolTip>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/elided_label.h"
 #include "app/program.h"
+#include "app/setup_dialog.h"
 #include "app/splash.h"
+#include "accessible_read.h"
 #include "app_fixture.h"
 #include "engine/settings_values.h"
 #include "engine/selection.h"
+#include "engine/texture_overlay.h"
 #include "engine/undo_ring.h"
 #include "platform/errors.h"
 #include "platform/platform_utils.h"
@@ -515,39 +520,128 @@ TEST_F(KeyboardTest, TabAndShiftTabGoRoundEveryControlAndBack) {
 }
 
 // A screen reader reads what each control is: the size boxes, whose labels show only an axis letter, the pane and
-// the two combo boxes, which are read by their labels with their values beside (on Linux Qt read them as their values
-// alone, "Near" and "Normal"), and are labelled by their labels.
+// the two lists, each read by its label and its entry: the label as its name and its labelled-by relation, the entry
+// as its text and as the selected item of its list (on the accessibility bus the entry was nowhere, nor did it follow
+// a change made with the box's signals blocked, as the window makes it).
 TEST_F(KeyboardTest, ControlsHaveAccessibleNames) {
     TMainFrmProbe p(W());
     EXPECT_EQ(p.SpinBoxX->accessibleName(), "Object size X");
     EXPECT_EQ(p.SpinBoxY->accessibleName(), "Object size Y");
     EXPECT_EQ(p.SpinBoxZ->accessibleName(), "Object size Z");
     EXPECT_EQ(p.Layout3->accessibleName(), "Editing pane");
-    EXPECT_EQ(p.CbEv->accessibleName(), "Edit Level");
-    EXPECT_EQ(p.CbRgMode->accessibleName(), "Edit Mode");
     EXPECT_EQ(p.SbRgModeUpdate->accessibleName(), "Update");
     p.CbRgMode->setCurrentIndex(0);
-    const struct {
-        QComboBox* box;
-        QLabel* label;
-        const char* name;
-        const char* value;
-    } combos[] = {{p.CbEv, p.LbELv, "Edit Level", "Near"}, {p.CbRgMode, p.LbRgMode, "Edit Mode", "Normal"}};
-    for (const auto& c : combos) {
-        SCOPED_TRACE(c.name);
-        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(c.box);
-        ASSERT_NE(read, nullptr);
+    EXPECT_EQ(ListRead(p.CbEv), "Edit Level | Edit Level | Near | Near");
+    EXPECT_EQ(ListRead(p.CbRgMode), "Edit Mode | Edit Mode | Normal | Normal");
+    for (QComboBox* box : {p.CbEv, p.CbRgMode}) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box);
         EXPECT_EQ(read->role(), QAccessible::ComboBox);
-        EXPECT_EQ(read->text(QAccessible::Name), c.name);
-        EXPECT_EQ(read->text(QAccessible::Value), c.value);
-        const auto labels = read->relations(QAccessible::Label);
-        ASSERT_EQ(labels.size(), 1);
-        EXPECT_EQ(labels.front().first->object(), c.label);
-        EXPECT_EQ(c.label->buddy(), c.box);
-        // The list that drops down is still there to be read.
-        ASSERT_EQ(read->childCount(), 1);
-        EXPECT_EQ(read->child(0)->object(), c.box->view());
+        EXPECT_EQ(read->text(QAccessible::Value), box->currentText());
+        EXPECT_EQ(read->child(0)->object(), box->view());
     }
+    {
+        const QSignalBlocker quiet(p.CbEv);
+        p.CbEv->setCurrentIndex(2);
+    }
+    EXPECT_EQ(ListRead(p.CbEv), "Edit Level | Edit Level | Far | Far");
+    p.CbEv->setCurrentIndex(1);
+    EXPECT_EQ(ListRead(p.CbEv), "Edit Level | Edit Level | Middle | Middle");
+    p.CbEv->setCurrentIndex(0);
+}
+
+// What the window hides is not offered to a screen reader. The hidden menus (Texture over the preview; Sides,
+// Section, Tools and Bitmap in the menu bar) read as hidden and disabled, show no items and offer nothing to press,
+// and so do the items hidden in the menus that show; pressing such an item through accessibility does nothing (a
+// press of the hidden Texture > Reset reset the texture). Items that show are pressed as before. Hidden controls
+// (the Warp update button outside Warp mode, the side buttons, the switches of other pages) offer nothing either,
+// and neither does a dialog between its uses.
+TEST_F(AppTest, WhatTheWindowHidesIsNotOfferedToAScreenReader) {
+    TMainFrm& w = Open();
+    TMainFrmProbe p(w);
+    const auto item = [](QAction* action) { return QAccessible::queryAccessibleInterface(action); };
+    const auto titleItem = [&](QMenuBar* bar, const QString& title) -> QAccessibleInterface* {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(bar);
+        for (int k = 0; k < read->childCount(); ++k)
+            if (read->child(k)->text(QAccessible::Name) == title) return read->child(k);
+        return nullptr;
+    };
+    const auto menuItem = [&](QMenu* menu, const QString& name) -> QAccessibleInterface* {
+        for (QAction* a : menu->actions())
+            if (QString(a->text()).remove(u'&') == name) return item(a);
+        return nullptr;
+    };
+
+    struct Hidden {
+        QMenuBar* bar;
+        const char* title;
+    };
+    for (const Hidden& h : {Hidden{p.MenuBar1, "Texture"}, Hidden{p.MenuBar2, "Sides"}, Hidden{p.MenuBar2, "Section"},
+                            Hidden{p.MenuBar2, "Tools"}, Hidden{p.MenuBar2, "Bitmap"}}) {
+        SCOPED_TRACE(h.title);
+        QAccessibleInterface* title = titleItem(h.bar, QString::fromLatin1(h.title));
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->state().invisible);
+        EXPECT_TRUE(title->state().disabled);
+        EXPECT_EQ(title->childCount(), 0);
+        EXPECT_EQ(ActionsOffered(title), "");
+    }
+    for (const char* name : {"Flip", "Optimize", "Mirror", "Offset ...", "Inside Out"}) {
+        SCOPED_TRACE(name);
+        QAccessibleInterface* hidden = menuItem(p.MEdit, QString::fromLatin1(name));
+        ASSERT_NE(hidden, nullptr);
+        EXPECT_TRUE(hidden->state().invisible);
+        EXPECT_EQ(hidden->childCount(), 0);
+        EXPECT_EQ(ActionsOffered(hidden), "");
+    }
+
+    // The hidden Texture > Reset, pressed: the texture stays.
+    p.StatusbarLabel3->setText("Texture:t.png");
+    p.TxLoaded = true;
+    QAccessibleInterface* reset = item(p.ATextureReset);
+    ASSERT_NE(reset, nullptr);
+    EXPECT_EQ(ActionsOffered(reset), "");
+    reset->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(p.StatusbarLabel3->text(), "Texture:t.png");
+    EXPECT_TRUE(p.TxLoaded);
+
+    // Items that show: a title opens its menu, an item is pressed.
+    QAccessibleInterface* view = titleItem(p.MenuBar2, "View");
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->state().disabled);
+    EXPECT_EQ(ActionsOffered(view), QAccessibleActionInterface::showMenuAction().toStdString());
+    ASSERT_EQ(view->childCount(), 1);
+    EXPECT_EQ(view->child(0)->object(), p.MView);
+    QAccessibleInterface* dispMesh = menuItem(p.MView, "Disp Mesh");
+    ASSERT_NE(dispMesh, nullptr);
+    EXPECT_EQ(dispMesh->parent()->object(), p.MView);
+    EXPECT_EQ(ActionsOffered(dispMesh), QAccessibleActionInterface::pressAction().toStdString());
+    const bool shown = DisplayMeshFlag;
+    dispMesh->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(DisplayMeshFlag, !shown);
+    dispMesh->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(DisplayMeshFlag, shown);
+
+    // A dialog between its uses is not among the program's windows, nor are its controls (they could be pressed).
+    const auto windows = [] {
+        QObjectList shown;
+        QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
+        for (int k = 0; k < program->childCount(); ++k) shown << program->child(k)->object();
+        return shown;
+    };
+    EXPECT_TRUE(windows().contains(&w));
+    EXPECT_FALSE(windows().contains(p.SetupDlg));
+    p.SetupDlg->show();
+    EXPECT_TRUE(windows().contains(p.SetupDlg));
+    p.SetupDlg->hide();
+    EXPECT_FALSE(windows().contains(p.SetupDlg));
+
+    // Every hidden control of the window offers nothing; the update button, shown in Warp mode, is pressed again.
+    int hidden = 0;
+    EXPECT_EQ(HiddenControlsThatOffer(&w, hidden), std::vector<std::string>());
+    EXPECT_GE(hidden, 7);
+    p.CbRgMode->setCurrentIndex(1);
+    ASSERT_TRUE(p.SbRgModeUpdate->isVisible());
+    EXPECT_EQ(ActionsOffered(QAccessible::queryAccessibleInterface(p.SbRgModeUpdate)), "Press,SetFocus");
 }
 
 // A value typed into a size box counts when Tab leaves the box, and the keys go on to the next control; Enter gives

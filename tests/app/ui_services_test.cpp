@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "accessible_read.h"
 #include "app_fixture.h"
 #include "platform/textfile.h"
 
@@ -332,4 +336,35 @@ TEST_F(PlatformBoxes, TheSavePanelAsksAboutTheFilesTheSaveWritesAndRefusesBefore
     EXPECT_EQ(ReadFileBytes(dir.filePath("m.tga")), "old");
     for (const char* name : {"m-01.tga", "m.obj", "m.mtl"}) EXPECT_NE(ReadFileBytes(dir.filePath(name)), "old") << name;
     EXPECT_TRUE(ui.Messages.isEmpty());
+}
+
+// A screen reader reads the save panel's lists by their labels and their entries: the label as the name and the
+// labelled-by relation, the entry as the text and the list's selected item (they were named by their entries alone:
+// the folder and the format).
+TEST_F(PlatformBoxes, TheSavePanelsListsAreReadByTheirLabelsAndTheirEntries) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<std::string> read;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (panel == nullptr || !panel->isVisible()) return;
+        tick.stop();
+        for (const char* list : {"lookInCombo", "fileTypeCombo"})
+            read.push_back(ListRead(panel->findChild<QComboBox*>(list)));
+        QMetaObject::invokeMethod(panel, "reject", Qt::QueuedConnection);
+    });
+    tick.start(10);
+    TFilePanel panel;
+    panel.Title = "Save";
+    panel.Folder = dir.path();
+    panel.FileName = "m.obj";
+    panel.Filter = "XML File|*.xml|OBJ File|*.obj";
+    panel.FilterIndex = 2;
+    SetUi(nullptr);
+    EXPECT_FALSE(Ui().SavePanel(panel));
+    SetUi(&ui);
+    const std::string folder = QDir::toNativeSeparators(dir.path()).toStdString();
+    EXPECT_EQ(read, std::vector<std::string>({"Look in | Look in: | " + folder + " | " + folder,
+                                              "Files of type | Files of type: | OBJ File (*.obj) | OBJ File (*.obj)"}));
 }
