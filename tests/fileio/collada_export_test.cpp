@@ -125,6 +125,13 @@ TEST(ColladaLevels, ResamplingTakesTheNearestPointAndKeepsTheEdges) {
 
 TEST(ColladaExport, TheStartSphereGivesTheGoldenFiles) {
     ColladaDefaults defaults;
+    // The mesh arrays and the optimiser's quad table outlive an export: what another sculpt's export left there (its
+    // quads merged into rectangles) reaches nothing of the next one's files.
+    {
+        ScopedValue<int32_t> merge(ColOptimizeMesh, 2);
+        TempFolder other;
+        CSSaveToCollada(*Sculpt(SCTYPE_PLANE, 17, 9), ColladaFileNames(other.Path("o.dae")));
+    }
     auto cs = Sculpt(SCTYPE_SPHERE, 33, 33);
     TempFolder dir;
     const TColladaFiles files = ColladaFileNames(dir.Path("sphere.dae"));
