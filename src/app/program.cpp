@@ -36,6 +36,8 @@ void ModulesDone() {
     FMXFileFormatDlgFree();
     FMXCursorFree();
     DestroyVortelEditor();
+    // Nothing may be asked through the shell's boxes once the modules are gone.
+    SetPlatformUi(nullptr);
 }
 
 TMainFrm* ProgramStart(const QStringList& args, int splashPauseMs) {

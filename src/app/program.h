@@ -20,7 +20,7 @@ public:
 
 // The modules' own start-up work that needs the application object (the editor object, the drawn cursors).
 void ModulesInit();
-// Their finalisation, before the application object goes.
+// Their finalisation, before the application object goes; the shell's services are no longer registered.
 void ModulesDone();
 
 // Shows the splash window and lets it draw, waits splashPauseMs (the program's 500 ms; tests pass 0), frees it,

@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
@@ -56,13 +58,14 @@ protected:
 
 private:
     // What a test may change besides the window: the settings, the side marks, the overlay switch, the pending
-    // rename report and the number format.
+    // rename report, the number format and the modifier keys the application takes as held.
     struct TGlobalsKept {
         TSettingsRecord Settings;
         TCrIs MarksI = CrI, MarksJ = CrJ;
         bool DisplayMesh = DisplayMeshFlag;
         QString Renames = FileNameNewMsg;
         QLocale Locale;
+        Qt::KeyboardModifiers Modifiers = QGuiApplication::keyboardModifiers();
         void Restore() const {
             Settings.Restore();
             CrI = MarksI;
@@ -70,6 +73,12 @@ private:
             DisplayMeshFlag = DisplayMesh;
             FileNameNewMsg = Renames;
             QLocale::setDefault(Locale);
+            // A typed Ctrl+S ends with the release of Ctrl, which still carries Ctrl: the application goes on taking
+            // it as held. A key event with the modifiers found puts them back.
+            if (QGuiApplication::keyboardModifiers() != Modifiers) {
+                QWidget receiver;
+                QTest::sendKeyEvent(QTest::Release, &receiver, Qt::Key_unknown, QString(), Modifiers);
+            }
         }
     } kept_;
 };

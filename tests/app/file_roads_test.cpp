@@ -332,9 +332,13 @@ TEST_F(FileRoads, AFileThatCannotBeReplacedIsRefusedBeforeAnyQuestion) {
                 ASSERT_TRUE(QFile::setPermissions(blocked, QFile::ReadOwner | QFile::ReadGroup));
             } else {
                 ASSERT_TRUE(QFile::remove(blocked));
-                if (b.blocker == Folder) ASSERT_TRUE(QDir().mkpath(blocked + "/inside"));
+                if (b.blocker == Folder) {
+                    ASSERT_TRUE(QDir().mkpath(blocked + "/inside"));
+                }
                 if (b.blocker != Folder) pipe.emplace(b.blocker == Pipe ? blocked : here + "/pipe");
-                if (b.blocker == LinkToPipe) ASSERT_TRUE(QFile::link(here + "/pipe", blocked));
+                if (b.blocker == LinkToPipe) {
+                    ASSERT_TRUE(QFile::link(here + "/pipe", blocked));
+                }
             }
             ASSERT_TRUE(!pipe || pipe->Made());
             const auto before = FolderContents(here);

@@ -273,9 +273,13 @@ TEST_F(PlatformBoxes, AFolderThatTakesNoFileIsRefusedBeforeAnyQuestion) {
         EXPECT_TRUE(ui.Questions.isEmpty());
     };
     {
-        if (root) ASSERT_EQ(seteuid(65534), 0);
+        if (root) {
+            ASSERT_EQ(seteuid(65534), 0);
+        }
         const auto asBefore = qScopeGuard([root] {
-            if (root) EXPECT_EQ(seteuid(0), 0);
+            if (root) {
+                EXPECT_EQ(seteuid(0), 0);
+            }
         });
         if (!QFileInfo::exists(dir.filePath("m.xml"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
         refused(4, "m.xml");

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "engine/sculpt_grid.h"
+#include "scoped_value.h"
 
 using namespace vortel;
 
@@ -22,7 +23,7 @@ TEST(SculptGrid, RecordLayoutAndStartState) {
         ASSERT_EQ(CrJ[i], crSelected);
     }
     // The global sculpt exists from the start.
-    TheSculpt.CP[0][0] = TDbl3D{0.5, 0, 0};
+    ScopedValue<TDbl3D> point(TheSculpt.CP[0][0], TDbl3D{0.5, 0, 0});
     EXPECT_EQ(TheSculpt.CP[0][0][0], 0.5);
 }
 

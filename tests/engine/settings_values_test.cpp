@@ -4,11 +4,16 @@
 #include <numbers>
 
 #include "engine/settings_values.h"
+#include "scoped_value.h"
 
 using namespace vortel;
 
 TEST(SettingsValues, ObjectSizeIsClampedAndItsRatiosDerived) {
-    ObjectSize = {2, 1, 0.001};
+    ScopedValue<TDbl3D> size(ObjectSize, {2, 1, 0.001});
+    // The values BEXYZSet derives are put back too (ObjectAspectMax is 0 until the first BEXYZSet).
+    ScopedValue<TDbl3D> ratio(ObjectSizeRatio, ObjectSizeRatio);
+    ScopedValue<TDbl3D> aspect(ObjectSizeAspect, ObjectSizeAspect);
+    ScopedValue<double> aspectMax(ObjectAspectMax, ObjectAspectMax);
     BEXYZSet();
     EXPECT_EQ(ObjectSize, (TDbl3D{2, 1, 0.01}));
     EXPECT_EQ(ObjectSizeRatio, (TDbl3D{1, 0.5, 0.005}));

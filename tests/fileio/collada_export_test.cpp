@@ -125,6 +125,13 @@ TEST(ColladaLevels, ResamplingTakesTheNearestPointAndKeepsTheEdges) {
 
 TEST(ColladaExport, TheStartSphereGivesTheGoldenFiles) {
     ColladaDefaults defaults;
+    // The mesh arrays and the optimiser's quad table outlive an export: what another sculpt's export left there (its
+    // quads merged into rectangles) reaches nothing of the next one's files.
+    {
+        ScopedValue<int32_t> merge(ColOptimizeMesh, 2);
+        TempFolder other;
+        CSSaveToCollada(*Sculpt(SCTYPE_PLANE, 17, 9), ColladaFileNames(other.Path("o.dae")));
+    }
     auto cs = Sculpt(SCTYPE_SPHERE, 33, 33);
     TempFolder dir;
     const TColladaFiles files = ColladaFileNames(dir.Path("sphere.dae"));
@@ -372,6 +379,9 @@ TEST(ColladaExport, ARelativeOutputNameRefersToTheTextureFromTheDocumentsFolder)
 
 // ---- the writer ----
 
+using ColladaWriter = MeshTest;
+using ExportObj = MeshTest;
+
 // A tiny mesh: one triangle with a negative zero, a normal of -0.0 and a texture coordinate.
 void OneTriangle() {
     ArV.assign(3, TVRec{});
@@ -390,7 +400,7 @@ void OneTriangle() {
     ArVNSet();
 }
 
-TEST(ColladaWriter, WritesNoNegativeZeroAndRefusesANumberThatIsNotFinite) {
+TEST_F(ColladaWriter, WritesNoNegativeZeroAndRefusesANumberThatIsNotFinite) {
     ColladaDefaults defaults;
     ScopedValue<double> scale(ColScale, 64.0);
     TempFolder dir;
@@ -410,10 +420,9 @@ TEST(ColladaWriter, WritesNoNegativeZeroAndRefusesANumberThatIsNotFinite) {
     EXPECT_THROW(AVNFToObj(dir.Path("inf.obj"), dir.Path("inf.mtl"), dir.Path("t.png")), VortelError);
     EXPECT_FALSE(QFileInfo::exists(dir.Path("inf.dae"))) << "nothing half written";
     EXPECT_FALSE(QFileInfo::exists(dir.Path("inf.obj")));
-    ArVNFFree();
 }
 
-TEST(ColladaWriter, AnyAuthorAndFileNameGiveAWellFormedValidDocument) {
+TEST_F(ColladaWriter, AnyAuthorAndFileNameGiveAWellFormedValidDocument) {
     ColladaDefaults defaults;
     ScopedValue<QString> author(AuthorName, QStringLiteral("Tom & \"Jerry\" <studio>\ttwo\nlines\x01"));
     TempFolder dir;
@@ -432,10 +441,9 @@ TEST(ColladaWriter, AnyAuthorAndFileNameGiveAWellFormedValidDocument) {
         CheckedDae(file);
     }
     EXPECT_TRUE(Text(dir.Path("模型ーテスト.dae")).contains(R"(<node id="模型ーテスト">)"));
-    ArVNFFree();
 }
 
-TEST(ColladaWriter, IdsTimeStampsAndAnEmptyMesh) {
+TEST_F(ColladaWriter, IdsTimeStampsAndAnEmptyMesh) {
     const struct {
         QString name, id;
     } ids[] = {
@@ -451,8 +459,6 @@ TEST(ColladaWriter, IdsTimeStampsAndAnEmptyMesh) {
     // A mesh without a triangle still gives a complete document; without a texture there is no image.
     ColladaDefaults defaults;
     TempFolder dir;
-    ArVNFFree();
-    ArT.clear();
     AVNFToDae(dir.Path("e.dae"), dir.Path("e"), QString());
     const QString text = Text(dir.Path("e.dae"));
     EXPECT_TRUE(text.contains(R"(<triangles count="0" material="e-Material">)"));
@@ -463,7 +469,7 @@ TEST(ColladaWriter, IdsTimeStampsAndAnEmptyMesh) {
     EXPECT_TRUE(ValidCollada(dir.Path("e.dae")));
 }
 
-TEST(ExportObj, TheCopyNumbersFromOneAndNamesItsLibraryAndTexture) {
+TEST_F(ExportObj, TheCopyNumbersFromOneAndNamesItsLibraryAndTexture) {
     TempFolder dir;
     OneTriangle();
     ArV.insert(ArV.begin(), TVRec{});  // an element that is off takes no number
@@ -486,7 +492,6 @@ TEST(ExportObj, TheCopyNumbersFromOneAndNamesItsLibraryAndTexture) {
                                                "vn  -0.40825 -0.40825 0.81650\n"
                                                "f 1/1/1 2/2/2 3/3/3\n");
     EXPECT_TRUE(AssimpLoads(dir.Path("m-Collada.obj"), 1));
-    ArVNFFree();
 }
 
 }  // namespace

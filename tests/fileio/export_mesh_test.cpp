@@ -14,12 +14,7 @@ using namespace vortel;
 
 namespace {
 
-// The mesh arrays are the export's globals: each test empties them when it ends, so that the next test (an export
-// that fails before building any mesh) finds them as the program leaves them.
-class ExportMesh : public ::testing::Test {
-protected:
-    void TearDown() override { ArVNFFree(); }
-};
+using ExportMesh = MeshTest;
 
 TEST_F(ExportMesh, CountsByTypeWithoutMerging) {
     SettingsKept guard;
@@ -206,7 +201,6 @@ TEST_F(ExportMesh, WeldChainsFollowTheOrder) {
     EXPECT_FALSE(ArF[0].isUse);
     EXPECT_EQ(FindFromArV(1, ArF[0]), 1);
     EXPECT_EQ(FindFromArV(3, ArF[0]), -1);
-    ArVNFFree();
 }
 
 TEST_F(ExportMesh, GridOutsideLimitsGivesEmptyMesh) {

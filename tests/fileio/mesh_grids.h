@@ -75,6 +75,34 @@ inline std::unique_ptr<TCSCollada> Cylinder(int W, int H) {
     return g;
 }
 
+// The export's mesh arrays are globals that one export at a time fills. A test that builds a mesh itself holds
+// this: it starts with the arrays empty, as an export does, and puts back what the arrays held before it when it ends,
+// so that the next test (an export that fails before building any mesh) finds them as the program leaves them.
+class MeshKept {
+public:
+    MeshKept() { Swap(); }
+    ~MeshKept() { Swap(); }
+    MeshKept(const MeshKept&) = delete;
+    MeshKept& operator=(const MeshKept&) = delete;
+
+private:
+    void Swap() {
+        v_.swap(ArV);
+        n_.swap(ArN);
+        t_.swap(ArT);
+        f_.swap(ArF);
+    }
+    TArV v_;
+    TArN n_;
+    TArT t_;
+    TArF f_;
+};
+
+// A test that builds meshes itself.
+class MeshTest : public ::testing::Test {
+    MeshKept mesh_;
+};
+
 // One level of detail as the export builds it.
 inline void BuildMesh(const TCSCollada& grid) {
     OptCreate(grid);

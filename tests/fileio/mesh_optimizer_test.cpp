@@ -10,6 +10,8 @@
 
 namespace {
 
+using MeshOptimizer = MeshTest;
+
 // Heads of rectangles (quads in use) with their far corners, in table order.
 using Rects = std::vector<std::pair<std::array<int, 2>, std::array<int, 2>>>;
 
@@ -28,7 +30,7 @@ Rects Own(const TCSCollada& g) {
     return r;
 }
 
-TEST(MeshOptimizer, EvenPlaneBecomesOneRectangle) {
+TEST_F(MeshOptimizer, EvenPlaneBecomesOneRectangle) {
     SettingsKept guard;
     auto grid = Plane(5, 5);
     ColOptimizeMesh = 0;
@@ -51,7 +53,7 @@ TEST(MeshOptimizer, EvenPlaneBecomesOneRectangle) {
     }
 }
 
-TEST(MeshOptimizer, UnevenRowsMergeOnlyWhenTheMappingMayChange) {
+TEST_F(MeshOptimizer, UnevenRowsMergeOnlyWhenTheMappingMayChange) {
     SettingsKept guard;
     auto grid = Plane(5, 5, [](double f) { return f * f; });
     ColOptimizeMesh = 2;
@@ -64,7 +66,7 @@ TEST(MeshOptimizer, UnevenRowsMergeOnlyWhenTheMappingMayChange) {
     ExpectSoundMesh();
 }
 
-TEST(MeshOptimizer, CurvedSurfacesMergeOnlyAlongStraightLines) {
+TEST_F(MeshOptimizer, CurvedSurfacesMergeOnlyAlongStraightLines) {
     SettingsKept guard;
     for (double angle : {0.0, 75.0, 180.0})
         for (int mode : {1, 2}) {
@@ -90,7 +92,7 @@ TEST(MeshOptimizer, CurvedSurfacesMergeOnlyAlongStraightLines) {
         }
 }
 
-TEST(MeshOptimizer, DifferentCornerNormalsStopAMerge) {
+TEST_F(MeshOptimizer, DifferentCornerNormalsStopAMerge) {
     SettingsKept guard;
     ColHardAngle = 75;  // the 40 degree fold is smoothed: the columns beside it carry blended normals
     ColOptimizeMesh = 1;
@@ -103,7 +105,7 @@ TEST(MeshOptimizer, DifferentCornerNormalsStopAMerge) {
     ExpectSoundMesh();
 }
 
-TEST(MeshOptimizer, CollapsedQuadsAreDroppedAndStopMerges) {
+TEST_F(MeshOptimizer, CollapsedQuadsAreDroppedAndStopMerges) {
     SettingsKept guard;
     auto grid = Plane(5, 5);
     for (int i = 0; i < 5; ++i) grid->CP[i][3] = grid->CP[i][2];
@@ -127,7 +129,7 @@ TEST(MeshOptimizer, CollapsedQuadsAreDroppedAndStopMerges) {
     }
 }
 
-TEST(MeshOptimizer, ZeroHardAngleKeepsEveryQuadsOwnNormal) {
+TEST_F(MeshOptimizer, ZeroHardAngleKeepsEveryQuadsOwnNormal) {
     SettingsKept guard;
     ColHardAngle = 0;
     ColOptimizeMesh = 0;
@@ -147,7 +149,7 @@ TEST(MeshOptimizer, ZeroHardAngleKeepsEveryQuadsOwnNormal) {
     }
 }
 
-TEST(MeshOptimizer, StripTests) {
+TEST_F(MeshOptimizer, StripTests) {
     const double nan = std::nan("");
     struct Case {
         const char* name;

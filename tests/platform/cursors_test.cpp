@@ -23,11 +23,16 @@ constexpr Expected kTable[kFMXCursorCount] = {
     {"CRNS", 11, 11, true},   {"CREW", 11, 11, true},
 };
 
-// Registers a pane that records every cursor it is given; unregisters at the end of the test.
+// Registers a pane that records every cursor it is given; unregisters it and puts the hot spot back at the end of
+// the test.
 struct PaneRecorder : QObject {
     std::vector<QCursor> given;
+    QPointF offset = FMXCursorOffset;
     PaneRecorder() { FMXCursorForm(this); }
-    ~PaneRecorder() override { FMXCursorForm(nullptr); }
+    ~PaneRecorder() override {
+        FMXCursorForm(nullptr);
+        FMXCursorOffset = offset;
+    }
     bool event(QEvent* e) override {
         if (e->type() == QEvent::DynamicPropertyChange &&
             static_cast<QDynamicPropertyChangeEvent*>(e)->propertyName() == "cursor")

@@ -263,9 +263,13 @@ TEST_F(FileSetTest, AFolderThatTakesNoFileIsRefusedFirst) {
     ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), root ? 0755 : 0555), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(Path("a.txt")).constData(), 0666), 0);  // the file itself may be written
     const auto back = qScopeGuard([&] { ::chmod(QFile::encodeName(dir_.path()).constData(), 0700); });
-    if (root) ASSERT_EQ(seteuid(65534), 0);
+    if (root) {
+        ASSERT_EQ(seteuid(65534), 0);
+    }
     const auto user = qScopeGuard([root] {
-        if (root) EXPECT_EQ(seteuid(0), 0);
+        if (root) {
+            EXPECT_EQ(seteuid(0), 0);
+        }
     });
     if (!QFileInfo::exists(Path("a.txt"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
     for (const char* name : {"a.txt", "new.txt"}) {

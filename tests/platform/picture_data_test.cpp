@@ -337,7 +337,9 @@ TEST(PictureData, TheLoadSaysWhyItGivesNoPicture) {
         EXPECT_FALSE(picture.LoadWithPlatformCodec(dir.filePath(name), &refusal)) << name;
         const bool large = QByteArray(name).startsWith("large");
         EXPECT_EQ(refusal.kind, large ? PictureRefusal::TooLarge : PictureRefusal::NoPicture) << name;
-        if (large) EXPECT_EQ(RefusalWords(refusal), "is too large to read (600 x 600)") << name;
+        if (large) {
+            EXPECT_EQ(RefusalWords(refusal), "is too large to read (600 x 600)") << name;
+        }
     }
     EXPECT_EQ(RefusalWords({}), "holds no picture that can be read");
     EXPECT_EQ(RefusalWords({PictureRefusal::TooLong, QSize(8, 8)}), "would take too long to read");
