@@ -470,9 +470,9 @@ TEST_F(FileRoads, AFileASaveDoesNotWriteStopsNothing) {
             SaveBytes(chosen, "old");
             ASSERT_TRUE(QFile::setPermissions(chosen, QFile::ReadOwner));
         }
-        if (b == Folder) ASSERT_TRUE(QDir().mkpath(chosen + "/inside"));
+        if (b == Folder) { ASSERT_TRUE(QDir().mkpath(chosen + "/inside")); }
         if (b == Pipe) pipe.emplace(chosen);
-        if (b == LinkIntoNothing) ASSERT_TRUE(QFile::link("gone/m.tga", chosen));
+        if (b == LinkIntoNothing) { ASSERT_TRUE(QFile::link("gone/m.tga", chosen)); }
         ASSERT_TRUE(!pipe || pipe->Made());
         w.StInit(SCTYPE_TORUS, 65, 33);
         Save(1, here + "/m");
@@ -480,10 +480,10 @@ TEST_F(FileRoads, AFileASaveDoesNotWriteStopsNothing) {
         EXPECT_TRUE(ui.Messages.isEmpty()) << ui.Messages.join('/').toStdString();
         EXPECT_FALSE(w.SculptChanged());
         EXPECT_TRUE(QFileInfo(here + "/m-02.tga").isFile());
-        if (b == ReadOnly) EXPECT_EQ(ReadFileBytes(chosen), "old");
-        if (b == Folder) EXPECT_TRUE(QFileInfo(chosen + "/inside").isDir());
-        if (pipe) EXPECT_EQ(pipe->Opens(), 0);
-        if (b == LinkIntoNothing) EXPECT_TRUE(QFileInfo(chosen).isSymLink() && !QFileInfo::exists(chosen));
+        if (b == ReadOnly) { EXPECT_EQ(ReadFileBytes(chosen), "old"); }
+        if (b == Folder) { EXPECT_TRUE(QFileInfo(chosen + "/inside").isDir()); }
+        if (pipe) { EXPECT_EQ(pipe->Opens(), 0); }
+        if (b == LinkIntoNothing) { EXPECT_TRUE(QFileInfo(chosen).isSymLink() && !QFileInfo::exists(chosen)); }
     }
 }
 
@@ -545,7 +545,7 @@ TEST_F(FileRoads, ANameTooLongForTheFilesASaveWritesIsRefusedFirst) {
                                                        .arg(chosen)
                                                        .arg(most)});
                 EXPECT_EQ(FolderContents(here), before);
-                if (c.format != 0) EXPECT_TRUE(w.SculptChanged());
+                if (c.format != 0) { EXPECT_TRUE(w.SculptChanged()); }
             } else {
                 EXPECT_TRUE(QFileInfo(base + c.longest).isFile()) << ui.Messages.join('/').toStdString();
                 EXPECT_EQ(ui.Messages.size(), c.autoRename ? 1 : 0) << ui.Messages.join('/').toStdString();

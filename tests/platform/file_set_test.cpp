@@ -511,9 +511,9 @@ TEST_F(FileSetTest, ALinkIsToldByTheFolderItLeadsInto) {
         mode("ro", 0700);
         mode(".", 0700);
     });
-    if (root) ASSERT_EQ(seteuid(65534), 0);
+    if (root) { ASSERT_EQ(seteuid(65534), 0); }
     const auto user = qScopeGuard([root] {
-        if (root) EXPECT_EQ(seteuid(0), 0);
+        if (root) { EXPECT_EQ(seteuid(0), 0); }
     });
     if (!QFileInfo::exists(Path("ro/f.xml"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
     const struct {
