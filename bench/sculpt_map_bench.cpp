@@ -582,12 +582,7 @@ QString RoadFolder() {
             save("last-frequency-49.jpg", RepeatedScans(two, 47));
         }
         {
-            QImage small(64, 64, QImage::Format_RGB32);
-            small.fill(qRgb(127, 127, 127));
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            small.save(&buffer, "png");
+            const QByteArray png = SmallPng();
             save("empty-idat.png", PngWithChunksAtTheEnd(png, PngChunk("IDAT"), 5000000));
             save("empty-ancillary.png", PngWithChunksAtTheEnd(png, PngChunk("quIt"), 5500000));
             save("split.png", PngWithIdatsOf(FileBytes(path("wide.png")), 1024));
