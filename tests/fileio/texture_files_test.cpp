@@ -196,7 +196,9 @@ TEST_F(Textures, PngsOfCostlyChunksAreReadOrRefusedAsThePlatformReadsThem) {
             ASSERT_NE(c.words, nullptr) << e.what();
             EXPECT_EQ(QString::fromUtf8(e.what()), '"' + path + "\" " + c.words + '.') << c.name;
         }
-        if (c.words != nullptr) EXPECT_EQ(RefusalWords(refusal), c.words) << c.name;
+        if (c.words != nullptr) {
+            EXPECT_EQ(RefusalWords(refusal), c.words) << c.name;
+        }
     }
 }
 
