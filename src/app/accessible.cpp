@@ -11,11 +11,14 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStyle>
 #include <QWindow>
+
+#include <vector>
 
 namespace vortel {
 
@@ -32,6 +35,9 @@ QString CaptionRead(const QString& caption) {
     if (text.endsWith(u':')) text.chop(1);
     return text.trimmed();
 }
+
+// Whether the window shows the control when it shows itself: neither the control nor a control it lies in is hidden.
+bool ShownInWindow(const QWidget& control) { return control.isVisibleTo(control.window()); }
 
 // ---- combo boxes ----
 
@@ -59,18 +65,21 @@ public:
         return Entry();
     }
 
-    // The list that drops down, and the editable box's text field.
-    int childCount() const override { return Box()->lineEdit() != nullptr ? 2 : 1; }
+    // The list that drops down, and the editable box's text field; a box the window hides has no items under it.
+    int childCount() const override {
+        if (!ShownInWindow(*Box())) return 0;
+        return Box()->lineEdit() != nullptr ? 2 : 1;
+    }
     QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount()) return nullptr;
         if (index == 0) {
             SelectEntryInList(*Box());
             return QAccessible::queryAccessibleInterface(Box()->view());
         }
-        if (index == 1 && Box()->lineEdit() != nullptr) return QAccessible::queryAccessibleInterface(Box()->lineEdit());
-        return nullptr;
+        return QAccessible::queryAccessibleInterface(Box()->lineEdit());
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        if (child == nullptr) return -1;
+        if (child == nullptr || childCount() == 0) return -1;
         if (child->object() == Box()->view()) return 0;
         if (Box()->lineEdit() != nullptr && child->object() == Box()->lineEdit()) return 1;
         return -1;
@@ -128,6 +137,208 @@ private:
             selection->clearSelection();
     }
 };
+
+// ---- the list that drops down from a combo box ----
+
+// The combo box whose drop-down list the view is, if it is one.
+QComboBox* ListOwner(const QObject& view) {
+    for (QObject* up = view.parent(); up != nullptr; up = up->parent())
+        if (auto* box = qobject_cast<QComboBox*>(up)) return box->view() == &view ? box : nullptr;
+    return nullptr;
+}
+
+// Qt reads every item of a combo box's list as showing and enabled and toggles it when asked, the list of a box the
+// window hides too (Setup's pen colours offered 16 each). Here the items of such a list read as hidden and disabled
+// and offer nothing; those of a disabled box read as disabled and offer nothing. The items of a box the window shows
+// read and toggle as Qt's do, one item for each row of the list.
+class TAccessibleComboList : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    TAccessibleComboList(QListView* view, QComboBox* box) : QAccessibleWidget(view, QAccessible::List), box_(box) {}
+    ~TAccessibleComboList() override {
+        for (QAccessible::Id id : items_)
+            if (id != 0) QAccessible::deleteAccessibleInterface(id);
+    }
+
+    bool isValid() const override { return QAccessibleWidget::isValid() && !box_.isNull(); }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (!Shown()) s.invisible = s.disabled = true;
+        if (!Offered()) s.disabled = true;
+        return s;
+    }
+
+    int childCount() const override { return Rows(); }
+    QAccessibleInterface* child(int row) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const QModelIndex index = View()->indexAt(View()->viewport()->mapFromGlobal(QPoint(x, y)));
+        return index.isValid() ? child(index.row()) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override {
+        const QModelIndex current = View()->currentIndex();
+        return current.isValid() ? child(current.row()) : nullptr;
+    }
+
+    // ---- the list as a table of one column ----
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override { return column == 0 ? child(row) : nullptr; }
+    int selectedCellCount() const override { return int(selectedRows().size()); }
+    QList<QAccessibleInterface*> selectedCells() const override {
+        QList<QAccessibleInterface*> cells;
+        for (int row : selectedRows()) cells << child(row);
+        return cells;
+    }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int columnCount() const override { return 1; }
+    int rowCount() const override { return Rows(); }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return int(selectedRows().size()); }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override {
+        QList<int> rows;
+        for (int row = 0; row < Rows(); ++row)
+            if (Selected(row)) rows << row;
+        return rows;
+    }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int row) const override { return Selected(row); }
+    bool selectRow(int row) override { return Select(row, true); }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int row) override { return Select(row, false); }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}  // an item is its row, whatever the row holds
+
+    // ---- what the items read ----
+    QListView* View() const { return static_cast<QListView*>(widget()); }
+    int Rows() const {
+        return View()->model() != nullptr ? View()->model()->rowCount(View()->rootIndex()) : 0;
+    }
+    QModelIndex Index(int row) const {
+        if (View()->model() == nullptr) return {};
+        return View()->model()->index(row, View()->modelColumn(), View()->rootIndex());
+    }
+    bool Selected(int row) const {
+        const QModelIndex index = Index(row);
+        return index.isValid() && View()->selectionModel() != nullptr && View()->selectionModel()->isSelected(index);
+    }
+    // The window shows the box: its list can be opened, now or once the box is enabled.
+    bool Shown() const { return !box_.isNull() && ShownInWindow(*box_); }
+    bool Offered() const { return Shown() && box_->isEnabled(); }
+    // Selects or unselects the row as Qt's items do: one selected item of a single-choice list stays selected.
+    bool Select(int row, bool on) {
+        const QModelIndex index = Index(row);
+        QItemSelectionModel* selection = View()->selectionModel();
+        if (!Offered() || !index.isValid() || selection == nullptr) return false;
+        const QAbstractItemView::SelectionMode mode = View()->selectionMode();
+        const bool several =
+            mode == QAbstractItemView::MultiSelection || mode == QAbstractItemView::ExtendedSelection;
+        if (mode == QAbstractItemView::NoSelection || (!on && !several)) return false;
+        selection->select(index, !on ? QItemSelectionModel::Deselect
+                                     : several ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
+        return true;
+    }
+
+private:
+    QPointer<QComboBox> box_;
+    mutable std::vector<QAccessible::Id> items_;  // by row; made when first read
+};
+
+class TAccessibleListItem : public QAccessibleInterface,
+                            public QAccessibleActionInterface,
+                            public QAccessibleTableCellInterface {
+public:
+    TAccessibleListItem(TAccessibleComboList* list, int row) : list_(list), row_(row) {}
+
+    bool isValid() const override { return list_->isValid() && row_ < list_->Rows(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return list_->window(); }
+    QAccessibleInterface* parent() const override { return list_; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override {
+        const QModelIndex index = list_->Index(row_);
+        if (t == QAccessible::Description) return index.data(Qt::AccessibleDescriptionRole).toString();
+        if (t != QAccessible::Name) return {};
+        const QString name = index.data(Qt::AccessibleTextRole).toString();
+        return !name.isEmpty() ? name : index.data(Qt::DisplayRole).toString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        QListView* view = list_->View();
+        const QRect r = view->visualRect(list_->Index(row_));
+        if (!view->isVisible() || r.isEmpty()) return {};
+        return r.translated(view->viewport()->mapToGlobal(QPoint(0, 0)));
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        const QModelIndex index = list_->Index(row_);
+        if (!index.isValid()) return s;
+        QListView* view = list_->View();
+        // In the open list an item scrolled out of sight does not show.
+        if (!list_->Shown() || (view->isVisible() && !view->viewport()->rect().intersects(view->visualRect(index))))
+            s.invisible = true;
+        if (!list_->Offered() || !(index.flags() & Qt::ItemIsEnabled)) s.disabled = true;
+        s.selected = list_->Selected(row_);
+        s.focused = view->currentIndex() == index;
+        if (index.flags() & Qt::ItemIsSelectable) s.selectable = s.focusable = true;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+        if (t == QAccessible::TableCellInterface) return static_cast<QAccessibleTableCellInterface*>(this);
+        return nullptr;
+    }
+
+    QStringList actionNames() const override {
+        if (!list_->Offered()) return {};
+        return {toggleAction()};
+    }
+    void doAction(const QString& name) override {
+        if (name == toggleAction()) list_->Select(row_, !list_->Selected(row_));
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    bool isSelected() const override { return list_->Selected(row_); }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return 0; }
+    int rowIndex() const override { return row_; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return list_; }
+
+private:
+    TAccessibleComboList* list_;  // deletes the item before it goes
+    int row_;
+};
+
+QAccessibleInterface* TAccessibleComboList::child(int row) const {
+    if (row < 0 || row >= Rows()) return nullptr;
+    if (std::size_t(row) >= items_.size()) items_.resize(std::size_t(row) + 1, 0);
+    QAccessible::Id& id = items_[std::size_t(row)];
+    if (id == 0)
+        id = QAccessible::registerAccessibleInterface(
+            new TAccessibleListItem(const_cast<TAccessibleComboList*>(this), row));
+    return QAccessible::accessibleInterface(id);
+}
+
+int TAccessibleComboList::indexOfChild(const QAccessibleInterface* child) const {
+    if (child == nullptr) return -1;
+    for (std::size_t row = 0; row < items_.size(); ++row)
+        if (items_[row] != 0 && QAccessible::accessibleInterface(items_[row]) == child)
+            return row < std::size_t(Rows()) ? int(row) : -1;
+    return -1;
+}
 
 // ---- menu items ----
 
@@ -227,12 +438,14 @@ public:
         return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
     }
 
+    // A disabled item the user can reach still offers its action and the keys that run it, as Qt's own item does (a
+    // screen reader says "Undo, Ctrl+Z, dimmed"); pressed, it does nothing.
     QStringList actionNames() const override {
-        if (!Pressable()) return {};
+        if (!Offered()) return {};
         return {action_->menu() != nullptr ? showMenuAction() : pressAction()};
     }
     void doAction(const QString& name) override {
-        if (!Pressable()) return;
+        if (!Offered() || !action_->isEnabled()) return;
         if (name == pressAction() && action_->menu() == nullptr) {
             action_->trigger();
         } else if (name == showMenuAction() && action_->menu() != nullptr) {
@@ -247,7 +460,8 @@ public:
         }
     }
     QStringList keyBindingsForAction(const QString& name) const override {
-        if (name != pressAction() || action_.isNull() || action_->shortcut().isEmpty()) return {};
+        if (name != pressAction() || !Offered() || action_->menu() != nullptr || action_->shortcut().isEmpty())
+            return {};
         return {action_->shortcut().toString(QKeySequence::NativeText)};
     }
 
@@ -269,7 +483,7 @@ private:
         }
         return false;
     }
-    bool Pressable() const { return Reachable() && !action_->isSeparator() && action_->isEnabled(); }
+    bool Offered() const { return Reachable() && !action_->isSeparator(); }
     QMenu* Submenu() const { return Reachable() ? action_->menu<QMenu*>() : nullptr; }
 
     QPointer<QAction> action_;
@@ -330,6 +544,11 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (className == QLatin1String("QComboBox")) {
         auto* box = qobject_cast<QComboBox*>(object);
         return box != nullptr ? new TAccessibleComboBox(box) : nullptr;
+    }
+    // The list that drops down from a combo box, whatever its class (Qt's own is a private one).
+    if (auto* view = qobject_cast<QListView*>(object)) {
+        QComboBox* box = ListOwner(*view);
+        return box != nullptr ? new TAccessibleComboList(view, box) : nullptr;
     }
     // Qt's menus and menu bars ask for an action's interface before they make their own.
     if (className == QLatin1String("QAction")) {

@@ -6,11 +6,13 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
+#include <QSplitterHandle>
 #include <QString>
 #include <QWidget>
 #include <QStringList>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vortel {
@@ -42,22 +44,33 @@ inline std::string ActionsOffered(QAccessibleInterface* read) {
     return actions != nullptr ? actions->actionNames().join(u',').toStdString() : std::string();
 }
 
-// The controls hidden in the window or dialog (hidden themselves or inside a hidden control) that still offer a
-// screen reader an action, each as "name: actions"; `hidden` is set to the number of hidden controls seen.
+// What a screen reader is offered of the controls the window or dialog hides (a control hidden in its window, and
+// everything under it: the items of a list too), each as "name: what is wrong": the actions it offers, or "shown" or
+// "enabled" where it does not read as hidden and disabled. `hidden` is set to the number of hidden controls and items
+// seen. A window of its own (a menu, a list that drops down) is hidden or not by what opens it.
 inline std::vector<std::string> HiddenControlsThatOffer(QWidget* root, int& hidden) {
     std::vector<std::string> offering;
     hidden = 0;
-    std::vector<QAccessibleInterface*> todo{QAccessible::queryAccessibleInterface(root)};
+    std::vector<std::pair<QAccessibleInterface*, bool>> todo{{QAccessible::queryAccessibleInterface(root), false}};
     while (!todo.empty()) {
-        QAccessibleInterface* read = todo.back();
+        auto [read, underHidden] = todo.back();
         todo.pop_back();
-        for (int k = 0; k < read->childCount(); ++k)
-            if (QAccessibleInterface* child = read->child(k)) todo.push_back(child);
         auto* widget = qobject_cast<QWidget*>(read->object());
-        if (widget == nullptr || widget->isVisible()) continue;
+        const bool isHidden =
+            underHidden || (widget != nullptr && !widget->isWindow() && !widget->isVisibleTo(widget->window()));
+        for (int k = 0; k < read->childCount(); ++k)
+            if (QAccessibleInterface* child = read->child(k)) todo.emplace_back(child, isHidden);
+        if (!isHidden) continue;
         ++hidden;
-        if (const std::string actions = ActionsOffered(read); !actions.empty())
-            offering.push_back(read->text(QAccessible::Name).toStdString() + ": " + actions);
+        QString name = read->text(QAccessible::Name);
+        if (name.isEmpty() && read->object() != nullptr)
+            name = QString::fromLatin1(read->object()->metaObject()->className());
+        const std::string what = (name + QStringLiteral(": ")).toStdString();
+        if (const std::string actions = ActionsOffered(read); !actions.empty()) offering.push_back(what + actions);
+        if (!read->state().invisible) offering.push_back(what + "shown");
+        // Qt itself hides a splitter's first handle, which has nothing to press, and leaves it enabled.
+        if (!read->state().disabled && qobject_cast<QSplitterHandle*>(widget) == nullptr)
+            offering.push_back(what + "enabled");
     }
     return offering;
 }

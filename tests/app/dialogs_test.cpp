@@ -350,6 +350,67 @@ TEST_F(Dialogs, EveryListIsReadByItsLabelAndItsEntry) {
                     }));
 }
 
+// The items of a list as a screen reader gets them. Setup's pen colours are hidden: their boxes have no list under
+// them, and their lists' items, reached from the list itself, read as hidden and disabled and offer nothing (they read
+// as showing and enabled and offered "Toggle", which selected the item). File > New's type list is disabled: its
+// items show, read as disabled and offer nothing. The items of a list the user can open read and toggle as Qt's do.
+TEST_F(Dialogs, TheItemsOfAHiddenOrDisabledListOfferNothing) {
+    TMainFrm& w = Open();
+    // "<lists under the box> <items> shown|hidden enabled|disabled [<actions>] <selection after a toggle>"
+    std::vector<std::string> read;
+    const auto readList = [&read](QComboBox* box) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(box->view());
+        QAccessibleTableInterface* table = list->tableInterface();
+        ASSERT_NE(table, nullptr);
+        bool invisible = true, disabled = true;
+        int unselected = -1;
+        for (int k = 0; k < list->childCount(); ++k) {
+            QAccessibleInterface* item = list->child(k);
+            EXPECT_EQ(item->text(QAccessible::Name), box->itemText(k));
+            EXPECT_EQ(list->indexOfChild(item), k);
+            EXPECT_EQ(item->parent(), list);
+            EXPECT_EQ(item->state().selected, table->isRowSelected(k));
+            invisible = invisible && item->state().invisible;
+            disabled = disabled && item->state().disabled;
+            if (unselected < 0 && !item->state().selected) unselected = k;
+        }
+        ASSERT_GE(unselected, 0);
+        QAccessibleInterface* item = list->child(unselected);
+        const std::string actions = ActionsOffered(item);
+        const QList<int> before = table->selectedRows();
+        item->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        const bool toggled = table->isRowSelected(unselected);
+        table->unselectRow(unselected);
+        const bool selectedByTable = table->selectRow(unselected);
+        read.push_back(std::to_string(QAccessible::queryAccessibleInterface(box)->childCount()) + " " +
+                       std::to_string(list->childCount()) + (invisible ? " hidden" : " shown") +
+                       (disabled ? " disabled" : " enabled") + " [" + actions + "] " +
+                       (toggled && selectedByTable ? "selected" : table->selectedRows() == before ? "kept" : "?"));
+    };
+    ui.Dialogs.push_back([&](QDialog& d) {
+        d.show();
+        readList(dynamic_cast<TNewDlg&>(d).ComboBox1);
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+    w.AFileNewExecute();
+    Setup([&](TSetupDlg& d) {
+        d.show();
+        readList(d.ComboColorBox[0]);
+        readList(d.ComboColorBox[3]);
+        readList(d.ComboBox1);
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(ui.Dialogs.empty());
+    EXPECT_EQ(read, std::vector<std::string>({
+                        "1 4 shown disabled [] kept",    // Sculpt Type
+                        "0 16 hidden disabled [] kept",  // the pen colours
+                        "0 16 hidden disabled [] kept",
+                        "1 9 shown enabled [Toggle] selected",  // Rotation Degree
+                    }));
+}
+
 TEST_F(Dialogs, SetupShowsEverySettingOfAnUnusualFile) {
     WriteSettings(kUnusualSettings);
     Open();

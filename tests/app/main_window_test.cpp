@@ -644,6 +644,82 @@ TEST_F(AppTest, WhatTheWindowHidesIsNotOfferedToAScreenReader) {
     EXPECT_EQ(ActionsOffered(QAccessible::queryAccessibleInterface(p.SbRgModeUpdate)), "Press,SetFocus");
 }
 
+// A menu item the user can reach offers its action and the keys that run it whether enabled or not, as Qt's own item
+// does: the items of Edit disabled at start read without their shortcuts (a screen reader said "Undo, dimmed" where it
+// says "Undo, Ctrl+Z, dimmed"). Pressed, a disabled item does nothing: no command runs, the sculpt and the undo steps
+// stay, and a disabled submenu stays shut. An item the user cannot reach offers neither action nor keys.
+TEST_F(OpenWindowTest, ADisabledMenuItemOffersItsActionAndKeysAndDoesNothingWhenPressed) {
+    TMainFrmProbe p(W());
+    const auto keys = [](QAccessibleInterface* item) {
+        return item->actionInterface()
+            ->keyBindingsForAction(QAccessibleActionInterface::pressAction())
+            .join(u',')
+            .toStdString();
+    };
+    // The items of the menus, with their submenus, as "name: actions: keys of Press"; the disabled items that show,
+    // and the hidden ones.
+    std::vector<std::string> disabledRead, hiddenRead;
+    std::vector<QAction*> disabled;
+    const std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) continue;
+            QAccessibleInterface* item = QAccessible::queryAccessibleInterface(a);
+            ASSERT_NE(item, nullptr);
+            const std::string line =
+                item->text(QAccessible::Name).toStdString() + ": " + ActionsOffered(item) + ": " + keys(item);
+            if (!a->isVisible()) {
+                hiddenRead.push_back(line);
+            } else if (!a->isEnabled()) {
+                EXPECT_TRUE(item->state().disabled) << line;
+                disabledRead.push_back(line);
+                disabled.push_back(a);
+            }
+            if (a->menu() != nullptr && a->isVisible()) walk(a->menu());
+        }
+    };
+    walk(p.MEdit);
+    EXPECT_EQ(disabledRead, std::vector<std::string>({
+                                "Undo: Press: Ctrl+Z",
+                                "Redo: Press: Ctrl+Y",
+                                "Horizontal Align: Press: Ctrl+W",
+                                "Vertical Align: Press: Ctrl+E",
+                                "Rotate+: Press: Ctrl+R",
+                                "Rotate-: Press: Ctrl+T",
+                                "Equal Intervals: Press: Ctrl+D",
+                                "Equal Distance: Press: Ctrl+Shift+D",
+                                "Smooth: ShowMenu: ",
+                                "Gauss Smooth: Press: Ctrl+F",
+                                "Moving Average: Press: Ctrl+Shift+F",
+                                "Horizontal Moving Average: Press: ",
+                                "Vertical Moving Average: Press: ",
+                                "Magnet: Press: Ctrl+B",
+                            }));
+    walk(p.MFile);
+    for (const std::string& line : hiddenRead) EXPECT_EQ(line.substr(line.find(": ")), ": : ") << line;
+    // Save Last, hidden until a save or an open, keeps Ctrl+S for the window only.
+    ASSERT_FALSE(p.AFileSaveLast->isVisible());
+    ASSERT_FALSE(p.AFileSaveLast->shortcut().isEmpty());
+    EXPECT_EQ(keys(QAccessible::queryAccessibleInterface(p.AFileSaveLast)), "");
+
+    // Each disabled item pressed: nothing runs.
+    auto before = std::make_unique<TUbufState>();
+    SPCtrlStatePush(TheSculpt, *before);
+    const int p0 = p.UBuf.p0;
+    for (QAction* a : disabled) {
+        SCOPED_TRACE(a->text().toStdString());
+        QSignalSpy ran(a, &QAction::triggered);
+        QAccessibleActionInterface* press = QAccessible::queryAccessibleInterface(a)->actionInterface();
+        for (const QString& name : press->actionNames()) press->doAction(name);
+        EXPECT_EQ(ran.count(), 0);
+        if (a->menu() != nullptr) {
+            EXPECT_FALSE(a->menu()->isVisible());
+        }
+    }
+    EXPECT_FALSE(isNotSameCS(TheSculpt, *before));
+    EXPECT_EQ(p.UBuf.p0, p0);
+    EXPECT_FALSE(UBufUndoCan(p.UBuf));
+}
+
 // A value typed into a size box counts when Tab leaves the box, and the keys go on to the next control; Enter gives
 // them back to the pane. Keys in a control are the control's: Down in Edit Level picks the next level and stays
 // there, and nudges no point. Back on the pane, the arrow keys nudge the selection again.
