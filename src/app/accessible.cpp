@@ -175,6 +175,7 @@ public:
     QAccessibleInterface* child(int row) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override {
+        if (!View()->isVisible()) return nullptr;  // a shut list is nowhere on the screen
         const QModelIndex index = View()->indexAt(View()->viewport()->mapFromGlobal(QPoint(x, y)));
         return index.isValid() ? child(index.row()) : nullptr;
     }

@@ -353,7 +353,8 @@ TEST_F(Dialogs, EveryListIsReadByItsLabelAndItsEntry) {
 // The items of a list as a screen reader gets them. Setup's pen colours are hidden: their boxes have no list under
 // them, and their lists' items, reached from the list itself, read as hidden and disabled and offer nothing (they read
 // as showing and enabled and offered "Toggle", which selected the item). File > New's type list is disabled: its
-// items show, read as disabled and offer nothing. The items of a list the user can open read and toggle as Qt's do.
+// items show, read as disabled and offer nothing. The items of a list the user can open read and toggle as Qt's do,
+// and, open, show where they are.
 TEST_F(Dialogs, TheItemsOfAHiddenOrDisabledListOfferNothing) {
     TMainFrm& w = Open();
     // "<lists under the box> <items> shown|hidden enabled|disabled [<actions>] <selection after a toggle>"
@@ -399,6 +400,18 @@ TEST_F(Dialogs, TheItemsOfAHiddenOrDisabledListOfferNothing) {
         readList(d.ComboColorBox[0]);
         readList(d.ComboColorBox[3]);
         readList(d.ComboBox1);
+        // Open, the list shows its items where they are, the entry's with the keys.
+        d.ComboBox1->showPopup();
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(d.ComboBox1->view());
+        for (int k = 0; k < list->childCount(); ++k) {
+            QAccessibleInterface* item = list->child(k);
+            SCOPED_TRACE(item->text(QAccessible::Name).toStdString());
+            EXPECT_FALSE(item->state().invisible);
+            EXPECT_EQ(item->state().focused, k == d.ComboBox1->currentIndex());
+            EXPECT_EQ(list->childAt(item->rect().center().x(), item->rect().center().y()), item);
+        }
+        EXPECT_EQ(list->focusChild(), list->child(d.ComboBox1->currentIndex()));
+        d.ComboBox1->hidePopup();
         d.hide();
         return int(QDialog::Rejected);
     });
