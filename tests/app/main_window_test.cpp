@@ -701,7 +701,9 @@ TEST_F(OpenWindowTest, ADisabledMenuItemOffersItsActionAndKeysAndDoesNothingWhen
     ASSERT_FALSE(p.AFileSaveLast->shortcut().isEmpty());
     EXPECT_EQ(keys(QAccessible::queryAccessibleInterface(p.AFileSaveLast)), "");
 
-    // Each disabled item pressed: nothing runs.
+    // Each disabled item pressed, with Edit open: nothing runs.
+    p.MEdit->popup(W().mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p.MEdit));
     auto before = std::make_unique<TUbufState>();
     SPCtrlStatePush(TheSculpt, *before);
     const int p0 = p.UBuf.p0;
@@ -715,6 +717,7 @@ TEST_F(OpenWindowTest, ADisabledMenuItemOffersItsActionAndKeysAndDoesNothingWhen
             EXPECT_FALSE(a->menu()->isVisible());
         }
     }
+    p.MEdit->hide();
     EXPECT_FALSE(isNotSameCS(TheSculpt, *before));
     EXPECT_EQ(p.UBuf.p0, p0);
     EXPECT_FALSE(UBufUndoCan(p.UBuf));
