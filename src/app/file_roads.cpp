@@ -157,7 +157,8 @@ void TMainFrm::StLoadEx(const QString& fileName) {
 QString TMainFrm::SaveName(const QString& fileName, int format) {
     static const char* const kExtensions[] = {".tga", ".obj", ".obj", ".xml", ".dae"};
     if (format < 1 || format > 5) return fileName;
-    return FileNameStripExt(fileName) + QLatin1String(kExtensions[format - 1]);
+    // A name that has the format's extension in another case is the file the user picked, and is kept.
+    return FileNameWithExt(fileName, QLatin1String(kExtensions[format - 1]));
 }
 
 QStringList TMainFrm::SaveFiles(const QString& name, int format) {
@@ -246,7 +247,7 @@ void TMainFrm::StSave(const QString& fileName) {
         if (!ColladaDlg->Execute()) break;
         const TColladaFiles files = ColladaFileNames(name);
         if (!OverWriteFilesDlg(files.All(), name)) break;
-        name = files.Base + QStringLiteral(".dae");
+        name = files.Base + FileNameExtOf(name);
         TBusyCursor busy;
         CSSaveToCollada(TheSculpt, files);  // all of its files or none: a failure has no renames to report
         written = true;

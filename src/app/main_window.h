@@ -86,8 +86,9 @@ public:
     void StLoadEx(const QString& fileName);
     // Writes the sculpt in the format StType (1 TGA, 2 OBJ of triangles, 3 OBJ of quadrangles, 4 XML, 5 Collada).
     void StSave(const QString& fileName);
-    // The name a save of the format (1..5) writes for a name chosen: its extension; the files that save writes, named
-    // as the writers will name them (numbered with replacing off; a Collada export's with the options as they stand).
+    // The name a save of the format (1..5) writes for a name chosen: its extension (kept when the name has it in
+    // another case, FileNameWithExt); the files that save writes, named as the writers will name them (numbered with
+    // replacing off; a Collada export's with the options as they stand).
     static QString SaveName(const QString& fileName, int format);
     QStringList SaveFiles(const QString& name, int format);
     // The save panel's look at a file chosen, for a save that writes `files` under the name `name`: every file is

@@ -30,10 +30,11 @@ void TexturePanelSet(TFilePanel& panel, const QString& title) {
 }
 
 // The file a texture save writes: PNG with the first entry of the filter, else as the name says (PNG for ".png",
-// TGA for any other extension or none, which the picture writer turns into ".tga").
+// TGA for any other extension or none, which the picture writer turns into ".tga"). A name with that extension in
+// another case ("t.PNG") is the file picked, and is kept.
 QString TextureFileName(const QString& chosen, int filterIndex) {
     const bool png = filterIndex == 1 || FileNameExtOf(chosen).toUpper() == QStringLiteral(".PNG");
-    return FileNameStripExt(chosen) + (png ? QStringLiteral(".png") : QStringLiteral(".tga"));
+    return FileNameWithExt(chosen, png ? QStringLiteral(".png") : QStringLiteral(".tga"));
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TColladaFiles ColladaFileNames(const QString& FileName) {
     if (ColSaveLOD)
         for (int Lv = 3; Lv >= 0; --Lv) endings << QStringLiteral("-%1.dae").arg(kLevelNames[Lv]);
     else
-        endings << QStringLiteral(".dae");
+        endings << FileNameExtFor(FileName, QStringLiteral(".dae"));  // the file picked, "m.DAE" as it is
     if (ColSaveOBJ2) endings << QStringLiteral("-Collada.mtl") << QStringLiteral("-Collada.obj");
     if (ColSaveCubePhisics) endings << QStringLiteral("-phisics.dae");
 

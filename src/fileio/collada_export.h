@@ -32,7 +32,7 @@ void CSToPhisicsCube(const TCS& S);
 struct TColladaFiles {
     QString Base;         // the output name without extension; the ids of the documents come from it
     QString Texture;      // Base + "-tx.png" (Base + ".png" when Base already ends in "-tx")
-    QStringList Levels;   // Base + "-lowest.dae" .. "-high.dae", or Base + ".dae" alone
+    QStringList Levels;   // Base + "-lowest.dae" .. "-high.dae", or the output name's own file alone
     QString Mtl, Obj;     // Base + "-Collada.mtl" and ".obj"; empty without the OBJ copy
     QString Physics;      // Base + "-phisics.dae"; empty without the physics shape
     bool Renamed = false; // Base was numbered because some of the files existed
@@ -41,7 +41,8 @@ struct TColladaFiles {
     QStringList All() const;
 };
 
-// The names of the export of FileName (its extension is replaced) under the current switches. With FileOverWrite off
+// The names of the export of FileName (its extension is replaced; a ".dae" in another case is kept for the one file
+// of an export without levels) under the current switches. With FileOverWrite off
 // and any of them present, the base is numbered once for all of them (model_001-lowest.dae, model_001-tx.png, ...).
 TColladaFiles ColladaFileNames(const QString& FileName);
 

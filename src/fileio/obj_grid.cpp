@@ -633,7 +633,8 @@ TReadResult CSLoadFromOBJ(TCS& CS, const QString& fileName, QString& materialFil
 
 QStringList CSSaveToOBJNames(const QString& FileName) {
     const QString base = FileNameStripExt(FileName);
-    return {base + QStringLiteral(".png"), base + QStringLiteral(".mtl"), base + QStringLiteral(".obj")};
+    return {base + QStringLiteral(".png"), base + QStringLiteral(".mtl"),
+            FileNameWithExt(FileName, QStringLiteral(".obj"))};
 }
 
 void CSSaveToOBJ(const TCS& CS, QString& FileName, bool triangles) {
@@ -644,7 +645,7 @@ void CSSaveToOBJ(const TCS& CS, QString& FileName, bool triangles) {
     FileSet files;
     BitmapToFile(names.Texture, TxBmp, true, &files);
     names.Material = FileNameNewBase(base, QStringLiteral(".mtl"));
-    names.Mesh = FileNameNewBase(base, QStringLiteral(".obj"));
+    names.Mesh = FileNameNew(FileName, QStringLiteral(".obj"));
     StageOBJ(files, CS, names, triangles);
     files.Commit();
     FileName = names.Mesh;

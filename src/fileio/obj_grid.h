@@ -36,10 +36,11 @@ QStringList MTLLines(const QString& textureFile);
 // both or neither. Throws VortelError when a file cannot be written; the earlier files of those names stay intact.
 void CSSaveToOBJ(const TCS& CS, const TOBJFileNames& names, bool triangles);
 // The whole save under the output-name rules: the texture TxBmp as B.png, then B.mtl and B.obj (B is FileName
-// without its extension, each name numbered when replacing is not allowed), all three or none. FileName receives the
-// OBJ's name.
+// without its extension, each name numbered when replacing is not allowed), all three or none. The OBJ keeps the
+// extension of FileName when that is ".obj" in another case ("M.OBJ"): the file picked is the one written. FileName
+// receives the OBJ's name.
 void CSSaveToOBJ(const TCS& CS, QString& FileName, bool triangles);
-// The files that save writes before the numbering rule: B.png, B.mtl and B.obj.
+// The files that save writes before the numbering rule: B.png, B.mtl and the OBJ (B.obj, or FileName as above).
 QStringList CSSaveToOBJNames(const QString& FileName);
 
 // Reads an OBJ file into the grid. The grid size comes from the texture coordinates (a power of two of cells from 4

@@ -84,8 +84,17 @@ QString FileNameAdd(const QString& FileName, const QString& Suffix, const QStrin
     return S.endsWith(T) ? S : base + T;
 }
 
+QString FileNameExtFor(const QString& FileName, const QString& Ext) {
+    const QString own = FileNameExtOf(FileName);
+    return own.compare(Ext, Qt::CaseInsensitive) == 0 ? own : Ext;
+}
+
+QString FileNameWithExt(const QString& FileName, const QString& Ext) {
+    return FileNameStripExt(FileName) + FileNameExtFor(FileName, Ext);
+}
+
 QString FileNameNew(const QString& FileName, const QString& Ext) {
-    return FileNameNewBase(FileNameStripExt(FileName), Ext);
+    return FileNameNewBase(FileNameStripExt(FileName), FileNameExtFor(FileName, Ext));
 }
 
 QString FileNameNewBase(const QString& Base, const QString& Ext) {
@@ -146,7 +155,7 @@ bool IsPng(const QString& FileName) { return FileNameExtOf(FileName).toUpper() =
 }  // namespace
 
 QString BitmapFileName(const QString& FileName) {
-    return FileNameStripExt(FileName) + (IsPng(FileName) ? QStringLiteral(".png") : QStringLiteral(".tga"));
+    return FileNameWithExt(FileName, IsPng(FileName) ? QStringLiteral(".png") : QStringLiteral(".tga"));
 }
 
 void BitmapToFile(QString& FileName, const Bitmap& Picture, bool WithAlpha, FileSet* set) {

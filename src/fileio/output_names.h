@@ -37,8 +37,14 @@ bool OverWriteFilesDlg(const QStringList& FileNames, const QString& Chosen = QSt
 void OverWriteCheck(const QStringList& FileNames, const QString& Chosen = QString());
 // The name with its extension replaced by Suffix + Ext, unless it already ends in that ("m.dae", "-tx", "" -> "m-tx").
 QString FileNameAdd(const QString& FileName, const QString& Suffix, const QString& Ext);
-// The name to write to: the name with Ext; with FileOverWrite off and that file present, the next free numbered name
-// ("a_001.tga", "scan_012.png" -> "scan_013.png"), and a line about it in FileNameNewMsg.
+// The extension a file of the kind Ext (".xml") written under FileName takes: the name's own when it is Ext in another
+// case ("P.XML" keeps ".XML"), else Ext. Names differ by case here: the file the user picked is the one written.
+QString FileNameExtFor(const QString& FileName, const QString& Ext);
+// The name with the extension FileNameExtFor gives: "P.XML" stays, "p.txt" and "p" become "p.xml".
+QString FileNameWithExt(const QString& FileName, const QString& Ext);
+// The name to write to: FileNameWithExt(FileName, Ext); with FileOverWrite off and that file present, the next free
+// numbered name ("a_001.tga", "scan_012.png" -> "scan_013.png", "P.XML" -> "P_001.XML"), and a line about it in
+// FileNameNewMsg.
 QString FileNameNew(const QString& FileName, const QString& Ext);
 // FileNameNew for a name without extension: Base is taken whole, so a dot inside it is never cut ("my.model-lowest"
 // and ".dae" give "my.model-lowest.dae").
@@ -58,12 +64,13 @@ void FileNameNewClear();
 // warning box (when there are any) and clears them.
 void FileNameNewDlg();
 
-// The name BitmapToFile writes before the numbering rule: with ".png" for a name ending in ".png" in any case, else
-// with ".tga".
+// The name BitmapToFile writes before the numbering rule: a name ending in ".png" or ".tga" in any case as it is, any
+// other with ".tga".
 QString BitmapFileName(const QString& FileName);
 // Writes a PNG (extension ".png" in any case) or else a 32-bit TGA with the author "TESKA PROJECT Ver.3.0", under the
-// name FileNameNew gives; FileName receives the name written. Throws VortelError when the file cannot be written.
-// With a file set, the picture is written under its temporary name and takes its place when the set is committed.
+// name FileNameNew gives (BitmapFileName, numbered); FileName receives the name written. Throws VortelError when the
+// file cannot be written. With a file set, the picture is written under its temporary name and takes its place when
+// the set is committed.
 void BitmapToFile(QString& FileName, const Bitmap& Picture, bool WithAlpha, FileSet* set = nullptr);
 // Reads any picture file into Picture. 1: decode as a plain picture (every non-TGA file, and TGA files whose author
 // is exactly "TESKA PROJECT"); 0: any other TGA file; -1: the file could not be read (Picture is then unchanged), and

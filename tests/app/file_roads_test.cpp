@@ -257,6 +257,90 @@ TEST_F(FileRoads, ReplacingAFileIsAskedAndADeclineWritesNothing) {
     EXPECT_EQ(ui.Messages.size(), 1);
 }
 
+// The panel's answer as the platform's panel gives it: the save looks at the file picked, and asks about it, before
+// the panel closes (a No cancels here, where the panel would open again).
+std::function<bool(TFilePanel&)> PickFile(const QString& file) {
+    return [=](TFilePanel& panel) {
+        if (panel.AskOverwrite && panel.Confirm && !panel.Confirm(file, panel.FilterIndex)) return false;
+        panel.FileName = file;
+        return true;
+    };
+}
+
+// Names differ by case here. A file picked whose extension is the format's own in another case is the one asked
+// about and replaced, with nothing written beside it; the files the save derives from it take its base. A name with
+// another extension, or none, is given the format's.
+TEST_F(FileRoads, TheFilePickedIsTheFileReplacedWhateverTheCaseOfItsExtension) {
+    const struct {
+        int format;
+        QString picked;
+        QStringList before, after;
+        QString saved;  // the file Save Last writes again
+    } cases[] = {
+        {4, "P.XML", {"P.XML"}, {"P.XML"}, "P.XML"},
+        {2, "M.OBJ", {"M.OBJ"}, {"M.OBJ", "M.mtl", "M.png"}, "M.OBJ"},
+        {1, "p.TGA", {"p.TGA"}, {"p.TGA"}, "p.TGA"},
+        {5, "c.Dae", {"c.Dae"}, {"c-tx.png", "c.Dae"}, "c.Dae"},
+        {4, "q.txt", {"q.txt"}, {"q.txt", "q.xml"}, "q.xml"},
+        {4, "r", {}, {"r.xml"}, "r.xml"},
+    };
+    TMainFrm& w = Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picked.toStdString());
+        QTemporaryDir dir;
+        const auto path = [&dir](const QString& name) { return QDir(dir.path()).filePath(name); };
+        const auto present = [&dir] {
+            return QDir(dir.path()).entryList(QDir::Files, QDir::Name).join(", ").toStdString();
+        };
+        for (const QString& name : c.before) SaveBytes(path(name), QByteArray("old"));
+        const bool replaced = c.before.contains(c.saved);
+        ui.Questions.clear();
+        if (replaced) ui.Answers.push_back(TMsgResult::Yes);
+        ui.Dialogs.push_back(ChooseFormat(c.format));
+        ui.Panels.push_back(PickFile(path(c.picked)));
+        if (c.format == 5)
+            ui.Dialogs.push_back([](QDialog& dialog) {
+                auto* options = dynamic_cast<TColladaDlg*>(&dialog);
+                if (options == nullptr) return int(QDialog::Rejected);
+                for (QCheckBox* box : {options->CheckBox1, options->CheckBox2, options->CheckBox3})
+                    box->setChecked(false);  // one file and its texture
+                return int(QDialog::Accepted);
+            });
+        Probe(w).AFileSave->trigger();
+
+        const QString question = c.saved + " already exists.\r\nDo you want to replace it?";
+        EXPECT_EQ(ui.Questions.join(" | ").toStdString(), replaced ? question.toStdString() : "");
+        QStringList after = c.after;
+        after.sort();
+        EXPECT_EQ(present(), after.join(", ").toStdString());
+        EXPECT_NE(Bytes(path(c.saved)), "old");
+        if (!replaced) {
+            for (const QString& name : c.before) EXPECT_EQ(Bytes(path(name)), "old") << name.toStdString();
+        }
+        EXPECT_EQ(SclpFile, path(c.saved));
+
+        // Save Last asks about the same file first (with the rest the first save wrote) and writes it again.
+        if (c.format == 5) ui.Dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });
+        ui.Answers.push_back(TMsgResult::Yes);
+        Probe(w).AFileSaveLast->trigger();
+        EXPECT_TRUE(ui.Questions.value(replaced ? 1 : 0).startsWith(c.saved + " "))
+            << ui.Questions.join(" | ").toStdString();
+        EXPECT_EQ(present(), after.join(", ").toStdString());
+        EXPECT_TRUE(ui.Messages.isEmpty());
+    }
+
+    // With replacing off, the picked file keeps its extension under its numbered name.
+    FileOverWrite = false;
+    QTemporaryDir dir;
+    SaveBytes(QDir(dir.path()).filePath("P.XML"), QByteArray("old"));
+    ui.Dialogs.push_back(ChooseFormat(4));
+    ui.Panels.push_back(PickFile(QDir(dir.path()).filePath("P.XML")));
+    Probe(w).AFileSave->trigger();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), QStringList({"P.XML", "P_001.XML"}));
+    EXPECT_EQ(Bytes(QDir(dir.path()).filePath("P.XML")), "old");
+    EXPECT_EQ(ui.Messages, QStringList({"File name was renamed to \"P_001.XML\"."}));
+}
+
 TEST_F(FileRoads, AFailedSaveIsShownAndReportsNoSuccess) {
     TMainFrm& w = Open();
     w.StInit(SCTYPE_PLANE, 9, 9);

@@ -76,6 +76,10 @@ TEST_F(TextureCommands, SaveWritesTheTextureAndRemembersTheNameWritten) {
         {2, "c", "c.tga", "TGA 512x512 RGBA"},
         {2, "d.bmp", "d.tga", "TGA 512x512 RGBA"},
         {2, "e.png", "e.png", "PNG 512x512 RGBA"},
+        // The kind's own extension in another case is kept: that is the file picked.
+        {1, "f.PNG", "f.PNG", "PNG 512x512 RGBA"},
+        {2, "g.TGA", "g.TGA", "TGA 512x512 RGBA"},
+        {2, "h.Png", "h.Png", "PNG 512x512 RGBA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -97,7 +101,7 @@ TEST_F(TextureCommands, SaveWritesTheTextureAndRemembersTheNameWritten) {
     });
     Action("ATextureSave")->trigger();
     EXPECT_EQ(QDir(shown.Folder), QDir(files.path()));
-    EXPECT_EQ(shown.FileName, "e.png");
+    EXPECT_EQ(shown.FileName, "h.Png");
     EXPECT_TRUE(ui.Messages.isEmpty());
 }
 

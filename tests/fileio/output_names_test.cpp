@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include <QFileInfo>
@@ -7,8 +8,10 @@
 #include "engine/grid_setup.h"
 #include "engine/scoped_value.h"
 #include "engine/settings_values.h"
+#include "fileio/collada_export.h"
 #include "fileio/obj_grid.h"
 #include "fileio/output_names.h"
+#include "fileio/sculpt_map.h"
 #include "fileio/fileio_fixture.h"
 #include "imaging/tga.h"
 
@@ -67,6 +70,94 @@ TEST(FileNameNew, KeepsTheNameWhenReplacingAndCollectsOneBoxOfRenames) {
     ASSERT_EQ(ui.Messages.size(), 1);
     EXPECT_EQ(ui.Messages[0], "File name was renamed to \"a_001.tga\".\r\nFile name was renamed to \"b_001.png\".");
     EXPECT_TRUE(FileNameNewMsg.isEmpty());
+}
+
+// Names differ by case here: a name picked with the format's extension in another case is the file the user chose to
+// replace, and is written as it is (numbered as it is when replacing is off). Any other extension is replaced.
+TEST(FileNameNew, KeepsAPickedNameWithTheFormatsExtensionInAnotherCase) {
+    const struct {
+        QString given, ext, kept, numbered;
+    } cases[] = {
+        {"P.XML", ".xml", "P.XML", "P_001.XML"},
+        {"M.OBJ", ".obj", "M.OBJ", "M_001.OBJ"},
+        {"p.TGA", ".tga", "p.TGA", "p_001.TGA"},
+        {"p.Dae", ".dae", "p.Dae", "p_001.Dae"},
+        {"t.PnG", ".png", "t.PnG", "t_001.PnG"},
+        {"my.model.OBJ", ".obj", "my.model.OBJ", "my.model_001.OBJ"},
+        {"p.xml", ".xml", "p.xml", "p_001.xml"},
+        {"p.txt", ".xml", "p.xml", "p_001.xml"},
+        {"p.xmlx", ".xml", "p.xml", "p_001.xml"},
+        {"p", ".xml", "p.xml", "p_001.xml"},
+        {"P.XML", ".txt", "P.txt", "P_001.txt"},  // a file derived from the picked one: the writer's extension
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.toStdString() + " " + c.ext.toStdString());
+        TempFolder dir;
+        EXPECT_EQ(FileNameWithExt(dir.Path(c.given), c.ext), dir.Path(c.kept));
+        FileNameNewMsg.clear();
+        {
+            ScopedValue overwrite(FileOverWrite, true);
+            EXPECT_EQ(FileNameNew(dir.Path(c.given), c.ext), dir.Path(c.kept));
+        }
+        ScopedValue overwrite(FileOverWrite, false);
+        // The same name in the writer's case is another file, and leaves the picked one free.
+        dir.Touch(FileNameStripExt(c.kept) + c.ext);
+        if (c.kept != FileNameStripExt(c.kept) + c.ext) {
+            EXPECT_EQ(FileNameNew(dir.Path(c.given), c.ext), dir.Path(c.kept));
+        }
+        dir.Touch(c.kept);
+        EXPECT_EQ(FileNameNew(dir.Path(c.given), c.ext), dir.Path(c.numbered));
+        EXPECT_EQ(FileNameNewMsg, "File name was renamed to \"" + c.numbered + "\".");
+    }
+    FileNameNewMsg.clear();
+}
+
+// Every writer writes the picked file itself; the files it derives from it take its base and their own extensions,
+// except the pieces of a sculpt map, which carry the picked name's extension ("-01" is put before it).
+TEST(FileNameNew, TheWritersWriteThePickedFileAndDeriveTheRestFromIt) {
+    ScopedValue overwrite(FileOverWrite, true);
+    ScopedValue pelma(OutputTextForPELMA, true);
+    ScopedValue tga(TgaSize, 64);
+    auto cs = std::make_unique<TCS>();
+    TempFolder dir;
+    const auto written = [&dir](QString& name, const std::function<void(QString&)>& save) {
+        name = dir.Path(name);
+        save(name);
+        return dir.Files();
+    };
+
+    ASSERT_TRUE(CSInit(*cs, SCTYPE_SPHERE, 33, 33));
+    QString name = "p.TGA";
+    EXPECT_EQ(written(name, [&](QString& n) { CPSaveToTGA(*cs, n); }), QStringList({"p.TGA"}));
+    EXPECT_EQ(name, dir.Path("p.TGA"));
+    EXPECT_EQ(CPSaveToTGANames(*cs, name), QStringList({name}));
+
+    name = "M.OBJ";
+    EXPECT_EQ(written(name, [&](QString& n) { CSSaveToOBJ(*cs, n, true); }),
+              QStringList({"M.OBJ", "M.mtl", "M.png", "p.TGA"}));
+    EXPECT_EQ(name, dir.Path("M.OBJ"));
+    EXPECT_EQ(CSSaveToOBJNames(name), QStringList({dir.Path("M.png"), dir.Path("M.mtl"), name}));
+    EXPECT_TRUE(ReadFileBytes(name).contains("mtllib M.mtl\n"));
+
+    TempFolder pieces;
+    ASSERT_TRUE(CSInit(*cs, SCTYPE_PLANE, 65, 33));  // 2048 cells: two pieces and their text
+    name = pieces.Path("s.TGA");
+    CPSaveToTGA(*cs, name);
+    EXPECT_EQ(pieces.Files(), QStringList({"s-01.TGA", "s-02.TGA", "s.txt"}));
+    EXPECT_EQ(CPSaveToTGANames(*cs, name),
+              QStringList({pieces.Path("s-01.TGA"), pieces.Path("s-02.TGA"), pieces.Path("s.txt")}));
+
+    // A Collada export of one file writes the picked one; its levels are files of their own.
+    ScopedValue obj(ColSaveOBJ2, false);
+    ScopedValue cube(ColSaveCubePhisics, false);
+    {
+        ScopedValue lod(ColSaveLOD, false);
+        EXPECT_EQ(ColladaFileNames(dir.Path("c.Dae")).All(), QStringList({dir.Path("c-tx.png"), dir.Path("c.Dae")}));
+    }
+    ScopedValue lod(ColSaveLOD, true);
+    EXPECT_EQ(ColladaFileNames(dir.Path("c.Dae")).Levels,
+              QStringList({dir.Path("c-lowest.dae"), dir.Path("c-low.dae"), dir.Path("c-medium.dae"),
+                           dir.Path("c-high.dae")}));
 }
 
 TEST(FileNamesNew, NumbersTheFilesOfOneSaveAlikeAndKeepsDots) {
@@ -178,13 +269,15 @@ TEST(BitmapToFile, WritesPngOrTgaUnderTheFinalName) {
     const Bitmap picture = Filled(3, 2, 0x80112233u);
     const struct {
         QString given, written;
-    } cases[] = {{"x.PnG", "x.png"}, {"y.bmp", "y.tga"}, {"z", "z.tga"}, {"my.model.tga", "my.model.tga"}};
+    } cases[] = {{"x.PnG", "x.PnG"}, {"w.TGA", "w.TGA"}, {"y.bmp", "y.tga"}, {"z", "z.tga"},
+                 {"my.model.tga", "my.model.tga"}};
     for (const auto& c : cases) {
         QString name = dir.Path(c.given);
         BitmapToFile(name, picture, true);
         EXPECT_EQ(name, dir.Path(c.written));
         Bitmap back;
-        EXPECT_EQ(BitmapFromFile(name, back), c.written.endsWith(".png") ? 1 : 0) << c.given.toStdString();
+        EXPECT_EQ(BitmapFromFile(name, back), c.written.endsWith(".png", Qt::CaseInsensitive) ? 1 : 0)
+            << c.given.toStdString();
         EXPECT_EQ(back.Image(), picture.Image()) << "alpha and colours kept";
     }
     QString again = dir.Path("z.tga");
