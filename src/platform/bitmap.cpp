@@ -30,40 +30,41 @@ bool OpenPicture(QFile& file) {
     }
 }
 
-// An open file's bytes, read in place (mapped, not copied) or, where it cannot be mapped, read whole.
-class FileBytes {
-public:
-    explicit FileBytes(QFile& file) : file_(file) {
-        const qint64 length = file.size();
-        mapped_ = length > 0 ? file.map(0, length) : nullptr;
-        if (mapped_ != nullptr) {
-            view_ = QByteArrayView(mapped_, length);
-            return;
-        }
-        const qint64 start = file.pos();
-        if (file.seek(0)) copy_ = file.readAll();
-        file.seek(start);
-        view_ = QByteArrayView(copy_);
-    }
-    ~FileBytes() {
-        if (mapped_ != nullptr) file_.unmap(mapped_);
-    }
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
-    QByteArrayView View() const { return view_; }
-
-private:
-    QFile& file_;
-    uchar* mapped_ = nullptr;
-    QByteArray copy_;
-    QByteArrayView view_;
-};
-
 // A QImageReader for a file whose format its first bytes told, that reads it as that format alone.
 void ReadAs(QImageReader& reader, PictureFormat format) {
     reader.setFormat(PictureFormatName(format));
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
+}
+
+enum class BytesRead { Read, TooLarge, Failed };
+
+// The bytes of an open picture file, read whole: never mapped, since a page of a map past the end of a file that
+// another program cut short meanwhile kills the process. Too large past MaxPictureFileBytes (told by the file's size,
+// before anything is read); failed when the file cannot be read or its length changed while it was read, so that
+// what was read may be no file that was ever whole.
+BytesRead ReadPictureBytes(QFile& file, QByteArray& bytes) {
+    const qint64 told = file.size();
+    if (told > MaxPictureFileBytes()) return BytesRead::TooLarge;
+    try {
+        bytes = ReadFileBytes(file, file.fileName(), MaxPictureFileBytes());
+    } catch (const VortelError&) {
+        return BytesRead::Failed;
+    }
+    return bytes.size() == told ? BytesRead::Read : BytesRead::Failed;
+}
+
+// The size of the picture Qt's codec makes of a BMP or GIF on the device, from its header; the position is kept.
+QSize QtHeaderSize(QIODevice& device, PictureFormat format) {
+    if (format == PictureFormat::Gif) return GifPictureSize(device.peek(13));
+    const qint64 start = device.pos();
+    QImageReader reader(&device);
+    ReadAs(reader, format);
+    QSize size = reader.size();
+    // A BMP whose rows are stored from the top gives its height negative, as its header does.
+    if (size.height() < 0 && size.height() > INT_MIN) size.setHeight(-size.height());
+    device.seek(start);
+    return size;
 }
 
 // The size of the picture the codec of `format` makes of the open file, from its header; the file's position is
@@ -73,48 +74,45 @@ QSize HeaderSize(QFile& file, PictureFormat format) {
     QSize size;
     switch (format) {
     case PictureFormat::None:
-        return QSize();
-    case PictureFormat::Gif:
-        return GifPictureSize(file.peek(13));
+        break;
     case PictureFormat::Jpeg:
         size = JpegPictureSize(file);
         break;
-    case PictureFormat::Png:
-        return PngPictureSize(FileBytes(file).View());
-    case PictureFormat::Bmp: {
-        QImageReader reader(&file);
-        ReadAs(reader, format);
-        size = reader.size();
-        // A BMP whose rows are stored from the top gives its height negative, as its header does.
-        if (size.height() < 0 && size.height() > INT_MIN)
-            size.setHeight(-size.height());
+    case PictureFormat::Png: {
+        // Encoders write the header chunk first: the file's first bytes tell the size, and only a file with chunks
+        // before it is read whole.
+        constexpr qint64 kHead = 4096;
+        size = PngPictureSize(file.peek(kHead));
+        QByteArray bytes;
+        if (!size.isValid() && file.size() > kHead && ReadPictureBytes(file, bytes) == BytesRead::Read)
+            size = PngPictureSize(bytes);
         break;
     }
+    case PictureFormat::Bmp:
+    case PictureFormat::Gif:
+        size = QtHeaderSize(file, format);
+        break;
     }
     file.seek(start);
     return size;
 }
 
-// Through Qt's codec of the format (BMP, GIF): the size from the header first, then the structure of the file, then the
-// pixels. A null image, with why, when any of them fails.
-QImage ReadWithQt(QFile& file, PictureFormat format, PictureRefusal& refusal) {
-    const QSize size = HeaderSize(file, format);
+// Through Qt's codec of the format (BMP, GIF), from the file's bytes: the size from the header first, then the
+// structure of the file, then the pixels. A null image, with why, when any of them fails.
+QImage ReadWithQt(QByteArray& bytes, PictureFormat format, PictureRefusal& refusal) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize size = QtHeaderSize(buffer, format);
     if (!size.isValid()) return QImage();
     if (!PictureSizeAllowed(size.width(), size.height())) {
         refusal = {PictureRefusal::TooLarge, size};
         return QImage();
     }
-    bool whole, runLength;
-    {
-        const FileBytes bytes(file);  // the file's structure
-        whole = PictureDataWhole(format, bytes.View());
-        runLength = format == PictureFormat::Bmp && BmpRunLength(bytes.View());
-    }
-    if (!whole || !file.seek(0)) return QImage();
-    QImageReader reader(&file);
+    if (!PictureDataWhole(format, bytes)) return QImage();
+    QImageReader reader(&buffer);
     ReadAs(reader, format);
     QImage image;
-    if (runLength) {
+    if (format == PictureFormat::Bmp && BmpRunLength(bytes)) {
         // Run-length codes may skip pixels (a move, an early end of line or of the picture), which the codec leaves as
         // it finds them in the picture it is given: they are colour 0, not whatever the memory held.
         image = QImage(size, QImage::Format_Indexed8);
@@ -126,12 +124,6 @@ QImage ReadWithQt(QFile& file, PictureFormat format, PictureRefusal& refusal) {
 }
 
 }  // namespace
-
-bool PictureSizeAllowed(int64_t width, int64_t height) {
-    if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
-    const int64_t limitMB = QImageReader::allocationLimit();
-    return limitMB <= 0 || width * height * 4 <= (limitMB << 20);
-}
 
 QSize PlatformPictureSize(const QString& path) {
     QFile file(path);
@@ -232,20 +224,40 @@ void Bitmap::TakePropertiesOf(const Bitmap& other) {
 }
 
 bool Bitmap::LoadWithPlatformCodec(const QString& path, PictureRefusal* refusal) {
+    QFile file(path);
+    if (!OpenPicture(file)) {
+        if (refusal != nullptr) *refusal = PictureRefusal();
+        return false;
+    }
+    return LoadWithPlatformCodec(file, refusal);
+}
+
+bool Bitmap::LoadWithPlatformCodec(QFile& file, PictureRefusal* refusal) {
     PictureRefusal why;
     const auto refuse = [&] {
         if (refusal != nullptr) *refusal = why;
         return false;
     };
-    QFile file(path);
-    if (!OpenPicture(file)) return refuse();
     // The format the file's content names, whatever its name says.
     const PictureFormat format = PictureFormatOf(file.peek(kPictureSignatureLength));
     if (format == PictureFormat::None) return refuse();
     QImage image;
-    if (format == PictureFormat::Jpeg) image = ReadJpeg(file, &why);
-    else if (format == PictureFormat::Png) image = ReadPng(FileBytes(file).View(), &why);
-    else image = ReadWithQt(file, format, why);
+    if (format == PictureFormat::Jpeg) {
+        image = ReadJpeg(file, &why);  // read a piece at a time as it is decoded
+    } else {
+        // Read once: the bytes checked are the bytes decoded, whatever happens to the file meanwhile.
+        QByteArray bytes;
+        switch (ReadPictureBytes(file, bytes)) {
+        case BytesRead::TooLarge:
+            if (const QSize size = HeaderSize(file, format); size.isValid()) why = {PictureRefusal::TooLarge, size};
+            return refuse();
+        case BytesRead::Failed:
+            return refuse();
+        case BytesRead::Read:
+            break;
+        }
+        image = format == PictureFormat::Png ? ReadPng(bytes, &why) : ReadWithQt(bytes, format, why);
+    }
     if (image.isNull()) return refuse();
     if (!PictureSizeAllowed(image.width(), image.height())) {
         why = {PictureRefusal::TooLarge, image.size()};

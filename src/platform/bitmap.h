@@ -8,6 +8,8 @@
 
 #include "platform/picture_data.h"
 
+class QFile;
+
 namespace vortel {
 
 // A colour value: alpha in the top byte, then red, green, blue.
@@ -62,7 +64,13 @@ public:
     // codec reports it or as the file's own structure shows (PictureDataWhole, CheckPngChunks); when the picture is
     // larger than PictureSizeAllowed lets (told by its header, before anything is decoded); and when it would take
     // too long to read (a JPEG's scans, a PNG's chunks).
+    // The file is read, never mapped: a PNG, BMP or GIF whole and once (a file larger than MaxPictureFileBytes is too
+    // large, one whose length changes while it is read holds no picture), a JPEG a piece at a time as it is decoded
+    // (it ends early when cut short). A file another program cuts short while it is read thus holds no picture, and
+    // one cut after its bytes were taken is read as they were.
     bool LoadWithPlatformCodec(const QString& path, PictureRefusal* refusal = nullptr);
+    // The same from a file open for reading, at its start.
+    bool LoadWithPlatformCodec(QFile& file, PictureRefusal* refusal = nullptr);
     // Writes a PNG through a temporary file; throws VortelError when it cannot be written.
     void SaveAsPng(const QString& path) const { SaveWithPlatformCodec(path, "png"); }
     // The same with any encoder of the platform ("png", "jpeg", "bmp").
@@ -98,14 +106,6 @@ public:
 private:
     QImage image_;
 };
-
-// Largest side the program accepts for any picture it reads or makes.
-inline constexpr int kMaxPictureSide = 16384;
-
-// Whether a picture of that size may be read: sides of 1 to kMaxPictureSide pixels, and its pixels (4 bytes each) no
-// more than the platform codecs' allocation limit allows them (QImageReader::allocationLimit), so that every reader,
-// ours and the platform's, bounds what a file can make it allocate alike.
-bool PictureSizeAllowed(int64_t width, int64_t height);
 
 // The size of the picture LoadWithPlatformCodec would make of a file, from its header alone (a GIF's logical screen,
 // not its first frame); an invalid size when the file holds none of the formats it reads, or its header is damaged.

@@ -15,7 +15,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "platform/bitmap.h"
+#include "platform/picture_data.h"
 
 namespace vortel {
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <QImageReader>
+
 #include <zlib.h>
 
 namespace vortel {
@@ -171,7 +173,53 @@ bool GifWhole(const uint8_t* p, uint64_t size) {
 
 uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
+// A PNG chunk's frame around its data: length, type, CRC.
+constexpr uint64_t kPngChunkFrame = 12;
+
+// One chunk of a PNG as the walk finds it, its frame whole within the file.
+struct PngChunkAt {
+    uint64_t pos;         // of its length, from the file's start
+    uint64_t length;      // of its data
+    const uint8_t* type;  // its type, then its data and CRC
+    const uint8_t* data;
+    bool Is(const char* name) const { return std::memcmp(type, name, 4) == 0; }
+};
+
+enum class PngWalk { End, Stopped, Damaged };
+
+// Calls `visit` with each chunk from the signature on, IEND the last, until it returns false (Stopped). Damaged when a
+// chunk's length is past 2^31 - 1 or its frame runs past the end of the file, or the file ends before IEND; End after
+// IEND. Only the chunks' lengths and types are read, and no bytes after IEND.
+template <class Visit>
+PngWalk WalkPngChunks(QByteArrayView file, Visit&& visit) {
+    const auto* p = reinterpret_cast<const uint8_t*>(file.data());
+    const uint64_t size = uint64_t(file.size());
+    constexpr uint64_t kSignature = 8, kMaxLength = 0x7FFFFFFF;
+    for (uint64_t pos = kSignature;;) {
+        if (pos > size || size - pos < kPngChunkFrame) return PngWalk::Damaged;
+        const uint64_t length = Be32(p + pos);
+        if (length > kMaxLength || length > size - pos - kPngChunkFrame) return PngWalk::Damaged;
+        const PngChunkAt chunk{pos, length, p + pos + 4, p + pos + 8};
+        if (!visit(chunk)) return PngWalk::Stopped;
+        if (chunk.Is("IEND")) return PngWalk::End;
+        pos += kPngChunkFrame + length;
+    }
+}
+
 }  // namespace
+
+bool PictureSizeAllowed(int64_t width, int64_t height) {
+    if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
+    const int64_t limitMB = QImageReader::allocationLimit();
+    return limitMB <= 0 || width * height * 4 <= (limitMB << 20);
+}
+
+int64_t MaxPictureFileBytes() {
+    const int64_t limitMB = QImageReader::allocationLimit();
+    int64_t pixels = int64_t(kMaxPictureSide) * kMaxPictureSide;
+    if (limitMB > 0) pixels = std::min(pixels, (limitMB << 20) / 4);
+    return 8 * pixels + (int64_t(64) << 20);
+}
 
 QString RefusalWords(const PictureRefusal& refusal) {
     switch (refusal.kind) {
@@ -186,62 +234,46 @@ QString RefusalWords(const PictureRefusal& refusal) {
 }
 
 PngChunks CheckPngChunks(QByteArrayView file) {
-    const auto* p = reinterpret_cast<const uint8_t*>(file.data());
-    const uint64_t size = uint64_t(file.size());
-    constexpr uint64_t kSignature = 8, kChunkFrame = 12;  // length, type, CRC
-    constexpr uint64_t kMaxLength = 0x7FFFFFFF;
     uint64_t counted = 0, height = 0;
     bool inData = false, dataEnded = false;
-    for (uint64_t pos = kSignature;;) {
-        if (pos > size || size - pos < kChunkFrame) return PngChunks::Damaged;  // no IEND
-        const uint64_t length = Be32(p + pos);
-        if (length > kMaxLength || length > size - pos - kChunkFrame) return PngChunks::Damaged;
-        const uint8_t* type = p + pos + 4;
-        if (std::memcmp(type, "IEND", 4) == 0) break;
-        if (std::memcmp(type, "IHDR", 4) == 0 && height == 0 && length >= 8) height = Be32(type + 8);
-        const bool data = std::memcmp(type, "IDAT", 4) == 0;
+    const PngWalk walk = WalkPngChunks(file, [&](const PngChunkAt& chunk) {
+        if (chunk.Is("IEND")) return true;
+        if (chunk.Is("IHDR") && height == 0 && chunk.length >= 8) height = Be32(chunk.data + 4);
+        const bool data = chunk.Is("IDAT");
         dataEnded = dataEnded || (inData && !data);
         inData = inData || data;
         if (!dataEnded) ++counted;
-        pos += kChunkFrame + length;
-    }
+        return true;
+    });
+    if (walk == PngWalk::Damaged) return PngChunks::Damaged;
     return counted > uint64_t(kMaxPngChunks) + 2 * height ? PngChunks::TooMany : PngChunks::Whole;
 }
 
 bool PngChunkCrcRight(QByteArrayView file, int64_t at) {
-    const auto* p = reinterpret_cast<const uint8_t*>(file.data());
-    const uint64_t size = uint64_t(file.size());
-    constexpr uint64_t kSignature = 8, kChunkFrame = 12;
-    for (uint64_t pos = kSignature; pos <= size && size - pos >= kChunkFrame;) {
-        const uint64_t length = Be32(p + pos);
-        if (length > size - pos - kChunkFrame) return true;
-        if (uint64_t(at) < pos + kChunkFrame + length) {
-            if (uint64_t(at) < pos) return true;
-            const uint32_t crc = uint32_t(crc32(0, p + pos + 4, uInt(length + 4)));
-            return crc == Be32(p + pos + 8 + length);
-        }
-        pos += kChunkFrame + length;
-    }
-    return true;
+    bool right = true;
+    WalkPngChunks(file, [&](const PngChunkAt& chunk) {
+        if (uint64_t(at) >= chunk.pos + kPngChunkFrame + chunk.length) return true;
+        if (uint64_t(at) >= chunk.pos)
+            right = uint32_t(crc32(0, chunk.type, uInt(chunk.length + 4))) == Be32(chunk.data + chunk.length);
+        return false;
+    });
+    return right;
 }
 
 QSize PngPictureSize(QByteArrayView file) {
-    const auto* p = reinterpret_cast<const uint8_t*>(file.data());
-    const uint64_t size = uint64_t(file.size());
-    constexpr uint64_t kSignature = 8, kChunkFrame = 12, kHeader = 13;
+    constexpr uint64_t kHeader = 13;
+    QSize size;
     // The header chunk, after any chunks before it (which libpng skips as it does any chunk it does not know).
-    for (uint64_t pos = kSignature; pos <= size && size - pos >= kChunkFrame;) {
-        const uint64_t length = Be32(p + pos);
-        if (std::memcmp(p + pos + 4, "IHDR", 4) == 0) {
-            if (length != kHeader || size - pos < kChunkFrame + kHeader) return QSize();
-            const uint32_t width = Be32(p + pos + 8), height = Be32(p + pos + 12);
-            if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX) return QSize();
-            return QSize(int(width), int(height));
+    WalkPngChunks(file, [&](const PngChunkAt& chunk) {
+        if (chunk.Is("IHDR")) {
+            if (chunk.length != kHeader) return false;
+            const uint32_t width = Be32(chunk.data), height = Be32(chunk.data + 4);
+            if (width > 0 && height > 0 && width <= INT_MAX && height <= INT_MAX) size = QSize(int(width), int(height));
+            return false;
         }
-        if (std::memcmp(p + pos + 4, "IDAT", 4) == 0 || length > size - pos - kChunkFrame) return QSize();
-        pos += kChunkFrame + length;
-    }
-    return QSize();
+        return !chunk.Is("IDAT");
+    });
+    return size;
 }
 
 PictureFormat PictureFormatOf(QByteArrayView head) {

@@ -2,7 +2,7 @@
 
 // What a picture file's bytes say of it before any codec sees it: which of the formats the platform reads it holds
 // (by its first bytes, whatever its name says), the size of a GIF's picture, and whether a BMP or GIF file holds all
-// the data its own structure promises. The platform's codecs hand back a whole picture from a BMP or GIF file that was
+// the data its own structure promises; and the size rule every reader of pictures, the codecs included, keeps to. The platform's codecs hand back a whole picture from a BMP or GIF file that was
 // cut short, the rows they never read filled in; these checks read the file's structure (never the pixels) to tell
 // such a file from a sound one.
 
@@ -13,6 +13,20 @@
 #include <QString>
 
 namespace vortel {
+
+// Largest side the program accepts for any picture it reads or makes.
+inline constexpr int kMaxPictureSide = 16384;
+
+// Whether a picture of that size may be read: sides of 1 to kMaxPictureSide pixels, and its pixels (4 bytes each) no
+// more than the platform codecs' allocation limit allows them (QImageReader::allocationLimit), so that every reader,
+// ours and the platform's, bounds what a file can make it allocate alike.
+bool PictureSizeAllowed(int64_t width, int64_t height);
+
+// The most bytes of a picture file that are read into memory to decode it: the file of the largest picture
+// PictureSizeAllowed lets, its samples stored at 16 bits and not compressed (8 bytes a pixel), with 64 MB to spare
+// for what else it holds (headers, profiles, text; one PNG chunk's bound). A larger file holds mostly bytes no codec
+// uses, and holding it would take memory no sound picture needs.
+int64_t MaxPictureFileBytes();
 
 // Why a picture file gives no picture: it holds none that can be read (not a picture, damaged, cut short), or it holds
 // a sound one that is too large to read (its size, or the memory its decoder would take), or that would take too long

@@ -8,7 +8,7 @@
 
 #include <png.h>
 
-#include "platform/bitmap.h"
+#include "platform/picture_data.h"
 
 namespace vortel {
 

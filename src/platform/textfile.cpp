@@ -182,6 +182,10 @@ QString NotAFileReason(const QString& path) {
 QByteArray ReadFileBytes(const QString& path, qint64 maxBytes) {
     QFile file(path);
     OpenForReading(file);
+    return ReadFileBytes(file, path, maxBytes);
+}
+
+QByteArray ReadFileBytes(QFile& file, const QString& path, qint64 maxBytes) {
     const auto tooLarge = [&] { Fail("Cannot read file", path, QStringLiteral("The file is too large.")); };
     // A file's size is known before reading; one that tells none (size 0, as in /proc) is read in steps up to the
     // limit.

@@ -63,6 +63,9 @@ void SaveLines(const QString& path, const QStringList& lines);
 // that grows or tells no size (as those of /proc), by what it has read; both throw VortelError. Only regular files
 // are read (OpenForReading).
 QByteArray ReadFileBytes(const QString& path, qint64 maxBytes = qint64(1) << 31);
+// The same from a file open for reading (errors name it `path`), from its start (just opened, or only peeked at) to
+// its end, however its length changes meanwhile: what the reads gave, never more than maxBytes.
+QByteArray ReadFileBytes(QFile& file, const QString& path, qint64 maxBytes);
 void SaveBytes(const QString& path, const QByteArray& bytes);
 
 // The text that says why a write or commit failed: Qt's text for the device when it has a real one, else the system's

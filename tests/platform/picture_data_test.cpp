@@ -9,6 +9,7 @@
 #include "imaging/imaging_fixtures.h"
 #include "platform/bitmap.h"
 #include "platform/picture_data.h"
+#include "platform/textfile.h"
 #include "support/guarded_fifo.h"
 
 using namespace vortel;
@@ -50,6 +51,29 @@ QByteArray GifOnScreen(int width, int height, int frame) {
     gif[9] = char(height >> 8);
     return gif;
 }
+
+// A picture file that another program cuts short while it is read: once `after` bytes have been read from it, its
+// length on the disk becomes `to`, before the next read.
+class CutWhileRead : public QFile {
+public:
+    CutWhileRead(const QString& path, qint64 after, qint64 to) : QFile(path), path_(path), after_(after), to_(to) {}
+
+protected:
+    qint64 readData(char* data, qint64 most) override {
+        if (!cut_ && read_ >= after_) {
+            cut_ = true;
+            EXPECT_TRUE(QFile::resize(path_, to_));
+        }
+        const qint64 got = QFile::readData(data, most);
+        if (got > 0) read_ += got;
+        return got;
+    }
+
+private:
+    QString path_;
+    qint64 after_, to_, read_ = 0;
+    bool cut_ = false;
+};
 
 }  // namespace
 
@@ -142,6 +166,77 @@ TEST(PictureData, DamagedPicturesAreNotReadByThePlatformCodecs) {
     ASSERT_TRUE(rle.LoadWithPlatformCodec(dir.filePath("early-end-rle.bmp")));
     EXPECT_EQ(rle.Pixel(3, 6), 0xFF909090u);  // the tenth row from the bottom
     EXPECT_EQ(rle.Pixel(3, 5), 0xFF000000u);
+}
+
+// A picture file cut short by another program while it is read (an editor saving over it in place, a file on a share
+// being replaced) holds no picture, whatever its format, and the picture given stays as it was; also when only its
+// last byte is lost (the trailer of a GIF, which its structure does not need). One cut after its bytes were all taken
+// is read as they were.
+TEST(PictureData, AFileCutShortWhileItIsReadHoldsNoPicture) {
+    QTemporaryDir dir;
+    const QImage image = Detailed(512, 512);
+    const struct {
+        const char* name;
+        QByteArray file;
+    } files[] = {
+        {"p.png", Encoded(image, "png")},
+        {"p.bmp", Encoded(image, "bmp")},
+        {"p.jpg", Encoded(image, "jpeg")},
+        {"p.gif", Gif(512, 512)},
+    };
+    for (const auto& f : files) {
+        // More than the first read takes with the file's first bytes (Qt's 16 KB buffer), so that the cut comes after.
+        ASSERT_GT(f.file.size(), 64 << 10) << f.name;
+        const QString path = dir.filePath(f.name);
+        WriteFile(path, f.file);
+        Bitmap sound;
+        ASSERT_TRUE(sound.LoadWithPlatformCodec(path)) << f.name;
+        const qint64 size = f.file.size();
+        const struct {
+            qint64 after, to;
+            bool read;
+        } cuts[] = {{1, size / 2, false}, {1, size - 1, false}, {size, size / 2, true}};
+        for (const auto& c : cuts) {
+            WriteFile(path, f.file);
+            CutWhileRead file(path, c.after, c.to);
+            OpenForReading(file);
+            Bitmap picture = MakePicture(1, 1, {0xFF010203u});
+            PictureRefusal refusal{PictureRefusal::TooLong, QSize()};
+            EXPECT_EQ(picture.LoadWithPlatformCodec(file, &refusal), c.read) << f.name << " cut to " << c.to;
+            if (c.read) {
+                EXPECT_TRUE(SamePixels(picture, sound)) << f.name;
+            } else {
+                EXPECT_EQ(refusal.kind, PictureRefusal::NoPicture) << f.name << " cut to " << c.to;
+                EXPECT_EQ(picture.Pixel(0, 0), 0xFF010203u) << f.name;
+            }
+        }
+    }
+}
+
+// A picture file is read whole only up to what the file of the largest picture the readers take can hold: a larger
+// one is refused as too large by its size, before anything past its header is read (here a sparse file, which is
+// never read). A PNG's size is told from its header chunk also behind other chunks.
+TEST(PictureData, PictureFilesBeyondTheirByteBoundAreRefusedUnread) {
+    QTemporaryDir dir;
+    const QByteArray png = Encoded(Detailed(8, 4), "png");
+    const QString path = dir.filePath("large.png");
+    const AllocationLimit limit(1);  // 512 x 512 pixels
+    EXPECT_EQ(MaxPictureFileBytes(), 8 * 512 * 512 + (int64_t(64) << 20));
+    WriteFile(path, png);
+    ASSERT_TRUE(QFile::resize(path, MaxPictureFileBytes()));  // sparse: bytes after the end of the PNG
+    Bitmap picture;
+    EXPECT_TRUE(picture.LoadWithPlatformCodec(path));
+    ASSERT_TRUE(QFile::resize(path, MaxPictureFileBytes() + 1));
+    PictureRefusal refusal;
+    EXPECT_FALSE(picture.LoadWithPlatformCodec(path, &refusal));
+    EXPECT_EQ(refusal.kind, PictureRefusal::TooLarge);
+    EXPECT_EQ(RefusalWords(refusal), "is too large to read (8 x 4)");
+    EXPECT_EQ(PlatformPictureSize(path), QSize(8, 4));
+    QByteArray unknowns;
+    for (int k = 0; k < 1000; ++k) unknowns += PngChunk("quIt");
+    const QString behind = dir.filePath("behind.png");
+    WriteFile(behind, png.left(8) + unknowns + png.mid(8));
+    EXPECT_EQ(PlatformPictureSize(behind), QSize(8, 4));
 }
 
 // The platform reads the four formats it names, recognised by their content: a file of any other format holds no
