@@ -23,6 +23,7 @@
 #include "accessible_read.h"
 #include "app_fixture.h"
 #include "platform/textfile.h"
+#include "support/acting_user.h"
 
 using namespace vortel;
 
@@ -273,15 +274,8 @@ TEST_F(PlatformBoxes, AFolderThatTakesNoFileIsRefusedBeforeAnyQuestion) {
         EXPECT_TRUE(ui.Questions.isEmpty());
     };
     {
-        if (root) {
-            ASSERT_EQ(seteuid(65534), 0);
-        }
-        const auto asBefore = qScopeGuard([root] {
-            if (root) {
-                EXPECT_EQ(seteuid(0), 0);
-            }
-        });
-        if (!QFileInfo::exists(dir.filePath("m.xml"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
+        const ActingAsNobody user;
+        if (!ActingAsNobody::Reaches(dir.filePath("m.xml"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
         refused(4, "m.xml");
         refused(2, "m.obj");
     }
