@@ -251,8 +251,8 @@ void FileSet::Commit() {
         if (!d.backup.isEmpty())
             if (const int error = RemoveFile(d.backup))
                 notes << QStringLiteral("\"%1\" is saved, but its old copy could not be removed (%2) and is left as "
-                                       "\"%3\".")
-                            .arg(d.entry->named, QString::fromLocal8Bit(std::strerror(error)), d.backup);
+                                        "\"%3\".")
+                             .arg(d.entry->named, QString::fromLocal8Bit(std::strerror(error)), d.backup);
     entries_.clear();
     if (!notes.isEmpty()) {
         const std::lock_guard<std::mutex> lock(notesLock);

@@ -17,9 +17,9 @@
 // these hidden files beside it: nothing tidies up at the next start.
 //
 // Each file is checked as a single-file save checks it (CheckReplaceable) before it is written: a folder in its place,
-// a read-only file or another user's file in a shared (sticky) folder stops the save before any file is replaced,
-// where a rename alone would replace the read-only file, and would fail on the other user's after leaving an old copy
-// that only that user may remove.
+// a read-only or append-only file, an append-only folder or another user's file in a shared (sticky) folder stops the
+// save before any file is replaced, where a rename alone would replace the read-only file, and would fail on the
+// others after leaving hidden files behind (in the shared folder, an old copy that only that user may remove).
 //
 // A name that is a symbolic link is written through as a single-file save writes it (SaveTarget): the file it leads
 // to is staged beside and replaced, the link stays. Errors name the file as the caller gave it, never the temporary.
