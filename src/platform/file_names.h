@@ -21,19 +21,24 @@ QString FilePathFrom(const QString& fromFile, const QString& file);
 QString SaveTarget(const QString& path);
 
 // Throws VortelError when a save of `path` may not put a file at `target` (SaveTarget(path)): its folder does not
-// take new files from this user ("Cannot create file "<path>". Its folder cannot be written to."), or is not there
-// ("... Its folder does not exist."). When a link leads out of the folder of `path`, the folder it leads into is
-// named: "... It leads into the folder "<folder>", which cannot be written to." (or "which does not exist").
+// take new files from this user ("Cannot create file "<path>". Its folder cannot be written to."), is not there
+// ("... Its folder does not exist."), or is append-only, so that the save could neither rename its new file into place
+// nor remove it ("... Its folder is append-only: no file in it can be renamed or removed."). When a link leads out of
+// the folder of `path`, the folder it leads into is named: "... It leads into the folder "<folder>", which cannot be
+// written to." (or "which does not exist", "which is append-only: ...").
 void CheckCreatable(const QString& path, const QString& target);
 // Throws VortelError when a save of `path` may not replace `target` (SaveTarget(path)), the file there now: a folder
 // stands there, something that is not a file (a named pipe, a socket, a device), the file's permissions deny writing
-// it, or its folder takes no new file (CheckCreatable: a save writes a new file beside the old one and renames it).
-// Every save checks each of its files so before it writes anything (and before it asks to replace any), single files
-// and sets alike. The error names `path` as the user knows it, with the reason in one sentence: "Cannot create file
-// "<path>". It is read-only.", "... There is a folder of that name." or "... It is not a file.". A file whose
-// permissions deny writing to everyone counts as not writable for the superuser too, who would pass the system's own
-// check: a save never replaces a file its owner has made read-only. A file not there yet is no concern here beyond
-// its folder: creating it tells.
+// it, it is append-only, its folder takes no new file (CheckCreatable: a save writes a new file beside the old one and
+// renames it), or its folder has the sticky bit and the file is another user's (only the file's owner, the folder's
+// owner and the superuser may replace it there). Every save checks each of its files so before it writes anything
+// (and before it asks to replace any), single files and sets alike. The error names `path` as the user knows it, with
+// the reason in one sentence: "Cannot create file "<path>". It is read-only.", "... There is a folder of that name.",
+// "... It is not a file.", "... It is append-only." or "... It belongs to another user, and its folder lets only the
+// file's owner replace it." (for a link out of its folder: "... It leads to a file of another user in the folder
+// "<folder>", which lets only the file's owner replace it."). A file whose permissions deny writing to everyone counts
+// as not writable for the superuser too, who would pass the system's own check: a save never replaces a file its owner
+// has made read-only. A file not there yet is no concern here beyond its folder: creating it tells.
 void CheckReplaceable(const QString& path, const QString& target);
 
 // A reason as one sentence of a message: ends in a full stop ("Permission denied" -> "Permission denied.").

@@ -61,6 +61,31 @@ QFileDevice::Permissions ModeOf(const QString& file) {
 
 QString Quoted(const QStringList& names) { return u'"' + names.join(QStringLiteral("\", \"")) + u'"'; }
 
+// The files a failed save made and could not remove on its way out (a folder that lets nothing be removed, a failing
+// disk), for its error: they are the user's to remove.
+class LeftBehind {
+public:
+    void Remove(const QString& name) {
+        const int error = RemoveFile(name);
+        struct stat st {};
+        if (error == 0 || error == ENOENT || names_.contains(name) ||
+            ::lstat(QFile::encodeName(name).constData(), &st) != 0)
+            return;
+        if (names_.isEmpty()) error_ = error;
+        names_ << name;
+    }
+    // A line for the error naming them, empty when none is left.
+    QString Told() const {
+        if (names_.isEmpty()) return QString();
+        return QStringLiteral("\r\nThe save could not remove the hidden files it made (%1); they are left as %2.")
+            .arg(QString::fromLocal8Bit(std::strerror(error_)), Quoted(names_));
+    }
+
+private:
+    QStringList names_;
+    int error_ = 0;
+};
+
 // The new file takes the owner, group and permissions of the one it replaces, as a save over it in place would keep
 // them. Only the superuser may give a file away, and a user only to a group of their own: where the system refuses,
 // the file stays the saver's, as it was made. Changed through the open file, never through a link that someone put in
@@ -94,16 +119,22 @@ thread_local const FileSet::Staged* staging = nullptr;
 
 }  // namespace
 
-FileSet::~FileSet() { RemoveTemporaries(); }
+FileSet::~FileSet() { Abandon(); }
 
-void FileSet::RemoveTemporaries() {
-    for (const Entry& e : entries_) QFile::remove(e.staged.temporary);
+QString FileSet::Abandon() {
+    LeftBehind left;
+    for (const Entry& e : entries_) left.Remove(e.staged.temporary);
     entries_.clear();
+    return left.Told();
 }
 
 const FileSet::Staged& FileSet::Stage(const QString& path) {
     const QString target = SaveTarget(path);
-    CheckReplaceable(path, target);  // before its temporary is written, as a single-file save checks
+    try {
+        CheckReplaceable(path, target);  // before its temporary is written, as a single-file save checks
+    } catch (const VortelError& e) {
+        throw VortelError(e.what() + Abandon().toStdString());  // the files staged before it
+    }
     const QFileInfo old(target);
     const QFileDevice::Permissions permissions =
         old.exists() ? ModeOf(target)
@@ -125,8 +156,10 @@ void FileSet::Add(const QString& path, const std::function<void(const QString&)>
     try {
         write(staged.temporary);
     } catch (const VortelError& e) {
-        // The writer names the file it was given; the user knows it by the name asked for.
-        throw VortelError(Replaced(e.what(), staged.temporary.toStdString(), path.toStdString()));
+        // The writer names the file it was given; the user knows it by the name asked for. The save is given up: what
+        // cannot be removed of it is named.
+        throw VortelError(Replaced(e.what(), staged.temporary.toStdString(), path.toStdString()) +
+                          Abandon().toStdString());
     }
 }
 
@@ -158,6 +191,7 @@ void FileSet::Commit() {
         const QString folder = QFileInfo(e.target).absolutePath();
         if (!folders.contains(folder)) folders << folder;
     }
+    LeftBehind left;
     const auto fail = [&](const QString& named, const QString& reason) {
         QString message = QStringLiteral("Cannot write file \"%1\". %2").arg(named, Sentence(reason));
         // Put back what was replaced, last first. What cannot be put back stays new; its old copy stays where it is.
@@ -169,13 +203,15 @@ void FileSet::Commit() {
             if (!it->backup.isEmpty()) oldCopies.prepend(it->backup);
         }
         for (const QString& folder : folders) FlushFolder(folder);  // the files put back, as far as the disk takes it
-        RemoveTemporaries();
         if (!stayedNew.isEmpty()) {
             message += QStringLiteral("\r\nThe save left new and old files together: putting the old ones back failed "
                                       "too. New: %1.").arg(Quoted(stayedNew));
             if (!oldCopies.isEmpty()) message += QStringLiteral(" The old copies are kept as %1.").arg(Quoted(oldCopies));
         }
-        throw VortelError(message.toStdString());
+        for (auto e = entries_.begin() + qsizetype(done.size()); e != entries_.end(); ++e)
+            left.Remove(e->staged.temporary);  // those not renamed yet
+        entries_.clear();
+        throw VortelError((message + left.Told()).toStdString());
     };
     const auto reason = [](int error) { return Sentence(QString::fromLocal8Bit(std::strerror(error))); };
     for (const Entry& e : entries_) {
@@ -192,12 +228,12 @@ void FileSet::Commit() {
                 std::filesystem::copy_file(Native(e.target), Native(backup), ec);
             }
             if (ec) {
-                QFile::remove(backup);
+                left.Remove(backup);  // a copy begun
                 fail(e.named, QString::fromLocal8Bit(ec.message().c_str()));
             }
         }
         if (const int error = RenameFile(e.staged.temporary, e.target)) {
-            if (!backup.isEmpty()) QFile::remove(backup);
+            if (!backup.isEmpty()) left.Remove(backup);  // a second name of the file, which stays as it was
             fail(e.named, reason(error));
         }
         done.push_back({&e, backup});
@@ -210,17 +246,17 @@ void FileSet::Commit() {
             fail(in->named, reason(error));
         }
     // The save is done. An old copy the system will not remove (a failing disk) stays, and the user is told where.
-    QStringList left;
+    QStringList notes;
     for (const Done& d : done)
         if (!d.backup.isEmpty())
             if (const int error = RemoveFile(d.backup))
-                left << QStringLiteral("\"%1\" is saved, but its old copy could not be removed (%2) and is left as "
-                                       "\"%3\".")
-                            .arg(d.entry->named, QString::fromLocal8Bit(std::strerror(error)), d.backup);
+                notes << QStringLiteral("\"%1\" is saved, but its old copy could not be removed (%2) and is left as "
+                                        "\"%3\".")
+                             .arg(d.entry->named, QString::fromLocal8Bit(std::strerror(error)), d.backup);
     entries_.clear();
-    if (!left.isEmpty()) {
+    if (!notes.isEmpty()) {
         const std::lock_guard<std::mutex> lock(notesLock);
-        Notes() += left;
+        Notes() += notes;
     }
 }
 

@@ -4,7 +4,9 @@
 // name beside its target (by any writer: SaveLines, a picture codec, ...) and flushed to the disk; Commit then renames
 // them onto their targets and flushes their folders. When a write throws or the set is dropped without Commit, the
 // temporaries are removed and every earlier file stays as it was. A failed rename or folder flush during Commit puts
-// back the files already replaced. A single-file save is a set of one file (SaveFileStream), so it keeps these rules.
+// back the files already replaced. What a failed save cannot remove on its way out (a temporary, an old copy, in a
+// folder that lets nothing be removed) stays, and its error names it. A single-file save is a set of one file
+// (SaveFileStream), so it keeps these rules.
 //
 // Temporaries are hidden names beside the targets: ".~<hex>-<name>". While the renames run, each earlier file is kept
 // under a second hidden name, ".~<hex>-old-<name>" (a hard link, so nothing is copied), removed once the set is in
@@ -14,9 +16,10 @@
 // where the system lets the saver give them (the superuser). A crash during the renames can leave a mixed set with
 // these hidden files beside it: nothing tidies up at the next start.
 //
-// Each file is checked as a single-file save checks it (CheckReplaceable) before it is written: a folder in its place
-// or a read-only file stops the save before any file is replaced, where a rename alone would replace the read-only
-// file.
+// Each file is checked as a single-file save checks it (CheckReplaceable) before it is written: a folder in its place,
+// a read-only or append-only file, an append-only folder or another user's file in a shared (sticky) folder stops the
+// save before any file is replaced, where a rename alone would replace the read-only file, and would fail on the
+// others after leaving hidden files behind (in the shared folder, an old copy that only that user may remove).
 //
 // A name that is a symbolic link is written through as a single-file save writes it (SaveTarget): the file it leads
 // to is staged beside and replaced, the link stays. Errors name the file as the caller gave it, never the temporary.
@@ -64,13 +67,18 @@ public:
     // are kept.
     void Commit();
 
+    // Gives the save up: removes every temporary now. Returns a line for the save's error that names those the system
+    // would not remove ("\r\nThe save could not remove the hidden files it made (<reason>); they are left
+    // as "<name>", ..."), empty when none is left. Stage, Add and Commit give the set up so when they throw; a set
+    // dropped without Commit is given up in silence.
+    QString Abandon();
+
 private:
     struct Entry {
         QString named;      // as the caller gave it
         QString target;     // the file replaced: the end of named's links
         Staged staged;      // beside the target, so that the rename stays on its file system
     };
-    void RemoveTemporaries();
 
     std::vector<Entry> entries_;
 };

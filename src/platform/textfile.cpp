@@ -224,12 +224,18 @@ SaveFileStream::SaveFileStream(const QString& path) : path_(path) {
 }
 
 SaveFileStream::~SaveFileStream() {
-    if (file_ != nullptr && !set_) file_->remove();  // a set's temporary not written in full; the set removes its own
+    // A set's temporary not written in full (its own set removes it): it must never be committed.
+    if (file_ != nullptr && !set_) {
+        file_->close();
+        RemoveFile(file_->fileName());
+    }
 }
 
 void SaveFileStream::Stop(const char* what, const QString& reason) {
-    file_->remove();
     file_.reset();
+    // The stream's own set removes the temporary and names it when it cannot; a set that staged it (FileSet::Add) does
+    // so when this error reaches it.
+    if (set_) Fail(what, path_, Sentence(reason) + set_->Abandon());
     Fail(what, path_, reason);
 }
 

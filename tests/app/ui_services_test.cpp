@@ -1,5 +1,6 @@
 // The platform's own message boxes, read while they are shown and closed at once by a zero-delay timer.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -23,6 +24,7 @@
 #include "accessible_read.h"
 #include "app_fixture.h"
 #include "platform/textfile.h"
+#include "support/acting_user.h"
 
 using namespace vortel;
 
@@ -273,19 +275,52 @@ TEST_F(PlatformBoxes, AFolderThatTakesNoFileIsRefusedBeforeAnyQuestion) {
         EXPECT_TRUE(ui.Questions.isEmpty());
     };
     {
-        if (root) {
-            ASSERT_EQ(seteuid(65534), 0);
-        }
-        const auto asBefore = qScopeGuard([root] {
-            if (root) {
-                EXPECT_EQ(seteuid(0), 0);
-            }
-        });
-        if (!QFileInfo::exists(dir.filePath("m.xml"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
+        const ActingAsNobody user;
+        if (!ActingAsNobody::Reaches(dir.filePath("m.xml"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
         refused(4, "m.xml");
         refused(2, "m.obj");
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"m.xml"});
+}
+
+// Another user's file in a shared folder (the sticky bit, mode 1777, as /tmp), though anyone may write it, is refused
+// before any question in one sentence saying why: by the save panel, which then opens again, and by Save Last (the
+// question came first, then "Operation not permitted", and each try left a hidden second name of that file behind).
+// Needs the superuser, who alone can make a file of another user, acting as nobody.
+TEST_F(PlatformBoxes, AnotherUsersFileInASharedFolderIsRefusedBeforeAnyQuestion) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs a file of another user, which only the superuser can make";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SaveBytes(dir.filePath("p.xml"), "theirs");
+    const QByteArray file = QFile::encodeName(dir.filePath("p.xml"));
+    ASSERT_EQ(::chown(file.constData(), 1, 1), 0);  // a user of the system's own, neither the superuser nor nobody
+    ASSERT_EQ(::chmod(file.constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    TMainFrm& w = Open();
+    const QString refusal = "Cannot create file \"" + dir.filePath("p.xml") +
+                            "\". It belongs to another user, and its folder lets only the file's owner replace it.";
+    {
+        const ActingAsNobody user;
+        if (!ActingAsNobody::Reaches(dir.path())) GTEST_SKIP() << "nobody cannot reach the temporary folder";
+        {
+            RealPanels real;
+            real.Dialogs.push_back(ChooseFormat(4));
+            PanelUser panel({dir.filePath("p.xml")});
+            SclpFile = dir.filePath("start.tga");
+            Probe(w).AFileSave->trigger();
+            EXPECT_EQ(panel.Seen.join(" | ").toStdString(),
+                      ("panel at start | " + refusal + " | panel at p.xml").toStdString());
+        }
+        SetUi(&ui);
+        ui.Messages.clear();
+        SclpFile = dir.filePath("p.xml");
+        Probe(w).StType = 4;
+        w.Safe([&] { w.AFileSaveLastExecute(); });
+        EXPECT_EQ(ui.Messages, QStringList{refusal});
+        EXPECT_TRUE(ui.Questions.isEmpty());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"p.xml"});
+    EXPECT_EQ(ReadFileBytes(dir.filePath("p.xml")), "theirs");
 }
 
 // Through the real save panel, the one question names the files the save writes, and only those: a split sculpt map

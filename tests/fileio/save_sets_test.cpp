@@ -1,6 +1,9 @@
 // Saves that write several files replace all of them or none.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "fileio/texture_files.h"
 #include "fileio/xml_object.h"
 #include "platform/errors.h"
+#include "support/acting_user.h"
 
 using namespace vortel;
 
@@ -208,6 +212,57 @@ TEST_F(SaveSets, AReadOnlyFileStopsTheWholeSave) {
             cs_->CP[5][5] = point;
             TxBmp.Clear(0xFF102030u);
         }
+}
+
+// In a shared folder (the sticky bit, mode 1777, as /tmp) another user's file among the files of a save, though anyone
+// may write it, stops the whole save before its question and before anything is written, naming the file and why:
+// the OBJ's picture, a piece of a split sculpt map (the save asked, failed on the rename, and left a hidden second name
+// of that file which only its owner could remove). Needs the superuser, who alone can make files of other users,
+// acting as nobody; the save's other files are nobody's.
+TEST_F(SaveSets, AnotherUsersFileInASharedFolderStopsTheWholeSave) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs files of other users, which only the superuser can make";
+    ASSERT_TRUE(CSInit(*cs_, SCTYPE_CYLINDER, 65, 33));  // a sculpt map in two pieces
+    const struct {
+        const char* theirs;
+        const char* chosen;
+        QStringList written;
+        std::function<void(const TempFolder&)> save;
+    } cases[] = {
+        {"m.png", "m.obj", {"m.obj", "m.mtl", "m.png"},
+         [&](const TempFolder& d) {
+             QString name = d.Path("m.obj");
+             CSSaveToOBJ(*cs_, name, true);
+         }},
+        {"big-02.tga", "big.tga", {"big-01.tga", "big-02.tga", "big.txt"},
+         [&](const TempFolder& d) {
+             QString name = d.Path("big.tga");
+             CPSaveToTGA(*cs_, name);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.theirs);
+        TempFolder d;
+        c.save(d);
+        for (const QString& name : d.Files()) {
+            const uid_t owner = name == c.theirs ? 1 : ActingAsNobody::kUser;  // 1: a user of the system's own
+            ASSERT_EQ(::chown(QFile::encodeName(d.Path(name)).constData(), owner, owner), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(d.Path(name)).constData(), 0666), 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(d.Path("")).constData(), 01777), 0);
+        const auto before = d.Contents();
+        QStringList names;
+        for (const QString& name : c.written) names << d.Path(name);
+        const QString refusal = "Cannot create file \"" + d.Path(c.theirs) +
+                                "\". It belongs to another user, and its folder lets only the file's owner replace it.";
+        {
+            const ActingAsNobody user;
+            if (!ActingAsNobody::Reaches(d.Path(""))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
+            EXPECT_EQ(Failure([&] { OverWriteFilesDlg(names, d.Path(c.chosen)); }), refusal);
+            EXPECT_EQ(Failure([&] { c.save(d); }), refusal);
+        }
+        EXPECT_TRUE(ui_.Questions.isEmpty());
+        EXPECT_EQ(d.Contents(), before);
+    }
 }
 
 // A save into a folder that does not exist names the first file it could not create, as the user asked for it, and

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "../file_size_limit.h"
@@ -21,6 +25,7 @@
 #include "platform/file_names.h"
 #include "platform/file_set.h"
 #include "platform/textfile.h"
+#include "support/acting_user.h"
 #include "support/disk_faults.h"
 #include "support/guarded_fifo.h"
 
@@ -207,9 +212,8 @@ TEST_F(FileSetTest, AFileOfAnotherUserIsNotWritable) {
     const QString file = Path("a.txt");
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     CheckReplaceable(file, file);  // writable by its owner, the superuser
-    ASSERT_EQ(seteuid(65534), 0);
-    const auto back = qScopeGuard([] { EXPECT_EQ(seteuid(0), 0); });
-    if (!QFileInfo::exists(file)) GTEST_SKIP() << "nobody cannot reach the temporary folder";
+    const ActingAsNobody nobody;
+    if (!ActingAsNobody::Reaches(file)) GTEST_SKIP() << "nobody cannot reach the temporary folder";
     EXPECT_THROW(CheckReplaceable(file, file), VortelError);
     // Nor may nobody create a file in the superuser's folder: a save there is refused before it writes or asks.
     try {
@@ -263,15 +267,8 @@ TEST_F(FileSetTest, AFolderThatTakesNoFileIsRefusedFirst) {
     ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), root ? 0755 : 0555), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(Path("a.txt")).constData(), 0666), 0);  // the file itself may be written
     const auto back = qScopeGuard([&] { ::chmod(QFile::encodeName(dir_.path()).constData(), 0700); });
-    if (root) {
-        ASSERT_EQ(seteuid(65534), 0);
-    }
-    const auto user = qScopeGuard([root] {
-        if (root) {
-            EXPECT_EQ(seteuid(0), 0);
-        }
-    });
-    if (!QFileInfo::exists(Path("a.txt"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
+    const ActingAsNobody user;
+    if (!ActingAsNobody::Reaches(Path("a.txt"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
     for (const char* name : {"a.txt", "new.txt"}) {
         SCOPED_TRACE(name);
         try {
@@ -379,7 +376,8 @@ TEST_F(FileSetTest, AFailedFlushFailsTheSave) {
 
 // The renames of a set start failing halfway (the file system turned read-only), and putting back the files already
 // replaced fails too: the error says that the save left new and old files together, names the new ones and where the
-// old copies are kept, and those copies stay, holding the earlier contents.
+// old copies are kept, and those copies stay, holding the earlier contents. Nor can the failed file's temporary and
+// second name be removed: the error names them too.
 TEST_F(FileSetTest, ADoubleFaultNamesTheNewFilesAndTheOldCopies) {
     int renames = 0;
     DiskFaults faults([&](DiskCall call, const QString&, const QString&) {
@@ -397,18 +395,22 @@ TEST_F(FileSetTest, ADoubleFaultNamesTheNewFilesAndTheOldCopies) {
         message = QString::fromUtf8(e.what());
     }
     const QStringList names = Names();
-    ASSERT_EQ(names.size(), 4) << names.join(' ').toStdString();
-    const QString copy = names[0];
-    EXPECT_TRUE(copy.startsWith(".~") && copy.endsWith("-old-a.txt")) << copy.toStdString();
-    EXPECT_EQ(names.mid(1), (QStringList{"a.txt", "b.png", "n.txt"}));
+    ASSERT_EQ(names.size(), 6) << names.join(' ').toStdString();
+    const QString copy = names.filter("-old-a.txt").value(0);
+    const QString copyOfB = names.filter("-old-b.png").value(0);
+    const QString newB = names.filter(QRegularExpression("^\\.~[0-9a-f]+-b\\.png$")).value(0);
+    ASSERT_FALSE(copy.isEmpty() || copyOfB.isEmpty() || newB.isEmpty()) << names.join(' ').toStdString();
+    EXPECT_EQ(names.filter(QRegularExpression("^[^.]")), (QStringList{"a.txt", "b.png", "n.txt"}));
     EXPECT_EQ(message, "Cannot write file \"" + Path("b.png") + "\". " + std::strerror(EROFS) + "." +
                            "\r\nThe save left new and old files together: putting the old ones back failed too. New: \"" +
                            Path("a.txt") + "\", \"" + Path("n.txt") + "\". The old copies are kept as \"" + Path(copy) +
-                           "\".");
+                           "\".\r\nThe save could not remove the hidden files it made (" + std::strerror(EROFS) +
+                           "); they are left as \"" + Path(copyOfB) + "\", \"" + Path(newB) + "\".");
     EXPECT_EQ(ReadFileBytes(Path(copy)), "old a");
     EXPECT_EQ(ReadFileBytes(Path("a.txt")), "new a");
     EXPECT_EQ(ReadFileBytes(Path("n.txt")), "new n");
     EXPECT_EQ(ReadFileBytes(Path("b.png")), "old b");
+    EXPECT_EQ(ReadFileBytes(Path(newB)), "new b");
 }
 
 // Once the new files are in place the save has succeeded; when the system then will not remove an old copy (a failing
@@ -483,9 +485,8 @@ TEST_F(FileSetTest, AFileReplacedKeepsItsOwnerAndGroup) {
     ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0777), 0);
     const auto back = qScopeGuard([&] { ::chmod(QFile::encodeName(dir_.path()).constData(), 0700); });
     {
-        ASSERT_EQ(seteuid(65534), 0);
-        const auto asBefore = qScopeGuard([] { EXPECT_EQ(seteuid(0), 0); });
-        if (!QFileInfo::exists(Path("a.txt"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
+        const ActingAsNobody nobody;
+        if (!ActingAsNobody::Reaches(Path("a.txt"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
         SaveBytes(Path("a.txt"), "new a");
     }
     EXPECT_EQ(ReadFileBytes(Path("a.txt")), "new a");
@@ -511,11 +512,8 @@ TEST_F(FileSetTest, ALinkIsToldByTheFolderItLeadsInto) {
         mode("ro", 0700);
         mode(".", 0700);
     });
-    if (root) { ASSERT_EQ(seteuid(65534), 0); }
-    const auto user = qScopeGuard([root] {
-        if (root) { EXPECT_EQ(seteuid(0), 0); }
-    });
-    if (!QFileInfo::exists(Path("ro/f.xml"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
+    const ActingAsNobody user;
+    if (!ActingAsNobody::Reaches(Path("ro/f.xml"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
     const struct {
         const char* name;
         QString reason;
@@ -529,6 +527,208 @@ TEST_F(FileSetTest, ALinkIsToldByTheFolderItLeadsInto) {
                   "Cannot create file \"" + Path(c.name) + "\". " + c.reason);
     }
     EXPECT_EQ(ReadFileBytes(Path("ro/f.xml")), "old");
+}
+
+// A shared folder (the sticky bit, mode 1777, as /tmp) lets only the owner of a file, the folder's owner and the
+// superuser replace a file in it. Another user's file there, though anyone may write it, is refused before anything is
+// written, alone, in a set and behind a link from another folder (a save asked, then failed on the rename with
+// "Operation not permitted", and left a hidden second name of that file which only its owner could remove). The user's
+// own file and a new one are saved, and any file once the folder is the user's. Needs the superuser, who alone can
+// make files of two other users, acting as nobody.
+TEST_F(FileSetTest, AnotherUsersFileInASharedFolderIsRefusedFirst) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs files of other users, which only the superuser can make";
+    const auto mode = [&](const char* name, mode_t m) { return ::chmod(QFile::encodeName(Path(name)).constData(), m); };
+    const auto own = [&](const char* name, uid_t user) {
+        return ::chown(QFile::encodeName(Path(name)).constData(), user, user);
+    };
+    for (const char* folder : {"shared", "w"}) ASSERT_TRUE(QDir(dir_.path()).mkdir(folder));
+    SaveBytes(Path("shared/p.xml"), "theirs");
+    SaveBytes(Path("shared/mine.xml"), "mine");
+    ASSERT_TRUE(QFile::link("../shared/p.xml", Path("w/l.xml")));
+    constexpr uid_t kOther = 1;  // a user of the system's own, neither the superuser nor nobody
+    ASSERT_EQ(own("shared/p.xml", kOther), 0);
+    ASSERT_EQ(mode("shared/p.xml", 0666), 0);
+    ASSERT_EQ(own("shared/mine.xml", ActingAsNobody::kUser), 0);
+    ASSERT_EQ(mode("shared", 01777), 0);
+    ASSERT_EQ(mode("w", 0777), 0);
+    ASSERT_EQ(mode(".", 0755), 0);
+    const auto back = qScopeGuard([&] { mode(".", 0700); });
+    const auto entries = [&] {
+        return QDir(Path("shared")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    const auto links = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(Path("shared/p.xml")).constData(), &st), 0);
+        return st.st_nlink;
+    };
+    {
+        const ActingAsNobody user;
+        if (!ActingAsNobody::Reaches(Path("shared"))) GTEST_SKIP() << "nobody cannot reach the temporary folder";
+        const QString refusal = "Cannot create file \"" + Path("shared/p.xml") +
+                                "\". It belongs to another user, and its folder lets only the file's owner replace it.";
+        EXPECT_EQ(Failure([&] { CheckReplaceable(Path("shared/p.xml"), Path("shared/p.xml")); }), refusal);
+        EXPECT_EQ(Failure([&] { SaveBytes(Path("shared/p.xml"), "new"); }), refusal);
+        EXPECT_EQ(Failure([&] {
+                      FileSet files;
+                      files.AddBytes(Path("shared/mine.xml"), "new mine");
+                      files.AddBytes(Path("shared/p.xml"), "new");
+                      files.Commit();
+                  }),
+                  refusal);
+        EXPECT_EQ(Failure([&] { SaveBytes(Path("w/l.xml"), "new"); }),
+                  "Cannot create file \"" + Path("w/l.xml") + "\". It leads to a file of another user in the "
+                      "folder \"" + Path("shared") + "\", which lets only the file's owner replace it.");
+        EXPECT_EQ(ReadFileBytes(Path("shared/p.xml")), "theirs");
+        EXPECT_EQ(links(), 1u);
+        EXPECT_EQ(entries(), (QStringList{"mine.xml", "p.xml"}));
+        SaveBytes(Path("shared/mine.xml"), "new mine");
+        SaveBytes(Path("shared/new.xml"), "new");
+    }
+    EXPECT_EQ(ReadFileBytes(Path("shared/mine.xml")), "new mine");
+    SaveBytes(Path("shared/p.xml"), "the superuser's");
+    ASSERT_EQ(own("shared", ActingAsNobody::kUser), 0);
+    {
+        const ActingAsNobody user;
+        SaveBytes(Path("shared/p.xml"), "the folder owner's");
+    }
+    EXPECT_EQ(ReadFileBytes(Path("shared/p.xml")), "the folder owner's");
+    EXPECT_EQ(links(), 1u);
+    EXPECT_EQ(entries(), (QStringList{"mine.xml", "new.xml", "p.xml"}));
+}
+
+// What a failed save cannot remove on its way out (a folder that lets nothing be removed, a failing disk) stays, and
+// its error names every such hidden file (they were left in silence): the new contents and the second name of the old
+// file when the rename fails, a new file's temporary, a stream's whose flush fails, and the temporaries of a set whose
+// writer fails or whose later file is refused.
+TEST_F(FileSetTest, AFailedSaveNamesEveryFileItLeaves) {
+    const auto set = [&](const std::function<void(FileSet&)>& last) {
+        return [=, this] {
+            FileSet files;
+            files.AddBytes(Path("b.png"), "new b");
+            last(files);
+            files.Commit();
+        };
+    };
+    const QString permission = QString::fromLocal8Bit(std::strerror(EPERM));
+    const struct {
+        const char* what;
+        int renameFault, flushFault;
+        std::function<void()> save;
+        QString message;  // before the line naming what is left
+        int left;
+    } cases[] = {
+        {"a file replaced", EPERM, 0, [&] { SaveBytes(Path("a.txt"), "new a"); },
+         "Cannot write file \"" + Path("a.txt") + "\". " + permission + ".", 2},
+        {"a new file", EPERM, 0, [&] { SaveBytes(Path("new.xml"), "new"); },
+         "Cannot write file \"" + Path("new.xml") + "\". " + permission + ".", 1},
+        {"a flush", 0, EIO, [&] { SaveBytes(Path("a.txt"), "new a"); },
+         "Cannot write file \"" + Path("a.txt") + "\". " + std::strerror(EIO) + ".", 1},
+        {"a writer", 0, 0,
+         set([this](FileSet& files) {
+             files.Add(Path("c.txt"), [](const QString& name) {
+                 SaveBytes(name, "part");
+                 throw VortelError("The picture could not be encoded.");
+             });
+         }),
+         "The picture could not be encoded.", 2},
+        {"a read-only file", 0, 0,
+         set([this](FileSet& files) {
+             ASSERT_TRUE(QFile::setPermissions(Path("a.txt"), QFile::ReadOwner));
+             files.AddBytes(Path("a.txt"), "new a");
+         }),
+         "Cannot create file \"" + Path("a.txt") + "\". It is read-only.", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString message;
+        {
+            DiskFaults faults([&](DiskCall call, const QString& path, const QString&) {
+                if (call == DiskCall::Rename) return c.renameFault;
+                if (call == DiskCall::Flush) return c.flushFault;
+                return QFileInfo(path).fileName().startsWith(".~") ? EPERM : 0;
+            });
+            message = Failure(c.save);
+        }
+        const QStringList left = QDir(dir_.path()).entryList({".~*"}, QDir::Files | QDir::Hidden, QDir::Name);
+        EXPECT_EQ(left.size(), c.left) << Names().join(' ').toStdString();
+        EXPECT_TRUE(message.startsWith(c.message + "\r\nThe save could not remove the hidden files it made (" +
+                                       permission + "); they are left as \""))
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith("\".")) << message.toStdString();
+        EXPECT_EQ(message.count("\"" + dir_.path() + "/.~"), left.size()) << message.toStdString();
+        for (const QString& name : left) {
+            EXPECT_TRUE(message.contains("\"" + Path(name) + "\"")) << name.toStdString();
+            ASSERT_TRUE(QFile::remove(Path(name)));
+        }
+        ASSERT_TRUE(QFile::setPermissions(Path("a.txt"), QFile::ReadOwner | QFile::WriteOwner));
+        ExpectUntouched();
+        EXPECT_EQ(Names(), (QStringList{"a.txt", "b.png"}));
+    }
+}
+
+namespace {
+
+// Sets or clears the append-only attribute of a file or folder; false where the file system or the user cannot.
+bool SetAppendOnly(const QString& path, bool on) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+}  // namespace
+
+// A folder that takes no removal (append-only: files go in, none is renamed or removed, by the superuser neither) is
+// refused before anything is written, a file there or not, and so is an append-only file (a save asked, then failed
+// on the rename and left its hidden files there). A folder made append-only after the check fails the save, whose
+// error names every hidden file it leaves. Needs the superuser, who alone sets the attribute, on a file system that
+// has it.
+TEST_F(FileSetTest, AnAppendOnlyFolderIsRefusedFirst) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("ao"));
+    SaveBytes(Path("ao/p.xml"), "old");
+    const auto back = qScopeGuard([&] {
+        SetAppendOnly(Path("ao"), false);
+        SetAppendOnly(Path("ao/p.xml"), false);
+    });
+    if (!SetAppendOnly(Path("ao"), true))
+        GTEST_SKIP() << "the append-only attribute needs the superuser and a file system that has it";
+    const auto entries = [&] {
+        return QDir(Path("ao")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    for (const char* name : {"ao/p.xml", "ao/new.xml"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Failure([&] { SaveBytes(Path(name), "new"); }),
+                  "Cannot create file \"" + Path(name) +
+                      "\". Its folder is append-only: no file in it can be renamed or removed.");
+    }
+    EXPECT_EQ(entries(), QStringList{"p.xml"});
+    ASSERT_TRUE(SetAppendOnly(Path("ao"), false));
+    ASSERT_TRUE(SetAppendOnly(Path("ao/p.xml"), true));
+    EXPECT_EQ(Failure([&] { SaveBytes(Path("ao/p.xml"), "new"); }),
+              "Cannot create file \"" + Path("ao/p.xml") + "\". It is append-only.");
+    ASSERT_TRUE(SetAppendOnly(Path("ao/p.xml"), false));
+    EXPECT_EQ(entries(), QStringList{"p.xml"});
+
+    const QString message = Failure([&] {
+        FileSet files;
+        files.AddBytes(Path("ao/p.xml"), "new");
+        files.AddBytes(Path("ao/new.xml"), "new");
+        ASSERT_TRUE(SetAppendOnly(Path("ao"), true));
+        files.Commit();
+    });
+    const QString permission = QString::fromLocal8Bit(std::strerror(EPERM));
+    EXPECT_TRUE(message.startsWith("Cannot write file \"" + Path("ao/p.xml") + "\". " + permission +
+                                   ".\r\nThe save could not remove the hidden files it made (" + permission + ")"))
+        << message.toStdString();
+    const QStringList left = entries().filter(QRegularExpression("^\\.~"));
+    EXPECT_EQ(left.size(), 3) << entries().join(' ').toStdString();  // both temporaries, the second name of p.xml
+    for (const QString& name : left)
+        EXPECT_TRUE(message.contains("\"" + Path("ao/" + name) + "\"")) << name.toStdString();
+    EXPECT_EQ(ReadFileBytes(Path("ao/p.xml")), "old");
 }
 
 // A link is written through to the end of its chain of links, also when that file does not exist yet; the links stay
