@@ -30,41 +30,19 @@ constexpr Kind kKinds[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 
 // Arguments: the kind, interlaced (1) or not, noise (1) or a smooth pattern.
 void BM_PngKindCost(benchmark::State& state) {
     const Kind kind = kKinds[state.range(0)];
-    test::PngRecipe r;
-    r.width = r.height = 2048;
-    r.colour = kind.colour;
-    r.depth = kind.depth;
-    r.interlaced = state.range(1) != 0;
-    r.filter = 4;
-    r.level = 6;
-    const uint32_t top = (1u << kind.depth) - 1;
-    if (state.range(2) != 0) {
-        r.sample = [top](int x, int y, int c) { return uint32_t(test::NoiseSample(x, y, c)) * 257 % (top + 1); };
-    } else {
-        r.sample = [top, kind](int x, int y, int c) {
-            return kind.colour == 3 ? uint32_t(x / 64 + y / 64) % (top + 1) : uint32_t(x * (c + 1) + y * 3) / 8 % (top + 1);
-        };
-    }
-    if (kind.colour == 3) {
-        QByteArray palette;
-        for (uint32_t i = 0; i <= top; ++i) palette += Bytes({int(i & 0xFF), int(255 - (i & 0xFF)), int(i * 7 & 0xFF)});
-        r.before = PngChunk("PLTE", palette);
-    }
+    const test::PngRecipe r = test::PaethRecipe(2048, 2048, kind.colour, kind.depth, state.range(1) != 0,
+                                                state.range(2) != 0 ? test::NoiseSample : nullptr);
     const QByteArray png = test::PngFile(r);
     const int64_t before = ThreadTimeNs();
     bool read = true;
-    for (auto _ : state) read = read && !ReadPng(png).isNull();
+    for (auto _ : state) read = !ReadPng(png).isNull() && read;
     const double ns = double(ThreadTimeNs() - before) / double(state.iterations());
-    // What the reader's allowance counts: the file's bytes (its image data and little else), the rows as inflated
-    // and their pixels.
-    DecodeAllowance allowance(kPngAllowance);
-    allowance.Add(kPngDataBytes, png.size());
-    allowance.Add(kPngRowBytes, test::PngRaw(r).size());
-    allowance.Add(kPngPixels, int64_t(r.width) * r.height);
+    DecodeAllowance work;  // what the read counted
+    ReadPng(png, nullptr, &work);
     state.counters["read"] = read;
     state.counters["file_KB"] = double(png.size()) / 1024;
     state.counters["ns_per_pixel"] = ns / (double(r.width) * r.height);
-    state.counters["allowed_x"] = double(allowance.AllowedNs()) / ns;
+    state.counters["allowed_x"] = double(work.AllowedNs()) / ns;
     state.SetLabel("colour " + std::to_string(kind.colour) + ", " + std::to_string(kind.depth) + " bits" +
                    (r.interlaced ? ", interlaced" : "") + (state.range(2) != 0 ? ", noise" : ""));
 }

@@ -32,7 +32,9 @@
 #include "fileio/texture_files.h"
 #include "imaging/imaging_fixtures.h"
 #include "imaging/tga.h"
+#include "platform/decode_allowance.h"
 #include "platform/jpeg_codec.h"
+#include "platform/png_codec.h"
 #include "process_status.h"
 #include "support/jpeg_files.h"
 #include "support/png_files.h"
@@ -712,31 +714,9 @@ struct CostFile {
     QByteArray (*make)();
 };
 
-// A PNG of the recipe's kind: `width` x `height`, a smooth pattern of every sample (a few hundred KB at 8192 x 4096).
-test::PngRecipe CostRecipe(int width, int height, int colour, int depth, bool interlaced) {
-    test::PngRecipe r;
-    r.width = width;
-    r.height = height;
-    r.colour = colour;
-    r.depth = depth;
-    r.interlaced = interlaced;
-    r.filter = 4;  // Paeth on every row
-    r.level = 6;
-    const uint32_t top = (1u << depth) - 1;
-    r.sample = [top, colour](int x, int y, int c) {
-        return colour == 3 ? uint32_t(x / 64 + y / 64) % (top + 1) : uint32_t(x * (c + 1) + y * 3) / 8 % (top + 1);
-    };
-    if (colour == 3) {
-        QByteArray palette;
-        for (uint32_t i = 0; i <= top; ++i) palette += Bytes({int(i & 0xFF), int(255 - (i & 0xFF)), int(i * 7 & 0xFF)});
-        r.before = PngChunk("PLTE", palette);
-    }
-    return r;
-}
-
 // Empty deflate blocks up to about 63 MB of image data (in IDAT chunks of 1 MB), before or among the rows.
 QByteArray EmptyBlocksPng(int width, int height, int colour, int depth, bool interlaced, bool among) {
-    test::PngRecipe r = CostRecipe(width, height, colour, depth, interlaced);
+    test::PngRecipe r = test::PaethRecipe(width, height, colour, depth, interlaced);
     const qsizetype rows = test::PngFile(r).size();
     r.emptyBlocks = (int64_t(63) << 20) - rows > 0 ? ((int64_t(63) << 20) - rows) / 92 * 8 : 0;
     r.emptyAmongRows = among;
@@ -761,23 +741,46 @@ QByteArray NoiseJpegPastTheBound() {
     return test::EncodeJpeg(recipe);
 }
 
+// A progressive 8192 x 4096 YCbCr JPEG of the luma's sampling factors, of gradients (a few MB).
+QByteArray SmoothProgressiveJpeg(int lumaH, int lumaV) {
+    test::JpegRecipe recipe;
+    recipe.width = 8192;
+    recipe.height = 4096;
+    recipe.progressive = true;
+    recipe.sample = Smooth;
+    recipe.lumaH = lumaH;
+    recipe.lumaV = lumaV;
+    return test::EncodeJpeg(recipe);
+}
+
+QByteArray PaethPng(int width, int height, int colour, int depth, bool interlaced,
+                    std::function<uint8_t(int, int, int)> noise = nullptr) {
+    return test::PngFile(test::PaethRecipe(width, height, colour, depth, interlaced, std::move(noise)));
+}
+
+// The bombs first, then the sound PNGs (BM_PngSpare).
 const CostFile kCostFiles[] = {
     {"empty-blocks-64.png", [] { return EmptyBlocksPng(64, 64, 2, 8, false, false); }},
     {"empty-blocks-2048.png", [] { return EmptyBlocksPng(2048, 2048, 2, 8, false, false); }},
     {"empty-blocks-2048-among.png", [] { return EmptyBlocksPng(2048, 2048, 2, 8, false, true); }},
     {"empty-blocks-8192-rgba16-interlaced.png", [] { return EmptyBlocksPng(8192, 4096, 6, 16, true, true); }},
-    {"rgba16-interlaced.png", [] { return test::PngFile(CostRecipe(8192, 4096, 6, 16, true)); }},
-    {"rgba16.png", [] { return test::PngFile(CostRecipe(8192, 4096, 6, 16, false)); }},
-    {"grey1-interlaced.png", [] { return test::PngFile(CostRecipe(8192, 4096, 0, 1, true)); }},
-    {"palette8-interlaced.png", [] { return test::PngFile(CostRecipe(8192, 4096, 3, 8, true)); }},
-    {"rgba8-noise.png", [] {
-         test::PngRecipe r = CostRecipe(4096, 4096, 6, 8, false);
-         r.sample = [](int x, int y, int c) { return uint32_t(test::NoiseSample(x, y, c)); };
-         return test::PngFile(r);
-     }},
     {"commented-last-frequency.jpg", CommentedLastFrequencyJpeg},
     {"noise-arithmetic-past-bound.jpg", NoiseJpegPastTheBound},
+    {"ycc422-progressive.jpg", [] { return SmoothProgressiveJpeg(2, 1); }},
+    {"ycc440-progressive.jpg", [] { return SmoothProgressiveJpeg(1, 2); }},
+    {"rgba16-interlaced.png", [] { return PaethPng(8192, 4096, 6, 16, true); }},
+    {"rgba16.png", [] { return PaethPng(8192, 4096, 6, 16, false); }},
+    {"grey1-interlaced.png", [] { return PaethPng(8192, 4096, 0, 1, true); }},
+    {"grey1.png", [] { return PaethPng(8192, 4096, 0, 1, false); }},
+    {"grey8-interlaced.png", [] { return PaethPng(8192, 4096, 0, 8, true); }},
+    {"palette8-interlaced.png", [] { return PaethPng(8192, 4096, 3, 8, true); }},
+    {"rgb8-interlaced.png", [] { return PaethPng(8192, 4096, 2, 8, true); }},
+    {"rgba8-interlaced.png", [] { return PaethPng(8192, 4096, 6, 8, true); }},
+    {"grey-alpha16-interlaced.png", [] { return PaethPng(8192, 4096, 4, 16, true); }},
+    {"rgba8-noise.png", [] { return PaethPng(4096, 4096, 6, 8, false, test::NoiseSample); }},
+    {"rgba16-noise-interlaced.png", [] { return PaethPng(2048, 4096, 6, 16, true, test::NoiseSample); }},
 };
+constexpr int kFirstSoundPng = 8;
 
 // The path of a file of kCostFiles, made when first asked for.
 QString CostFilePath(size_t index) {
@@ -810,22 +813,23 @@ constexpr CostCase kCostCases[] = {
      "load", 3, kPlatform},
     {"8192 x 4096 16-bit RGBA interlaced Paeth PNG, 63 MB of empty deflate blocks among its rows, as a texture", 3,
      kTexture},
-    {"8192 x 4096 16-bit RGBA interlaced PNG, Paeth on every row, through the platform load", 4, kPlatform},
-    {"8192 x 4096 16-bit RGBA interlaced PNG, Paeth on every row, as a background", 4, kBackground},
-    {"8192 x 4096 16-bit RGBA interlaced PNG, Paeth on every row, as a texture", 4, kTexture},
-    {"8192 x 4096 16-bit RGBA PNG, Paeth on every row, through the platform load", 5, kPlatform},
-    {"8192 x 4096 1-bit grey interlaced PNG through the platform load", 6, kPlatform},
-    {"8192 x 4096 8-bit palette interlaced PNG through the platform load", 7, kPlatform},
-    {"4096 x 4096 8-bit RGBA PNG of noise (64 MB) through the platform load", 8, kPlatform},
-    {"4096 x 4096 8-bit RGBA PNG of noise (64 MB) as a texture", 8, kTexture},
     {"8192 x 4096 arithmetic-coded 4:2:0 JPEG after 8.15 MB of comments, the last frequency alone in 34 scans, through "
-     "the platform load", 9, kPlatform},
+     "the platform load", 4, kPlatform},
     {"8192 x 4096 arithmetic-coded 4:2:0 JPEG after 8.15 MB of comments, the last frequency alone in 34 scans, as a "
-     "background", 9, kBackground},
+     "background", 4, kBackground},
     {"8192 x 4096 arithmetic-coded 4:2:0 JPEG after 8.15 MB of comments, the last frequency alone in 34 scans, as a "
-     "texture", 9, kTexture},
-    {"2048 x 4096 arithmetic-coded grey JPEG of noise past the 8 MB bound through the platform load", 10, kPlatform},
-    {"2048 x 4096 arithmetic-coded grey JPEG of noise past the 8 MB bound as a background", 10, kBackground},
+     "texture", 4, kTexture},
+    {"2048 x 4096 arithmetic-coded grey JPEG of noise past the 8 MB bound through the platform load", 5, kPlatform},
+    {"2048 x 4096 arithmetic-coded grey JPEG of noise past the 8 MB bound as a background", 5, kBackground},
+    {"8192 x 4096 progressive YCbCr 4:2:2 JPEG as a texture", 6, kTexture},
+    {"8192 x 4096 progressive YCbCr 4:4:0 JPEG as a background", 7, kBackground},
+    {"8192 x 4096 16-bit RGBA interlaced PNG, Paeth on every row, through the platform load", 8, kPlatform},
+    {"8192 x 4096 16-bit RGBA interlaced PNG, Paeth on every row, as a background", 8, kBackground},
+    {"8192 x 4096 16-bit RGBA interlaced PNG, Paeth on every row, as a texture", 8, kTexture},
+    {"8192 x 4096 1-bit grey interlaced PNG through the platform load", 10, kPlatform},
+    {"8192 x 4096 8-bit palette interlaced PNG as a texture", 13, kTexture},
+    {"4096 x 4096 8-bit RGBA PNG of noise (64 MB) as a texture", 17, kTexture},
+    {"2048 x 4096 16-bit RGBA interlaced PNG of noise (56 MB) as a texture", 18, kTexture},
 };
 
 void BM_PictureCost(benchmark::State& state) {
@@ -839,18 +843,28 @@ BENCHMARK(BM_PictureCost)
     ->UseRealTime()
     ->Iterations(2);
 
-// The spare time of the sound PNGs above: each read through the platform load with half its time allowance
-// (`read_at_half` 1: it needs less than half of what it is allowed).
+// The spare time of the sound PNGs above, of the kinds that cost the reader most for their pixels (interlaced, 16-bit
+// samples, a bit a pixel, noise): each read through the platform load (the CPU column its processor time), its
+// allowance for what it counted as that many times the time (`allowed_x`), and whether it is read with half its
+// allowance (`read_at_half` 1: it needs less than half of what it is allowed).
 void BM_PngSpare(benchmark::State& state) {
     const QString file = CostFilePath(size_t(state.range(0)));
     state.SetLabel(kCostFiles[state.range(0)].name);
-    bool read = false;
-    for (auto _ : state) read = Bitmap().LoadWithPlatformCodec(file);
+    bool read = true;
+    const int64_t before = ThreadTimeNs();
+    for (auto _ : state) read = Bitmap().LoadWithPlatformCodec(file) && read;
+    const double ns = double(ThreadTimeNs() - before) / double(state.iterations());
+    DecodeAllowance work;
+    ReadPng(FileBytes(file), nullptr, &work);
     SetDecodeAllowancePercent(50);
     state.counters["read"] = read;
+    state.counters["allowed_x"] = double(work.AllowedNs()) / ns;
     state.counters["read_at_half"] = Bitmap().LoadWithPlatformCodec(file);
     SetDecodeAllowancePercent(-1);
 }
-BENCHMARK(BM_PngSpare)->DenseRange(4, 8)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PngSpare)
+    ->DenseRange(kFirstSoundPng, int(std::size(kCostFiles)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace

@@ -61,7 +61,7 @@ public:
     // unchanged: when the file holds none of them (XBM, ICO, PPM, ...) or its data is cut short or damaged, as the
     // codec reports it or as the file's own structure shows (PictureDataWhole, CheckPngChunks); when the picture is
     // larger than PictureSizeAllowed lets (told by its header, before anything is decoded); and when it would take
-    // too long to read (a JPEG's scans, a PNG's chunks).
+    // too long to read (a JPEG's scans, a PNG's chunks, a decoding past its time allowance).
     bool LoadWithPlatformCodec(const QString& path, PictureRefusal* refusal = nullptr);
     // Writes a PNG through a temporary file; throws VortelError when it cannot be written.
     void SaveAsPng(const QString& path) const { SaveWithPlatformCodec(path, "png"); }

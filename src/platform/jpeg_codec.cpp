@@ -353,7 +353,8 @@ QImage ReadJpeg(QIODevice& device, PictureRefusal* refusal, DecodeAllowance* wor
     if (!PictureSizeAllowed(width, height)) return refuse(PictureRefusal::TooLarge);
     if (info.arith_code && read.fileBytes > kMaxJpegArithmeticBytes) return refuse(PictureRefusal::TooLong);
     for (int c = 0; c < info.num_components; ++c)
-        read.allowance.Add(kJpegPictureBlocks, int64_t(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks);
+        read.allowance.Add(kJpegPictureBlocks,
+                           int64_t(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks);
 
     // Qt's plugin reads grey, RGB and YCbCr as colour, CMYK and YCCK through CMYK; any other kind is no picture.
     bool throughCmyk = false;

@@ -112,7 +112,9 @@ bool ReadHeader(PngRead& read) {
 
 // Every row of every pass into `pixels` (rows `pitch` bytes apart, `width` pixels): an interlaced picture's passes
 // each fill in the pixels that the ones before left. Nothing after the last row is read. Each row the pass holds is
-// counted in the allowance as the decoder starts on it: its bytes as inflated (its filter byte too) and its pixels.
+// counted in the allowance as the decoder starts on it: its bytes as inflated (its filter byte too), and the pixels of
+// the picture's row it goes into (all of them: the pass's pixels lie across the whole row, and the first pass that
+// reaches a row brings its memory in).
 bool ReadRows(PngRead& read, uint8_t* pixels, size_t pitch, int width, int height) {
     if (setjmp(read.refusal)) return read.rowsRead;
     read.inRows = true;
@@ -122,7 +124,7 @@ bool ReadRows(PngRead& read, uint8_t* pixels, size_t pitch, int width, int heigh
         for (int y = 0; y < height; ++y) {
             if (columns > 0 && (!read.interlaced || PNG_ROW_IN_INTERLACE_PASS(y, pass))) {
                 read.allowance.Add(kPngRowBytes, rowBytes);
-                read.allowance.Add(kPngPixels, columns);
+                read.allowance.Add(kPngRowPixels, width);
             }
             png_read_row(read.png, pixels + pitch * size_t(y), nullptr);
         }
@@ -173,10 +175,10 @@ QImage ReadPng(QByteArrayView file, PictureRefusal* refusal, DecodeAllowance* wo
         return refuse(PictureRefusal::NoPicture);
     QImage image(size, QImage::Format_RGBA8888);
     if (image.isNull()) return refuse(PictureRefusal::TooLarge);
-    // libpng checks a chunk's CRC at its end, which the read does not reach in the chunk that holds the last row.
     const bool rowsRead = ReadRows(read, image.bits(), size_t(image.bytesPerLine()), size.width(), size.height());
     if (work != nullptr) *work = read.allowance;
     if (!rowsRead) return refuse(read.tooLong ? PictureRefusal::TooLong : PictureRefusal::NoPicture);
+    // libpng checks a chunk's CRC at its end, which the read does not reach in the chunk that holds the last row.
     if (read.pos > 0 && !PngChunkCrcRight(file, int64_t(read.pos) - 1)) return refuse(PictureRefusal::NoPicture);
 
     // What Qt's plugin kept besides the pixels that the program uses: the resolution, when given in dots a metre.

@@ -267,6 +267,17 @@ TEST(JpegCodec, ProgressiveBuffersStayWithinTheAllocationLimit) {
     recipe.samples = JCS_RGB;
     recipe.stored = JCS_YCbCr;
     EXPECT_TRUE(PlatformReads(EncodeJpeg(recipe)));  // 0.8 MB (chroma at half the resolution)
+    // At the largest size the limit lets (an 8192 x 4096 picture's share of 128 MB): 4:2:0 is read; chroma at half
+    // the resolution in one direction alone (4:2:2, 4:4:0) takes as many bytes of coefficients as the picture, and
+    // with the decoder's other buffers more than the limit lets.
+    recipe.width = recipe.height = 512;
+    EXPECT_TRUE(PlatformReads(EncodeJpeg(recipe)));
+    for (const auto& [h, v] : {std::pair{2, 1}, std::pair{1, 2}}) {
+        recipe.lumaH = h;
+        recipe.lumaV = v;
+        EXPECT_EQ(RefusedAs(EncodeJpeg(recipe)), PictureRefusal::TooLarge) << h << " x " << v;
+    }
+    recipe.lumaH = recipe.lumaV = 2;
     recipe.width = recipe.height = 513;
     EXPECT_FALSE(PlatformReads(EncodeJpeg(recipe)));  // the picture itself beyond the limit
 }
@@ -349,8 +360,9 @@ TEST(JpegCodec, ArithmeticDecodingIsBoundedInTime) {
 TEST(JpegCodec, TheAllowanceCountsTheScansData) {
     const auto count = [](const QByteArray& jpeg, qsizetype piece) {
         JpegScanBytes scans;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(jpeg.constData());
         for (qsizetype k = 0; k < jpeg.size(); k += piece)
-            scans.Feed(reinterpret_cast<const uint8_t*>(jpeg.constData()) + k, size_t(std::min(piece, jpeg.size() - k)));
+            scans.Feed(bytes + k, size_t(std::min(piece, jpeg.size() - k)));
         return scans.Count();
     };
     JpegRecipe recipe;
@@ -370,7 +382,8 @@ TEST(JpegCodec, TheAllowanceCountsTheScansData) {
     // Comments and application data before the frame and between the scans.
     QByteArray padded = vortel::test::WithComments(progressive, 300000);
     const QByteArray app = QByteArray::fromHex("FFE1FFFF") + QByteArray(65533, '\xFF');
-    const qsizetype second = padded.indexOf(QByteArray::fromHex("FFDA"), padded.indexOf(QByteArray::fromHex("FFDA")) + 2);
+    const QByteArray scanStart = QByteArray::fromHex("FFDA");
+    const qsizetype second = padded.indexOf(scanStart, padded.indexOf(scanStart) + 2);
     padded.insert(second, vortel::test::WithComments(QByteArray::fromHex("FFD8"), 70000).mid(2) + app);
     for (const qsizetype piece : {qsizetype(1), qsizetype(2), qsizetype(7), qsizetype(4096), padded.size()})
         EXPECT_EQ(count(padded, piece), scans) << piece;

@@ -346,18 +346,21 @@ TEST(PngCodec, DecodingIsBoundedInTime) {
 }
 
 // The allowance grows with what the decoder works on: the image data it is given (never the chunks skipped before
-// it), every row of every pass as inflated and every pixel put in place.
+// it), every row of every pass as inflated and the picture's row it goes into.
 TEST(PngCodec, TheAllowanceCountsTheImageDataAndTheRows) {
     const QByteArray skipped =
         PngChunk("zTXt", QByteArray("Comment\0\0", 9) + qCompress(QByteArray(1 << 20, 'z')).mid(4)) +
         PngChunk("quIt", QByteArray(1 << 20, 'q'));
     for (const Kind& k : {MakeKind("RGB", 2, 8), MakeKind("interlaced grey, 2 bits", 0, 2, true),
-                          MakeKind("interlaced RGBA, 16 bits", 6, 16, true), MakeKind("interlaced palette", 3, 4, true)}) {
+                          MakeKind("interlaced RGBA, 16 bits", 6, 16, true),
+                          MakeKind("interlaced palette", 3, 4, true)}) {
         const QByteArray png = PngFile(k.recipe);
         DecodeAllowance work;
         ASSERT_FALSE(ReadPng(png, nullptr, &work).isNull()) << k.what;
         EXPECT_EQ(work.Units(kPngRowBytes), vortel::test::PngRaw(k.recipe).size()) << k.what;
-        EXPECT_EQ(work.Units(kPngPixels), 13 * 11) << k.what;
+        // Every row a pass puts pixels in counts whole: each of the 11 rows once, or 2 + 2 + 1 + 3 + 3 + 6 + 5 rows
+        // of the seven passes.
+        EXPECT_EQ(work.Units(kPngRowPixels), 13 * (k.recipe.interlaced ? 22 : 11)) << k.what;
         const int64_t data = work.Units(kPngDataBytes);
         EXPECT_GT(data, 0) << k.what;
         EXPECT_LE(data, png.size() - png.indexOf("IDAT") + 4) << k.what;

@@ -26,8 +26,8 @@ struct JpegRecipe {
     J_COLOR_SPACE stored = JCS_YCbCr;
     bool adobeMarker = true;  // taken only where the library writes one (RGB, CMYK, YCCK)
     int quality = 90;
-    // The luma's sampling factors when the file stores YCbCr: 2 x 2 (4:2:0, the library's own), 2 x 1 (4:2:2) or
-    // 1 x 1 (4:4:4).
+    // The luma's sampling factors when the file stores YCbCr: 2 x 2 (4:2:0, the library's own), 2 x 1 (4:2:2),
+    // 1 x 2 (4:4:0) or 1 x 1 (4:4:4).
     int lumaH = 2, lumaV = 2;
     bool progressive = false;  // the library's own progressive script
     // A progressive script of exactly this many scans (every scan of a valid progression: the DC scan and its
@@ -158,12 +158,12 @@ inline QByteArray EncodeJpeg(const JpegRecipe& recipe) {
 }
 
 // A sequential JPEG of width x height pixels whose every block holds the same coefficients, `coefficient(k)` for
-// k = 0..63 row by row in the block (0 the DC), written as they are (a quantisation table of ones): files of a given cost to
-// the decoder, which no picture an encoder is given would make. Grey, or with `colour` YCbCr at 4:2:0. Progressive, it
-// is the DC scan and then one scan of all 63 AC bands; or the scans of `script` when given.
-inline QByteArray EncodeJpegCoefficients(int width, int height, bool arithmetic, const std::function<int(int k)>& coefficient,
-                                         bool progressive = false, bool colour = false,
-                                         const std::vector<jpeg_scan_info>& script = {}) {
+// k = 0..63 row by row in the block (0 the DC), written as they are (a quantisation table of ones): files of a given
+// cost to the decoder, which no picture an encoder is given would make. Grey, or with `colour` YCbCr at 4:2:0.
+// Progressive, it is the DC scan and then one scan of all 63 AC bands; or the scans of `script` when given.
+inline QByteArray EncodeJpegCoefficients(int width, int height, bool arithmetic,
+                                         const std::function<int(int k)>& coefficient, bool progressive = false,
+                                         bool colour = false, const std::vector<jpeg_scan_info>& script = {}) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -198,13 +198,14 @@ inline QByteArray EncodeJpegCoefficients(int width, int height, bool arithmetic,
         // Blocks of the component, as many as whole units of the luma's blocks make.
         across[c] = JDIMENSION((width + 8 * wide - 1) / (8 * wide) * factor);
         down[c] = JDIMENSION((height + 8 * wide - 1) / (8 * wide) * factor);
-        arrays[c] = (*info.mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, FALSE, across[c],
-                                                     down[c], JDIMENSION(factor));
+        arrays[c] = (*info.mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, FALSE,
+                                                     across[c], down[c], JDIMENSION(factor));
     }
     jpeg_write_coefficients(&info, arrays.data());
     for (size_t c = 0; c < arrays.size(); ++c)
         for (JDIMENSION y = 0; y < down[c]; ++y) {
-            JBLOCKARRAY row = (*info.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&info), arrays[c], y, 1, TRUE);
+            JBLOCKARRAY row =
+                (*info.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&info), arrays[c], y, 1, TRUE);
             for (JDIMENSION x = 0; x < across[c]; ++x)
                 for (int k = 0; k < 64; ++k) row[0][x][k] = JCOEF(coefficient(k));
         }

@@ -109,7 +109,8 @@ inline QByteArray EmptyDeflateBlocks(int64_t count) {
         put(2, 2);  // dynamic codes
         put(0, 5);  // 257 literal and length codes
         put(0, 5);  // 1 distance code
-        put(14, 4);  // 18 code length codes, in their order 16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1
+        put(14, 4);  // 18 code length codes, in their order 16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14,
+                     // 1
         for (const int length : {0, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}) put(uint32_t(length), 3);
         put(0, 1);  // 18 (code 0): 138 zeros
         put(127, 7);
@@ -146,7 +147,9 @@ inline QByteArray PngData(const PngRecipe& r, const QByteArray& raw) {
     data += EmptyDeflateBlocks(r.emptyBlocks);
     feed(raw.constData() + half, raw.size() - half, Z_FINISH);
     deflateEnd(&z);
-    Be32(data, uint32_t(adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(raw.constData()), uInt(raw.size()))));
+    const auto* rows = reinterpret_cast<const Bytef*>(raw.constData());
+    const uLong sum = adler32(adler32(0, nullptr, 0), rows, uInt(raw.size()));
+    Be32(data, uint32_t(sum));
     return data;
 }
 
@@ -158,6 +161,35 @@ inline QByteArray PngRaw(const PngRecipe& r) {
     QByteArray raw;
     for (const auto& p : kPasses) raw += PngRows(r, p[0], p[1], p[2], p[3]);
     return raw;
+}
+
+// A picture of the kind, Paeth on every row (the costliest filter to undo), compressed as encoders do by default: of a
+// smooth pattern of every sample (a few hundred KB at 8192 x 4096), or of the bytes `noise` gives (spread over 16-bit
+// samples). A palette of every index the depth allows comes with a palette kind.
+inline PngRecipe PaethRecipe(int width, int height, int colour, int depth, bool interlaced,
+                             std::function<uint8_t(int x, int y, int c)> noise = nullptr) {
+    PngRecipe r;
+    r.width = width;
+    r.height = height;
+    r.colour = colour;
+    r.depth = depth;
+    r.interlaced = interlaced;
+    r.filter = 4;
+    r.level = 6;
+    const uint32_t top = (1u << depth) - 1;
+    if (noise) {
+        r.sample = [top, noise](int x, int y, int c) { return uint32_t(noise(x, y, c)) * 257 % (top + 1); };
+    } else {
+        r.sample = [top, colour](int x, int y, int c) {
+            return colour == 3 ? uint32_t(x / 64 + y / 64) % (top + 1) : uint32_t(x * (c + 1) + y * 3) / 8 % (top + 1);
+        };
+    }
+    if (colour == 3) {
+        QByteArray palette;
+        for (uint32_t i = 0; i <= top; ++i) palette += Bytes({int(i & 0xFF), int(255 - (i & 0xFF)), int(i * 7 & 0xFF)});
+        r.before = PngChunk("PLTE", palette);
+    }
+    return r;
 }
 
 inline QByteArray PngFile(const PngRecipe& r) {
