@@ -32,9 +32,12 @@
 #include "fileio/texture_files.h"
 #include "imaging/imaging_fixtures.h"
 #include "imaging/tga.h"
+#include "platform/decode_allowance.h"
 #include "platform/jpeg_codec.h"
+#include "platform/png_codec.h"
 #include "process_status.h"
 #include "support/jpeg_files.h"
+#include "support/png_files.h"
 
 using namespace vortel;
 
@@ -637,34 +640,43 @@ QString RoadFolder() {
     return dir.path();
 }
 
-void BM_PictureRoadPeak(benchmark::State& state) {
-    const RoadCase& c = kRoadCases[size_t(state.range(0))];
-    const QString file = RoadFolder() + '/' + QString::fromLatin1(c.file);
+// Reads the file on the road once; whether it gave a picture. Each read starts with no texture or background held from
+// the one before (ClearRoads).
+bool ReadOnRoad(TRoad road, const QString& file) {
     static auto grid = [] {
         auto cs = std::make_unique<TCS>();
         CSInit(*cs, SCTYPE_SPHERE, 257, 257);  // a texture of 4096 x 4096
         return cs;
     }();
-    Bitmap background;
-    const std::function<bool()> reads[] = {
-        [&] {
-            try {
-                TxBaseBmpFromFile(file);
-                return true;
-            } catch (const std::exception&) {
-                return false;
-            }
-        },
-        [&] { return BkBitmapFromFile(file, background) == 0; },
-        [&] { return CSLoadFromBitmap(*grid, file, 0).Ok(); },
-        [&] { return Bitmap().LoadWithPlatformCodec(file); },
-    };
-    // Each read starts with no texture or background held from the one before.
-    MeasureReads(state, file, c.name, reads[c.road], [&] {
-        TxBaseBmp.SetSize(0, 0);
-        TxBmp.SetSize(0, 0);
-        background.SetSize(0, 0);
-    });
+    switch (road) {
+    case kTexture:
+        try {
+            TxBaseBmpFromFile(file);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    case kBackground: {
+        Bitmap background;
+        return BkBitmapFromFile(file, background) == 0;
+    }
+    case kSculptMap:
+        return CSLoadFromBitmap(*grid, file, 0).Ok();
+    case kPlatform:
+        return Bitmap().LoadWithPlatformCodec(file);
+    }
+    return false;
+}
+
+void ClearRoads() {
+    TxBaseBmp.SetSize(0, 0);
+    TxBmp.SetSize(0, 0);
+}
+
+void BM_PictureRoadPeak(benchmark::State& state) {
+    const RoadCase& c = kRoadCases[size_t(state.range(0))];
+    const QString file = RoadFolder() + '/' + QString::fromLatin1(c.file);
+    MeasureReads(state, file, c.name, [&] { return ReadOnRoad(c.road, file); }, ClearRoads);
 }
 BENCHMARK(BM_PictureRoadPeak)
     ->DenseRange(0, int(std::size(kRoadCases)) - 1)
@@ -684,11 +696,175 @@ void BM_ArithmeticSpare(benchmark::State& state) {
     state.SetLabel(QString::fromLatin1(kFiles[state.range(0)]).toStdString());
     bool read = false;
     for (auto _ : state) read = Bitmap().LoadWithPlatformCodec(file);
-    SetJpegArithmeticPercent(50);
+    SetDecodeAllowancePercent(50);
     state.counters["read"] = read;
     state.counters["read_at_half"] = Bitmap().LoadWithPlatformCodec(file);
-    SetJpegArithmeticPercent(-1);
+    SetDecodeAllowancePercent(-1);
 }
 BENCHMARK(BM_ArithmeticSpare)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Files whose cost is the decoder's own work for each byte, through every road: wall time (Time), the reading thread's
+// processor time (CPU) and whether the picture was read. PNGs whose image data holds millions of empty deflate blocks
+// (zlib sets up its codes for each) before or among the rows; the slowest sound PNGs of the largest size a picture may
+// have; an arithmetic-coded JPEG whose comments make most of its 8.35 MB, before a frame whose blocks hold the last
+// frequency alone in 34 scans of successive approximation; a sound arithmetic-coded one just past the byte bound.
+//   build-rel/bench/vortel_bench --benchmark_filter=PictureCost
+struct CostFile {
+    const char* name;
+    QByteArray (*make)();
+};
+
+// Empty deflate blocks up to about 63 MB of image data (in IDAT chunks of 1 MB), before or among the rows.
+QByteArray EmptyBlocksPng(int width, int height, int colour, int depth, bool interlaced, bool among) {
+    test::PngRecipe r = test::PaethRecipe(width, height, colour, depth, interlaced);
+    const qsizetype rows = test::PngFile(r).size();
+    r.emptyBlocks = (int64_t(63) << 20) - rows > 0 ? ((int64_t(63) << 20) - rows) / 92 * 8 : 0;
+    r.emptyAmongRows = among;
+    r.idatBytes = 1 << 20;
+    return test::PngFile(r);
+}
+
+QByteArray CommentedLastFrequencyJpeg() {
+    const QByteArray scans = test::EncodeJpegCoefficients(8192, 4096, true, [](int k) { return k == 63 ? 1023 : 0; },
+                                                          true, true, test::FullBandRefinements(3));
+    return test::WithComments(scans, 8150000);
+}
+
+QByteArray NoiseJpegPastTheBound() {
+    test::JpegRecipe recipe;
+    recipe.width = 2048;
+    recipe.height = 4096;
+    recipe.samples = recipe.stored = JCS_GRAYSCALE;
+    recipe.quality = 100;
+    recipe.sample = test::NoiseSample;
+    recipe.arithmetic = true;
+    return test::EncodeJpeg(recipe);
+}
+
+// A progressive 8192 x 4096 YCbCr JPEG of the luma's sampling factors, of gradients (a few MB).
+QByteArray SmoothProgressiveJpeg(int lumaH, int lumaV) {
+    test::JpegRecipe recipe;
+    recipe.width = 8192;
+    recipe.height = 4096;
+    recipe.progressive = true;
+    recipe.sample = Smooth;
+    recipe.lumaH = lumaH;
+    recipe.lumaV = lumaV;
+    return test::EncodeJpeg(recipe);
+}
+
+QByteArray PaethPng(int width, int height, int colour, int depth, bool interlaced,
+                    std::function<uint8_t(int, int, int)> noise = nullptr) {
+    return test::PngFile(test::PaethRecipe(width, height, colour, depth, interlaced, std::move(noise)));
+}
+
+// The bombs first, then the sound PNGs (BM_PngSpare).
+const CostFile kCostFiles[] = {
+    {"empty-blocks-64.png", [] { return EmptyBlocksPng(64, 64, 2, 8, false, false); }},
+    {"empty-blocks-2048.png", [] { return EmptyBlocksPng(2048, 2048, 2, 8, false, false); }},
+    {"empty-blocks-2048-among.png", [] { return EmptyBlocksPng(2048, 2048, 2, 8, false, true); }},
+    {"empty-blocks-8192-rgba16-interlaced.png", [] { return EmptyBlocksPng(8192, 4096, 6, 16, true, true); }},
+    {"commented-last-frequency.jpg", CommentedLastFrequencyJpeg},
+    {"noise-arithmetic-past-bound.jpg", NoiseJpegPastTheBound},
+    {"ycc422-progressive.jpg", [] { return SmoothProgressiveJpeg(2, 1); }},
+    {"ycc440-progressive.jpg", [] { return SmoothProgressiveJpeg(1, 2); }},
+    {"rgba16-interlaced.png", [] { return PaethPng(8192, 4096, 6, 16, true); }},
+    {"rgba16.png", [] { return PaethPng(8192, 4096, 6, 16, false); }},
+    {"grey1-interlaced.png", [] { return PaethPng(8192, 4096, 0, 1, true); }},
+    {"grey1.png", [] { return PaethPng(8192, 4096, 0, 1, false); }},
+    {"grey8-interlaced.png", [] { return PaethPng(8192, 4096, 0, 8, true); }},
+    {"palette8-interlaced.png", [] { return PaethPng(8192, 4096, 3, 8, true); }},
+    {"rgb8-interlaced.png", [] { return PaethPng(8192, 4096, 2, 8, true); }},
+    {"rgba8-interlaced.png", [] { return PaethPng(8192, 4096, 6, 8, true); }},
+    {"grey-alpha16-interlaced.png", [] { return PaethPng(8192, 4096, 4, 16, true); }},
+    {"rgba8-noise.png", [] { return PaethPng(4096, 4096, 6, 8, false, test::NoiseSample); }},
+    {"rgba16-noise-interlaced.png", [] { return PaethPng(2048, 4096, 6, 16, true, test::NoiseSample); }},
+};
+constexpr int kFirstSoundPng = 8;
+
+// The path of a file of kCostFiles, made when first asked for.
+QString CostFilePath(size_t index) {
+    static QTemporaryDir dir;
+    static std::vector<bool> made(std::size(kCostFiles));
+    const QString path = dir.filePath(QString::fromLatin1(kCostFiles[index].name));
+    if (!made[index]) {
+        WriteFile(path, kCostFiles[index].make());
+        made[index] = true;
+    }
+    return path;
+}
+
+struct CostCase {
+    const char* name;
+    size_t file;
+    TRoad road;
+};
+
+constexpr CostCase kCostCases[] = {
+    {"64 x 64 PNG after 63 MB of empty deflate blocks through the platform load", 0, kPlatform},
+    {"64 x 64 PNG after 63 MB of empty deflate blocks as a sculpt map", 0, kSculptMap},
+    {"64 x 64 PNG after 63 MB of empty deflate blocks as a background", 0, kBackground},
+    {"64 x 64 PNG after 63 MB of empty deflate blocks as a texture", 0, kTexture},
+    {"2048 x 2048 PNG after 63 MB of empty deflate blocks through the platform load", 1, kPlatform},
+    {"2048 x 2048 PNG after 63 MB of empty deflate blocks as a texture", 1, kTexture},
+    {"2048 x 2048 PNG, 63 MB of empty deflate blocks among its rows, through the platform load", 2, kPlatform},
+    {"2048 x 2048 PNG, 63 MB of empty deflate blocks among its rows, as a texture", 2, kTexture},
+    {"8192 x 4096 16-bit RGBA interlaced Paeth PNG, 63 MB of empty deflate blocks among its rows, through the platform "
+     "load", 3, kPlatform},
+    {"8192 x 4096 16-bit RGBA interlaced Paeth PNG, 63 MB of empty deflate blocks among its rows, as a texture", 3,
+     kTexture},
+    {"8192 x 4096 arithmetic-coded 4:2:0 JPEG after 8.15 MB of comments, the last frequency alone in 34 scans, through "
+     "the platform load", 4, kPlatform},
+    {"8192 x 4096 arithmetic-coded 4:2:0 JPEG after 8.15 MB of comments, the last frequency alone in 34 scans, as a "
+     "background", 4, kBackground},
+    {"8192 x 4096 arithmetic-coded 4:2:0 JPEG after 8.15 MB of comments, the last frequency alone in 34 scans, as a "
+     "texture", 4, kTexture},
+    {"2048 x 4096 arithmetic-coded grey JPEG of noise past the 8 MB bound through the platform load", 5, kPlatform},
+    {"2048 x 4096 arithmetic-coded grey JPEG of noise past the 8 MB bound as a background", 5, kBackground},
+    {"8192 x 4096 progressive YCbCr 4:2:2 JPEG as a texture", 6, kTexture},
+    {"8192 x 4096 progressive YCbCr 4:4:0 JPEG as a background", 7, kBackground},
+    {"8192 x 4096 16-bit RGBA interlaced PNG, Paeth on every row, through the platform load", 8, kPlatform},
+    {"8192 x 4096 16-bit RGBA interlaced PNG, Paeth on every row, as a background", 8, kBackground},
+    {"8192 x 4096 16-bit RGBA interlaced PNG, Paeth on every row, as a texture", 8, kTexture},
+    {"8192 x 4096 1-bit grey interlaced PNG through the platform load", 10, kPlatform},
+    {"8192 x 4096 8-bit palette interlaced PNG as a texture", 13, kTexture},
+    {"4096 x 4096 8-bit RGBA PNG of noise (64 MB) as a texture", 17, kTexture},
+    {"2048 x 4096 16-bit RGBA interlaced PNG of noise (56 MB) as a texture", 18, kTexture},
+};
+
+void BM_PictureCost(benchmark::State& state) {
+    const CostCase& c = kCostCases[size_t(state.range(0))];
+    const QString file = CostFilePath(c.file);
+    MeasureReads(state, file, c.name, [&] { return ReadOnRoad(c.road, file); }, ClearRoads);
+}
+BENCHMARK(BM_PictureCost)
+    ->DenseRange(0, int(std::size(kCostCases)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+// The spare time of the sound PNGs above, of the kinds that cost the reader most for their pixels (interlaced, 16-bit
+// samples, a bit a pixel, noise): each read through the platform load (the CPU column its processor time), its
+// allowance for what it counted as that many times the time (`allowed_x`), and whether it is read with half its
+// allowance (`read_at_half` 1: it needs less than half of what it is allowed).
+void BM_PngSpare(benchmark::State& state) {
+    const QString file = CostFilePath(size_t(state.range(0)));
+    state.SetLabel(kCostFiles[state.range(0)].name);
+    bool read = true;
+    const int64_t before = ThreadTimeNs();
+    for (auto _ : state) read = Bitmap().LoadWithPlatformCodec(file) && read;
+    const double ns = double(ThreadTimeNs() - before) / double(state.iterations());
+    DecodeAllowance work;
+    ReadPng(FileBytes(file), nullptr, &work);
+    SetDecodeAllowancePercent(50);
+    state.counters["read"] = read;
+    state.counters["allowed_x"] = double(work.AllowedNs()) / ns;
+    state.counters["read_at_half"] = Bitmap().LoadWithPlatformCodec(file);
+    SetDecodeAllowancePercent(-1);
+}
+BENCHMARK(BM_PngSpare)
+    ->DenseRange(kFirstSoundPng, int(std::size(kCostFiles)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace

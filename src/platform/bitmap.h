@@ -63,7 +63,7 @@ public:
     // unchanged: when the file holds none of them (XBM, ICO, PPM, ...) or its data is cut short or damaged, as the
     // codec reports it or as the file's own structure shows (PictureDataWhole, CheckPngChunks); when the picture is
     // larger than PictureSizeAllowed lets (told by its header, before anything is decoded); and when it would take
-    // too long to read (a JPEG's scans, a PNG's chunks).
+    // too long to read (a JPEG's scans, a PNG's chunks, a decoding past its time allowance).
     // The file is read, never mapped: a PNG, BMP or GIF whole and once (a file larger than MaxPictureFileBytes is too
     // large, one whose length changes while it is read holds no picture), a JPEG a piece at a time as it is decoded
     // (it ends early when cut short). A file another program cuts short while it is read thus holds no picture, and

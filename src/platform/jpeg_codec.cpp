@@ -1,12 +1,10 @@
 #include "platform/jpeg_codec.h"
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include <QColorSpace>
@@ -41,12 +39,12 @@ struct JpegRead {
     JOCTET* chunk;         // kChunk bytes
     QByteArray* profile;   // the ICC profile's pieces, or nullptr when not wanted
     bool created;
+    int64_t fileBytes;     // from the device's position to its end, or -1 when it tells no size
     int64_t bytesRead;     // of the file, so far
-    int scansCounted;      // the scans whose blocks are in scanBlocks
+    JpegScanBytes scanBytes;  // of the bytes read so far
+    int scansCounted;      // the scans whose blocks are counted
     int64_t scanBlocks;    // the blocks of every scan so far, added up
-    int64_t pictureBlocks; // the blocks of all the picture's components
-    int64_t startedNs;     // the thread's processor time when the read started
-    int percent;           // JpegArithmeticPercent at the start
+    DecodeAllowance allowance;  // of an arithmetic-coded picture, started with the read
     PictureRefusal::Kind refusedAs;  // why a refusal jumped
 };
 
@@ -65,14 +63,6 @@ void ErrorExit(j_common_ptr info) {
     const int code = info->err->msg_code;
     RefuseAs(info, code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE ? PictureRefusal::TooLarge
                                                                                 : PictureRefusal::NoPicture);
-}
-
-std::atomic<int> arithmeticPercent{100};
-
-int64_t ThreadTimeNs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 // Warnings a sound file may draw from its header alone; the data stays whole. Every other warning says that data
@@ -105,6 +95,8 @@ boolean FillInput(j_decompress_ptr info) {
         return TRUE;
     }
     read.bytesRead += n;
+    read.scanBytes.Feed(read.chunk, size_t(n));
+    read.allowance.Add(kJpegScanBytes, read.scanBytes.Count() - read.allowance.Units(kJpegScanBytes));
     info->src->next_input_byte = read.chunk;
     info->src->bytes_in_buffer = size_t(n);
     return TRUE;
@@ -173,13 +165,6 @@ boolean ReadApp2(j_decompress_ptr info) {
     return TRUE;
 }
 
-// The processor time an arithmetic-coded picture's decoding may have taken so far.
-int64_t ArithmeticAllowanceNs(const JpegRead& read) {
-    const int64_t ns = kJpegArithmeticBaseNs + kJpegArithmeticNsPerByte * read.bytesRead +
-                       kJpegArithmeticNsPerBlock * read.pictureBlocks + kJpegArithmeticNsPerScanBlock * read.scanBlocks;
-    return std::min(ns, kMaxJpegArithmeticNs) / 100 * read.percent;
-}
-
 // Called before each row of blocks the decoder takes in or puts out: bounds the scans, the passes they make over the
 // picture, and the data and the time of an arithmetic-coded picture, before they cost seconds.
 void Progress(j_common_ptr common) {
@@ -188,12 +173,14 @@ void Progress(j_common_ptr common) {
     if (info->input_scan_number != read.scansCounted) {
         if (info->input_scan_number > kMaxJpegScans) RefuseAs(common, PictureRefusal::TooLong);
         read.scansCounted = info->input_scan_number;
+        int64_t blocks = 0;
         for (int c = 0; c < info->comps_in_scan; ++c)
-            read.scanBlocks += int64_t(info->cur_comp_info[c]->width_in_blocks) * info->cur_comp_info[c]->height_in_blocks;
+            blocks += int64_t(info->cur_comp_info[c]->width_in_blocks) * info->cur_comp_info[c]->height_in_blocks;
+        read.scanBlocks += blocks;
+        read.allowance.Add(kJpegScanBlocks, blocks);
         if (read.scanBlocks > kMaxJpegScanBlocks) RefuseAs(common, PictureRefusal::TooLong);
     }
-    if (info->arith_code &&
-        (read.bytesRead > kMaxJpegArithmeticBytes || ThreadTimeNs() - read.startedNs > ArithmeticAllowanceNs(read)))
+    if (info->arith_code && (read.bytesRead > kMaxJpegArithmeticBytes || read.allowance.Spent()))
         RefuseAs(common, PictureRefusal::TooLong);
 }
 
@@ -214,8 +201,8 @@ void Prepare(JpegRead& read, QIODevice& device, JOCTET* chunk, QByteArray* profi
     read.source.resync_to_restart = jpeg_resync_to_restart;
     read.source.term_source = TermSource;
     read.progress.progress_monitor = Progress;
-    read.startedNs = ThreadTimeNs();
-    read.percent = JpegArithmeticPercent();
+    read.fileBytes = device.isSequential() ? -1 : device.size() - device.pos();
+    read.allowance = DecodeAllowance(kJpegArithmeticAllowance);
 }
 
 // The steps that call into the library, each with its own landing place for a refusal. They own nothing.
@@ -273,9 +260,67 @@ private:
 
 }  // namespace
 
-int JpegArithmeticPercent() { return arithmeticPercent.load(); }
+void JpegScanBytes::Marker(uint8_t code) {
+    marker_ = code;
+    // Fill bytes before a marker; markers that stand alone (start and end of image, restarts, TEM); and those that
+    // begin a segment of the length their next two bytes give.
+    if (code == 0xFF) state_ = kMarker;
+    else if (code == 0x01 || (code >= 0xD0 && code <= 0xD9)) state_ = kBetween;
+    else state_ = kLengthHigh;
+}
 
-void SetJpegArithmeticPercent(int percent) { arithmeticPercent.store(percent < 0 ? 100 : percent); }
+void JpegScanBytes::Feed(const uint8_t* bytes, size_t count) {
+    const uint8_t* const end = bytes + count;
+    while (bytes < end) {
+        switch (state_) {
+        case kBetween:
+            // Anything before the next marker is damage, which the decoder refuses.
+            if (*bytes++ == 0xFF) state_ = kMarker;
+            break;
+        case kMarker:
+            Marker(*bytes++);
+            break;
+        case kLengthHigh:
+            left_ = uint32_t(*bytes++) << 8;
+            state_ = kLengthLow;
+            break;
+        case kLengthLow:
+            left_ |= *bytes++;
+            left_ = left_ > 2 ? left_ - 2 : 0;
+            state_ = kSegment;
+            break;
+        case kSegment: {
+            const size_t n = std::min(size_t(left_), size_t(end - bytes));
+            bytes += n;
+            left_ -= uint32_t(n);
+            break;
+        }
+        case kData: {
+            const auto* ff = static_cast<const uint8_t*>(std::memchr(bytes, 0xFF, size_t(end - bytes)));
+            const uint8_t* const stop = ff != nullptr ? ff : end;
+            count_ += stop - bytes;
+            bytes = stop;
+            if (ff != nullptr) {
+                ++bytes;
+                state_ = kDataMarker;
+            }
+            break;
+        }
+        case kDataMarker: {
+            // A stuffed zero or a restart is the data's own; fill bytes wait for the code; anything else ends the scan.
+            const uint8_t code = *bytes++;
+            if (code == 0x00 || (code >= 0xD0 && code <= 0xD7)) {
+                count_ += 2;
+                state_ = kData;
+            } else if (code != 0xFF) {
+                Marker(code);
+            }
+            break;
+        }
+        }
+        if (state_ == kSegment && left_ == 0) state_ = marker_ == 0xDA ? kData : kBetween;
+    }
+}
 
 QSize JpegPictureSize(QIODevice& device) {
     std::vector<JOCTET> chunk(kChunk);
@@ -287,13 +332,14 @@ QSize JpegPictureSize(QIODevice& device) {
                  int(std::min<JDIMENSION>(read.info.image_height, INT_MAX)));
 }
 
-QImage ReadJpeg(QIODevice& device, PictureRefusal* refusal) {
+QImage ReadJpeg(QIODevice& device, PictureRefusal* refusal, DecodeAllowance* work) {
     std::vector<JOCTET> chunk(kChunk);
     QByteArray profile;
     JpegRead read;
     Prepare(read, device, chunk.data(), &profile);
     const DestroyAtEnd destroy(read);
     const auto refuse = [&](PictureRefusal::Kind kind) {
+        if (work != nullptr) *work = read.allowance;
         if (refusal != nullptr) {
             refusal->kind = kind;
             refusal->size = QSize(int(std::min<JDIMENSION>(read.info.image_width, INT_MAX)),
@@ -305,8 +351,10 @@ QImage ReadJpeg(QIODevice& device, PictureRefusal* refusal) {
     jpeg_decompress_struct& info = read.info;
     const int64_t width = info.image_width, height = info.image_height;
     if (!PictureSizeAllowed(width, height)) return refuse(PictureRefusal::TooLarge);
+    if (info.arith_code && read.fileBytes > kMaxJpegArithmeticBytes) return refuse(PictureRefusal::TooLong);
     for (int c = 0; c < info.num_components; ++c)
-        read.pictureBlocks += int64_t(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
+        read.allowance.Add(kJpegPictureBlocks,
+                           int64_t(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks);
 
     // Qt's plugin reads grey, RGB and YCbCr as colour, CMYK and YCCK through CMYK; any other kind is no picture.
     bool throughCmyk = false;
@@ -344,6 +392,7 @@ QImage ReadJpeg(QIODevice& device, PictureRefusal* refusal) {
         image.setDotsPerMeterY(int(100. * info.Y_density));
     }
     if (!profile.isEmpty()) image.setColorSpace(QColorSpace::fromIccProfile(profile));
+    if (work != nullptr) *work = read.allowance;
     return image;
 }
 

@@ -30,7 +30,7 @@ int64_t MaxPictureFileBytes();
 
 // Why a picture file gives no picture: it holds none that can be read (not a picture, damaged, cut short), or it holds
 // a sound one that is too large to read (its size, or the memory its decoder would take), or that would take too long
-// to read (a JPEG's scans, a PNG's chunks past what any encoder writes).
+// to read (a JPEG's scans, a PNG's chunks past what any encoder writes, a decoding past its time allowance).
 struct PictureRefusal {
     enum Kind { NoPicture, TooLarge, TooLong };
     Kind kind = NoPicture;

@@ -28,8 +28,11 @@ struct PngRead {
     int passes;
     bool interlaced;
     uint32_t height;
+    int pixelBits;  // of the file's rows
     bool inRows;    // reading the rows
     bool rowsRead;  // every row of every pass is in the picture
+    bool tooLong;   // the decoding took more time than it is allowed
+    DecodeAllowance allowance;  // started with the read
 };
 
 PngRead& ReadOf(png_structp png) { return *static_cast<PngRead*>(png_get_error_ptr(png)); }
@@ -42,7 +45,8 @@ void Warning(png_structp, png_const_charp) {}
 
 // The file's bytes from where the last read ended; the file ending first is damage. Once the last row is in the
 // picture, libpng goes on to inflate the image data to its end (unbounded: a few MB of it make GB of zeros), so the
-// read ends there, with the picture whole.
+// read ends there, with the picture whole. Among the rows, all it reads is image data for the inflater (a few KB at a
+// time), which the allowance counts before it is inflated.
 void Input(png_structp png, png_bytep out, size_t count) {
     PngRead& read = *static_cast<PngRead*>(png_get_io_ptr(png));
     if (read.inRows &&
@@ -51,6 +55,13 @@ void Input(png_structp png, png_bytep out, size_t count) {
         std::longjmp(read.refusal, 1);
     }
     if (count > read.size - read.pos) png_error(png, "the file ends early");
+    if (read.inRows) {
+        read.allowance.Add(kPngDataBytes, int64_t(count));
+        if (read.allowance.Spent()) {
+            read.tooLong = true;
+            std::longjmp(read.refusal, 1);
+        }
+    }
     std::memcpy(out, read.data + read.pos, count);
     read.pos += count;
 }
@@ -94,17 +105,30 @@ bool ReadHeader(PngRead& read) {
     read.passes = png_set_interlace_handling(png);
     read.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     read.height = png_get_image_height(png, info);
+    read.pixelBits = png_get_channels(png, info) * depth;
     png_read_update_info(png, info);
     return png_get_rowbytes(png, info) == size_t(png_get_image_width(png, info)) * 4;
 }
 
-// Every row of every pass into `pixels` (rows `pitch` bytes apart): an interlaced picture's passes each fill in the
-// pixels that the ones before left. Nothing after the last row is read.
-bool ReadRows(PngRead& read, uint8_t* pixels, size_t pitch, int height) {
+// Every row of every pass into `pixels` (rows `pitch` bytes apart, `width` pixels): an interlaced picture's passes
+// each fill in the pixels that the ones before left. Nothing after the last row is read. Each row the pass holds is
+// counted in the allowance as the decoder starts on it: its bytes as inflated (its filter byte too), and the pixels of
+// the picture's row it goes into (all of them: the pass's pixels lie across the whole row, and the first pass that
+// reaches a row brings its memory in).
+bool ReadRows(PngRead& read, uint8_t* pixels, size_t pitch, int width, int height) {
     if (setjmp(read.refusal)) return read.rowsRead;
     read.inRows = true;
-    for (int pass = 0; pass < read.passes; ++pass)
-        for (int y = 0; y < height; ++y) png_read_row(read.png, pixels + pitch * size_t(y), nullptr);
+    for (int pass = 0; pass < read.passes; ++pass) {
+        const int64_t columns = read.interlaced ? PNG_PASS_COLS(int64_t(width), pass) : width;
+        const int64_t rowBytes = (columns * read.pixelBits + 7) / 8 + 1;
+        for (int y = 0; y < height; ++y) {
+            if (columns > 0 && (!read.interlaced || PNG_ROW_IN_INTERLACE_PASS(y, pass))) {
+                read.allowance.Add(kPngRowBytes, rowBytes);
+                read.allowance.Add(kPngRowPixels, width);
+            }
+            png_read_row(read.png, pixels + pitch * size_t(y), nullptr);
+        }
+    }
     return true;
 }
 
@@ -124,7 +148,7 @@ private:
 
 }  // namespace
 
-QImage ReadPng(QByteArrayView file, PictureRefusal* refusal) {
+QImage ReadPng(QByteArrayView file, PictureRefusal* refusal, DecodeAllowance* work) {
     const QSize size = PngPictureSize(file);
     const auto refuse = [&](PictureRefusal::Kind kind) {
         if (refusal != nullptr) *refusal = {kind, size};
@@ -142,6 +166,7 @@ QImage ReadPng(QByteArrayView file, PictureRefusal* refusal) {
     std::memset(static_cast<void*>(&read), 0, sizeof read);
     read.data = reinterpret_cast<const uint8_t*>(file.data());
     read.size = size_t(file.size());
+    read.allowance = DecodeAllowance(kPngAllowance);
     const DestroyAtEnd destroy(read);
     if (!Create(read) || !ReadHeader(read)) return refuse(PictureRefusal::NoPicture);
     // The header libpng read is the one told above.
@@ -150,10 +175,11 @@ QImage ReadPng(QByteArrayView file, PictureRefusal* refusal) {
         return refuse(PictureRefusal::NoPicture);
     QImage image(size, QImage::Format_RGBA8888);
     if (image.isNull()) return refuse(PictureRefusal::TooLarge);
+    const bool rowsRead = ReadRows(read, image.bits(), size_t(image.bytesPerLine()), size.width(), size.height());
+    if (work != nullptr) *work = read.allowance;
+    if (!rowsRead) return refuse(read.tooLong ? PictureRefusal::TooLong : PictureRefusal::NoPicture);
     // libpng checks a chunk's CRC at its end, which the read does not reach in the chunk that holds the last row.
-    if (!ReadRows(read, image.bits(), size_t(image.bytesPerLine()), size.height()) ||
-        (read.pos > 0 && !PngChunkCrcRight(file, int64_t(read.pos) - 1)))
-        return refuse(PictureRefusal::NoPicture);
+    if (read.pos > 0 && !PngChunkCrcRight(file, int64_t(read.pos) - 1)) return refuse(PictureRefusal::NoPicture);
 
     // What Qt's plugin kept besides the pixels that the program uses: the resolution, when given in dots a metre.
     png_uint_32 x = 0, y = 0;

@@ -13,9 +13,11 @@
 #include "imaging/imaging_fixtures.h"
 #include "platform/bitmap.h"
 #include "platform/jpeg_codec.h"
+#include "support/allowance_percent.h"
 #include "support/jpeg_files.h"
 
 using namespace vortel;
+using vortel::test::AllowancePercent;
 using vortel::test::EncodeJpeg;
 using vortel::test::JpegRecipe;
 
@@ -33,18 +35,6 @@ PictureRefusal::Kind RefusedAs(const QByteArray& jpeg) {
     PictureRefusal refusal;
     return Decoded(jpeg, &refusal).isNull() ? refusal.kind : PictureRefusal::NoPicture;
 }
-
-// The share of its time allowance an arithmetic-coded picture's decoding may take (percent), set for a scope.
-class ArithmeticPercent {
-public:
-    explicit ArithmeticPercent(int percent) : was_(JpegArithmeticPercent()) { SetJpegArithmeticPercent(percent); }
-    ~ArithmeticPercent() { SetJpegArithmeticPercent(was_); }
-    ArithmeticPercent(const ArithmeticPercent&) = delete;
-    ArithmeticPercent& operator=(const ArithmeticPercent&) = delete;
-
-private:
-    int was_;
-};
 
 // What Qt's own JPEG plugin makes of the file, in the picture format.
 QImage DecodedByQt(const QByteArray& jpeg) {
@@ -247,6 +237,18 @@ TEST(JpegCodec, ScansThatTakeTooLongAreRefused) {
     const QByteArray arithmetic = EncodeJpeg(recipe);
     ASSERT_GT(arithmetic.size(), kMaxJpegArithmeticBytes);
     EXPECT_FALSE(PlatformReads(arithmetic));
+    {
+        // Refused from the file's size once its header tells its coding, before any of its scans is read, however
+        // much time it would be allowed.
+        const AllowancePercent unbounded(1000000);
+        QBuffer buffer;
+        buffer.setData(arithmetic);
+        buffer.open(QIODevice::ReadOnly);
+        PictureRefusal refusal;
+        EXPECT_TRUE(ReadJpeg(buffer, &refusal).isNull());
+        EXPECT_EQ(refusal.kind, PictureRefusal::TooLong);
+        EXPECT_LE(buffer.pos(), 64 * 1024);
+    }
     recipe.height = 64;
     EXPECT_TRUE(PlatformReads(EncodeJpeg(recipe)));
 }
@@ -265,6 +267,17 @@ TEST(JpegCodec, ProgressiveBuffersStayWithinTheAllocationLimit) {
     recipe.samples = JCS_RGB;
     recipe.stored = JCS_YCbCr;
     EXPECT_TRUE(PlatformReads(EncodeJpeg(recipe)));  // 0.8 MB (chroma at half the resolution)
+    // At the largest size the limit lets (an 8192 x 4096 picture's share of 128 MB): 4:2:0 is read; chroma at half
+    // the resolution in one direction alone (4:2:2, 4:4:0) takes as many bytes of coefficients as the picture, and
+    // with the decoder's other buffers more than the limit lets.
+    recipe.width = recipe.height = 512;
+    EXPECT_TRUE(PlatformReads(EncodeJpeg(recipe)));
+    for (const auto& [h, v] : {std::pair{2, 1}, std::pair{1, 2}}) {
+        recipe.lumaH = h;
+        recipe.lumaV = v;
+        EXPECT_EQ(RefusedAs(EncodeJpeg(recipe)), PictureRefusal::TooLarge) << h << " x " << v;
+    }
+    recipe.lumaH = recipe.lumaV = 2;
     recipe.width = recipe.height = 513;
     EXPECT_FALSE(PlatformReads(EncodeJpeg(recipe)));  // the picture itself beyond the limit
 }
@@ -275,7 +288,7 @@ TEST(JpegCodec, ProgressiveBuffersStayWithinTheAllocationLimit) {
 // twin within its time allowance.
 TEST(JpegCodec, ArithmeticCodedScansCountAsOthers) {
     {
-        const ArithmeticPercent unbounded(1000000);  // the count alone, however slow the build
+        const AllowancePercent unbounded(1000000);  // the count alone, however slow the build
         JpegRecipe recipe;
         recipe.width = recipe.height = 2048;  // 65536 blocks a scan
         recipe.samples = recipe.stored = JCS_GRAYSCALE;
@@ -291,7 +304,7 @@ TEST(JpegCodec, ArithmeticCodedScansCountAsOthers) {
         recipe.arithmetic = false;
         EXPECT_EQ(RefusedAs(EncodeJpeg(recipe)), PictureRefusal::TooLong);
     }
-    EXPECT_EQ(JpegArithmeticPercent(), 100);
+    EXPECT_EQ(DecodeAllowancePercent(), 100);
     JpegRecipe photo;
     photo.width = 640;
     photo.height = 480;
@@ -323,7 +336,7 @@ TEST(JpegCodec, ArithmeticCodedScansOfTheLastFrequencyAreRefused) {
 // The decoding of an arithmetic-coded picture is bounded in time (its bytes do not bound its cost): past the bound
 // the picture is refused as taking too long; a Huffman-coded one is bounded by its counts alone.
 TEST(JpegCodec, ArithmeticDecodingIsBoundedInTime) {
-    EXPECT_EQ(JpegArithmeticPercent(), 100);
+    EXPECT_EQ(DecodeAllowancePercent(), 100);
     JpegRecipe recipe;
     recipe.width = recipe.height = 64;
     recipe.arithmetic = true;
@@ -332,7 +345,7 @@ TEST(JpegCodec, ArithmeticDecodingIsBoundedInTime) {
     const QByteArray huffman = EncodeJpeg(recipe);
     EXPECT_TRUE(PlatformReads(arithmetic));
     {
-        const ArithmeticPercent none(0);
+        const AllowancePercent none(0);
         EXPECT_EQ(RefusedAs(arithmetic), PictureRefusal::TooLong);
         EXPECT_FALSE(PlatformReads(arithmetic));
         EXPECT_TRUE(PlatformReads(huffman));
@@ -340,4 +353,55 @@ TEST(JpegCodec, ArithmeticDecodingIsBoundedInTime) {
     EXPECT_TRUE(PlatformReads(arithmetic));
     // Damage is no cost: it holds no picture.
     EXPECT_EQ(RefusedAs(Hollow(huffman)), PictureRefusal::NoPicture);
+}
+
+// Only the entropy-coded data of the scans counts for the allowance: comments, application data and tables before,
+// between and after the scans, which the decoder passes over, count for nothing, in whatever pieces the bytes come.
+TEST(JpegCodec, TheAllowanceCountsTheScansData) {
+    const auto count = [](const QByteArray& jpeg, qsizetype piece) {
+        JpegScanBytes scans;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(jpeg.constData());
+        for (qsizetype k = 0; k < jpeg.size(); k += piece)
+            scans.Feed(bytes + k, size_t(std::min(piece, jpeg.size() - k)));
+        return scans.Count();
+    };
+    JpegRecipe recipe;
+    recipe.width = recipe.height = 64;
+    recipe.arithmetic = true;
+    const QByteArray sequential = EncodeJpeg(recipe);
+    // One scan: its data runs from the end of its header segment to the end of the picture.
+    const qsizetype start = sequential.lastIndexOf(QByteArray::fromHex("FFDA"));
+    const qsizetype data = start + 2 + (uint8_t(sequential[start + 2]) << 8 | uint8_t(sequential[start + 3]));
+    EXPECT_EQ(count(sequential, sequential.size()), sequential.size() - 2 - data);
+
+    recipe.progressive = true;
+    recipe.restartInterval = 3;
+    const QByteArray progressive = EncodeJpeg(recipe);
+    const int64_t scans = count(progressive, progressive.size());
+    EXPECT_GT(scans, 0);
+    // Comments and application data before the frame and between the scans.
+    QByteArray padded = vortel::test::WithComments(progressive, 300000);
+    const QByteArray app = QByteArray::fromHex("FFE1FFFF") + QByteArray(65533, '\xFF');
+    const QByteArray scanStart = QByteArray::fromHex("FFDA");
+    const qsizetype second = padded.indexOf(scanStart, padded.indexOf(scanStart) + 2);
+    padded.insert(second, vortel::test::WithComments(QByteArray::fromHex("FFD8"), 70000).mid(2) + app);
+    for (const qsizetype piece : {qsizetype(1), qsizetype(2), qsizetype(7), qsizetype(4096), padded.size()})
+        EXPECT_EQ(count(padded, piece), scans) << piece;
+
+    // The read counts them so, and reads the padded picture as the plain one.
+    const auto read = [](const QByteArray& jpeg, DecodeAllowance& work) {
+        QBuffer buffer;
+        buffer.setData(jpeg);
+        buffer.open(QIODevice::ReadOnly);
+        return ReadJpeg(buffer, nullptr, &work);
+    };
+    DecodeAllowance plain, withComments;
+    const QImage expected = read(progressive, plain);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(read(padded, withComments), expected);
+    EXPECT_EQ(plain.Units(kJpegScanBytes), scans);
+    EXPECT_EQ(withComments.Units(kJpegScanBytes), scans);
+    EXPECT_EQ(withComments.Units(kJpegPictureBlocks), 64 + 2 * 16);  // 4:2:0
+    EXPECT_EQ(withComments.Units(kJpegScanBlocks), plain.Units(kJpegScanBlocks));
+    EXPECT_EQ(withComments.AllowedNs(), plain.AllowedNs());
 }

@@ -11,9 +11,11 @@
 #include "imaging/imaging_fixtures.h"
 #include "platform/bitmap.h"
 #include "platform/png_codec.h"
+#include "support/allowance_percent.h"
 #include "support/png_files.h"
 
 using namespace vortel;
+using vortel::test::AllowancePercent;
 using vortel::test::PngFile;
 using vortel::test::PngRecipe;
 
@@ -308,4 +310,68 @@ TEST(PngCodec, SizesComeFromTheHeader) {
     QByteArray zero = wide;
     zero[16] = zero[17] = zero[18] = zero[19] = 0;
     EXPECT_FALSE(PngPictureSize(zero).isValid());
+}
+
+// The decoding takes no more processor time than its allowance: with none, a sound picture is refused as taking too
+// long; image data that costs the inflater far more than its bytes (empty blocks, each of its own codes) is refused
+// whether it comes before or among the rows, while a few thousand of them leave the picture as it was.
+TEST(PngCodec, DecodingIsBoundedInTime) {
+    EXPECT_EQ(DecodeAllowancePercent(), 100);
+    Kind k = MakeKind("interlaced RGBA", 6, 16, true);
+    k.recipe.width = k.recipe.height = 64;
+    const QByteArray sound = PngFile(k.recipe);
+    const QImage expected = ReadPng(sound);
+    ASSERT_FALSE(expected.isNull());
+    {
+        const AllowancePercent none(0);
+        PictureRefusal refusal;
+        EXPECT_TRUE(ReadPng(sound, &refusal).isNull());
+        EXPECT_EQ(refusal.kind, PictureRefusal::TooLong);
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("p.png"), sound);
+        EXPECT_FALSE(Bitmap().LoadWithPlatformCodec(dir.filePath("p.png"), &refusal));
+        EXPECT_EQ(RefusalWords(refusal), QStringLiteral("would take too long to read"));
+    }
+    for (const bool among : {false, true}) {
+        PngRecipe blocks = k.recipe;
+        blocks.emptyAmongRows = among;
+        blocks.emptyBlocks = 8000;  // 92 KB
+        EXPECT_EQ(ReadPng(PngFile(blocks)), expected) << among;
+        blocks.emptyBlocks = 1'400'000;  // 16 MB: some 1.5 s of the inflater's, allowed 0.4 s
+        blocks.idatBytes = 1 << 20;
+        PictureRefusal refusal;
+        EXPECT_TRUE(ReadPng(PngFile(blocks), &refusal).isNull()) << among;
+        EXPECT_EQ(refusal.kind, PictureRefusal::TooLong) << among;
+    }
+}
+
+// The allowance grows with what the decoder works on: the image data it is given (never the chunks skipped before
+// it), every row of every pass as inflated and the picture's row it goes into.
+TEST(PngCodec, TheAllowanceCountsTheImageDataAndTheRows) {
+    const QByteArray skipped =
+        PngChunk("zTXt", QByteArray("Comment\0\0", 9) + qCompress(QByteArray(1 << 20, 'z')).mid(4)) +
+        PngChunk("quIt", QByteArray(1 << 20, 'q'));
+    for (const Kind& k : {MakeKind("RGB", 2, 8), MakeKind("interlaced grey, 2 bits", 0, 2, true),
+                          MakeKind("interlaced RGBA, 16 bits", 6, 16, true),
+                          MakeKind("interlaced palette", 3, 4, true)}) {
+        const QByteArray png = PngFile(k.recipe);
+        DecodeAllowance work;
+        ASSERT_FALSE(ReadPng(png, nullptr, &work).isNull()) << k.what;
+        EXPECT_EQ(work.Units(kPngRowBytes), vortel::test::PngRaw(k.recipe).size()) << k.what;
+        // Every row a pass puts pixels in counts whole: each of the 11 rows once, or 2 + 2 + 1 + 3 + 3 + 6 + 5 rows
+        // of the seven passes.
+        EXPECT_EQ(work.Units(kPngRowPixels), 13 * (k.recipe.interlaced ? 22 : 11)) << k.what;
+        const int64_t data = work.Units(kPngDataBytes);
+        EXPECT_GT(data, 0) << k.what;
+        EXPECT_LE(data, png.size() - png.indexOf("IDAT") + 4) << k.what;
+
+        PngRecipe withSkipped = k.recipe;
+        withSkipped.before += skipped;
+        ASSERT_FALSE(ReadPng(PngFile(withSkipped), nullptr, &work).isNull()) << k.what;
+        EXPECT_EQ(work.Units(kPngDataBytes), data) << k.what;
+        PngRecipe withBlocks = k.recipe;
+        withBlocks.emptyBlocks = 800;  // 9200 bytes
+        ASSERT_FALSE(ReadPng(PngFile(withBlocks), nullptr, &work).isNull()) << k.what;
+        EXPECT_GE(work.Units(kPngDataBytes), data + 9200) << k.what;
+    }
 }
