@@ -249,7 +249,10 @@ bool Bitmap::LoadWithPlatformCodec(QFile& file, PictureRefusal* refusal) {
         QByteArray bytes;
         switch (ReadPictureBytes(file, bytes)) {
         case BytesRead::TooLarge:
-            if (const QSize size = HeaderSize(file, format); size.isValid()) why = {PictureRefusal::TooLarge, size};
+            // The size is told where it is what stands in the way; a small picture followed by hundreds of megabytes
+            // is refused for the file's length alone.
+            if (const QSize size = HeaderSize(file, format); size.isValid())
+                why = {PictureRefusal::TooLarge, PictureSizeAllowed(size.width(), size.height()) ? QSize() : size};
             return refuse();
         case BytesRead::Failed:
             return refuse();

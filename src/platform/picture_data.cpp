@@ -224,6 +224,7 @@ int64_t MaxPictureFileBytes() {
 QString RefusalWords(const PictureRefusal& refusal) {
     switch (refusal.kind) {
     case PictureRefusal::TooLarge:
+        if (!refusal.size.isValid()) return QStringLiteral("is too large to read");
         return QStringLiteral("is too large to read (%1 x %2)").arg(refusal.size.width()).arg(refusal.size.height());
     case PictureRefusal::TooLong:
         return QStringLiteral("would take too long to read");

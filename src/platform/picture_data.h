@@ -34,11 +34,12 @@ int64_t MaxPictureFileBytes();
 struct PictureRefusal {
     enum Kind { NoPicture, TooLarge, TooLong };
     Kind kind = NoPicture;
-    QSize size;  // the picture's size, for TooLarge
+    QSize size;  // the picture's size, for TooLarge; invalid when the file, not its picture, is too large
 };
 
 // What the user is told of a refusal, after the file's name or "It" and before a full stop: "holds no picture that can
-// be read", "is too large to read (16384 x 16384)", "would take too long to read".
+// be read", "is too large to read (16384 x 16384)" ("is too large to read" for a file whose picture is not what is
+// too large), "would take too long to read".
 QString RefusalWords(const PictureRefusal& refusal);
 
 // The most chunks a PNG may have up to the end of its image data, besides two a row (an encoder that flushes every

@@ -230,7 +230,7 @@ TEST(PictureData, PictureFilesBeyondTheirByteBoundAreRefusedUnread) {
     PictureRefusal refusal;
     EXPECT_FALSE(picture.LoadWithPlatformCodec(path, &refusal));
     EXPECT_EQ(refusal.kind, PictureRefusal::TooLarge);
-    EXPECT_EQ(RefusalWords(refusal), "is too large to read (8 x 4)");
+    EXPECT_EQ(RefusalWords(refusal), "is too large to read");  // the file, not its 8 x 4 picture
     EXPECT_EQ(PlatformPictureSize(path), QSize(8, 4));
     QByteArray unknowns;
     for (int k = 0; k < 1000; ++k) unknowns += PngChunk("quIt");
