@@ -311,28 +311,16 @@ QByteArray PngOfZerosAfterTheRows(int64_t zeros) {
     Be32(head, 64);
     Be32(head, 64);
     head += Bytes({8, 0, 0, 0, 0});
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_RLE);
-    QByteArray data;
-    std::vector<Bytef> out(1 << 20);
-    const auto feed = [&](const Bytef* in, size_t size, int flush) {
-        z.next_in = const_cast<Bytef*>(in);
-        z.avail_in = uInt(size);
-        do {
-            z.next_out = out.data();
-            z.avail_out = uInt(out.size());
-            deflate(&z, flush);
-            data.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - z.avail_out));
-        } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
-    };
+    test::DeflateSink sink;
+    deflateInit2(&sink.z, 9, Z_DEFLATED, 15, 9, Z_RLE);
     std::vector<Bytef> rows(64 * 65, 0x80);
     for (int y = 0; y < 64; ++y) rows[size_t(y) * 65] = 0;  // no filter
-    feed(rows.data(), rows.size(), Z_NO_FLUSH);
+    sink.Feed(rows.data(), rows.size(), Z_NO_FLUSH);
     const std::vector<Bytef> nothing(size_t(64) << 20, 0);
     for (int64_t left = zeros; left > 0; left -= int64_t(nothing.size()))
-        feed(nothing.data(), size_t(std::min<int64_t>(left, int64_t(nothing.size()))), Z_NO_FLUSH);
-    feed(nullptr, 0, Z_FINISH);
-    deflateEnd(&z);
+        sink.Feed(nothing.data(), size_t(std::min<int64_t>(left, int64_t(nothing.size()))), Z_NO_FLUSH);
+    sink.Feed(nullptr, 0, Z_FINISH);
+    const QByteArray& data = sink.data;
     QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", head);
     for (qsizetype k = 0; k < data.size(); k += 8192) png += PngChunk("IDAT", data.mid(k, 8192));
     return png + PngChunk("IEND");

@@ -126,14 +126,17 @@ inline QByteArray EmptyDeflateBlocks(int64_t count) {
     return out;
 }
 
-// The image data of a picture's rows: zlib's stream, with the recipe's empty blocks where it puts them.
-inline QByteArray PngData(const PngRecipe& r, const QByteArray& raw) {
+// A deflate stream (set up with deflateInit2 by its maker) whose output is gathered in `data`.
+struct DeflateSink {
     z_stream z{};
-    deflateInit2(&z, r.level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);  // raw deflate: the header and sum are ours
-    QByteArray data("\x78\x01", 2);
-    std::vector<Bytef> out(1 << 20);
-    const auto feed = [&](const char* in, qsizetype size, int flush) {
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
+    QByteArray data;
+    std::vector<Bytef> out = std::vector<Bytef>(size_t(1) << 20);
+
+    ~DeflateSink() { deflateEnd(&z); }
+    // Compresses `size` bytes at `in` with `flush` and keeps all that comes out: a call ends with room left in its
+    // output only once it has taken all its input.
+    void Feed(const void* in, size_t size, int flush) {
+        z.next_in = static_cast<Bytef*>(const_cast<void*>(in));
         z.avail_in = uInt(size);
         do {
             z.next_out = out.data();
@@ -141,12 +144,19 @@ inline QByteArray PngData(const PngRecipe& r, const QByteArray& raw) {
             deflate(&z, flush);
             data.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - z.avail_out));
         } while (z.avail_out == 0);
-    };
+    }
+};
+
+// The image data of a picture's rows: zlib's stream, with the recipe's empty blocks where it puts them.
+inline QByteArray PngData(const PngRecipe& r, const QByteArray& raw) {
+    DeflateSink sink;
+    deflateInit2(&sink.z, r.level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);  // raw deflate: the header and sum are ours
+    QByteArray& data = sink.data;
+    data = QByteArray("\x78\x01", 2);
     const qsizetype half = r.emptyAmongRows ? raw.size() / 2 : 0;
-    if (half > 0) feed(raw.constData(), half, Z_SYNC_FLUSH);  // ends on a byte's boundary
+    if (half > 0) sink.Feed(raw.constData(), size_t(half), Z_SYNC_FLUSH);  // ends on a byte's boundary
     data += EmptyDeflateBlocks(r.emptyBlocks);
-    feed(raw.constData() + half, raw.size() - half, Z_FINISH);
-    deflateEnd(&z);
+    sink.Feed(raw.constData() + half, size_t(raw.size() - half), Z_FINISH);
     const auto* rows = reinterpret_cast<const Bytef*>(raw.constData());
     const uLong sum = adler32(adler32(0, nullptr, 0), rows, uInt(raw.size()));
     Be32(data, uint32_t(sum));
